@@ -1,0 +1,6 @@
+// Stand-in for code generation until it lands.
+#include "codegen/code.h"
+
+#include "gui/graphics.h"
+
+void GenerateCode() { delay(1500); }

@@ -1,0 +1,44 @@
+// The program driver: start the screen, check the data files, draw the frame, run the phases.
+#include "core/main.h"
+
+#include "codegen/code.h"
+#include "core/struc.h"
+#include "gui/drawing.h"
+#include "gui/graphics.h"
+#include "gui/gui12h.h"
+#include "phases/chk.h"
+#include "phases/dat.h"
+#include "phases/last.h"
+#include "phases/mod.h"
+#include "phases/rec.h"
+#include "phases/scr.h"
+
+const char kMakerWeb[] = "http://www.torvane.example";
+const char kMakerMail[] = "team@torvane.example";
+
+void TorvaneMain() {
+  registerbgifont(gothic_font);
+  registerbgifont(small_font);
+  registerbgidriver(EGAVGA_driver);
+  GDrv();
+  ChkFiles();
+
+  settextstyle(SMALL_FONT, HORIZ_DIR, 0);
+  WebICO(100, 450);
+  Shadow(kMakerWeb, 130, 450, 10);
+  MailICO(400, 452);
+  Shadow(kMakerMail, 430, 450, 10);
+
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+  Shadow("Torvane for Pascal", 20, 20, 10);
+
+  InitDataStruc();
+
+  int16_t NextPhase = 1;
+  int (*const phases[])() = {RecElementDesign, DataStrucDesign, ModuleDesign, ScrDesign, DesignSummary};
+  for (auto phase : phases)
+    if (NextPhase) NextPhase = static_cast<int16_t>(phase());
+  if (NextPhase) GenerateCode();
+
+  closegraph();
+}

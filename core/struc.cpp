@@ -1,0 +1,44 @@
+// The design model's globals and their defaults.
+#include "core/struc.h"
+
+
+RecEle EleLst[kMaxElements];
+int16_t LstInd;
+int16_t DBKey;
+DataScr DStrucItem;
+int16_t Opt[kModuleCount];
+ScrClass ScrItem;
+char PasFName[18];
+
+const char kDefaultAuthor[] = "(c) The Torvane Project 2026";
+static_assert(sizeof kDefaultAuthor - 1 == 28, "the default credit line is 28 characters");
+
+void InitDataStruc() {
+  ScrItem.MenuColor = 9;
+  ScrItem.TxtColor = 15;
+  ScrItem.MenuBKColor = 8;
+  ScrItem.BorderColor = 7;
+  ScrItem.BorderTxtColor = 0;
+  SetText(ScrItem.TitleTxt, "A Skeleton Program");
+  SetText(ScrItem.AuthorTxt, kDefaultAuthor);
+  SetText(ScrItem.MenuAskTxt, "Enter your choice :");
+
+  DStrucItem.DStrucType = 0;
+  DStrucItem.ArrMax = 100;
+  DStrucItem.SingleList = 1;
+
+  const int16_t defaults[6] = {0, 0, 1, 1, 0, 1};
+  for (int i = 0; i < 6; ++i) Opt[i] = defaults[i];  // flag 6 keeps its 0
+
+  for (RecEle& e : EleLst) {
+    e.No = 0;
+    e.Name[0] = e.Desc[0] = e.Type[0] = '\0';
+    e.MaxLen = 0;
+  }
+  EleLst[0].No = 1;
+  SetText(EleLst[0].Name, "VariableName");
+  SetText(EleLst[0].Desc, "VariableDesc");
+  SetText(EleLst[0].Type, "Boolean");
+  DBKey = 0;
+  LstInd = 1;
+}

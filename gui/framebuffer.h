@@ -1,0 +1,15 @@
+// The 640 x 480 screen as palette indices 0..15: the only thing drawing code and backends share.
+#pragma once
+#include <cstdint>
+
+constexpr int kScreenW = 640;
+constexpr int kScreenH = 480;
+
+struct Framebuffer {
+  uint8_t px[kScreenH][kScreenW];
+  // Bumped by every drawing call; a backend presents when it differs from what it showed last.
+  uint64_t generation;
+};
+
+// The one screen of the program.
+Framebuffer& Screen();

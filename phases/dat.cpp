@@ -1,0 +1,12 @@
+// Stand-in for the phase until its screen lands: Alt+N goes on, Esc stops.
+#include "phases/dat.h"
+
+#include "gui/graphics.h"
+
+int DataStrucDesign() {
+  for (;;) {
+    const int k = getch();
+    if (k == 27) return 0;
+    if (k == 0 && getch() == 49) return 1;
+  }
+}

@@ -1,0 +1,6 @@
+// Unit LAST: the design summary, its detail pages and the output file name.
+#pragma once
+
+int DesignSummary();
+void SummaryLayout();
+void ShowTabDetails(int what);

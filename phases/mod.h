@@ -1,0 +1,5 @@
+// Unit MOD: the program module selection phase.
+#pragma once
+
+int ModuleDesign();
+void ModuleDesc(int ModNum);

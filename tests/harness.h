@@ -1,0 +1,44 @@
+// Test harness: the headless backend in-process, a fresh screen and model, pixel and grid checks.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/backend_headless.h"
+#include "gui/framebuffer.h"
+
+// Each test gets a black screen on a headless backend with no keys, a zeroed design model and its
+// own empty temporary folder as the current folder.
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Queues keys in the key script language.
+  void Keys(const std::string& script) { backend_.Feed(script); }
+  HeadlessBackend& backend() { return backend_; }
+  int Px(int x, int y) const { return Screen().px[y][x]; }
+  // Fills the whole screen with one colour.
+  void Fill(int colour);
+  // The rectangle (x1, y1)-(x2, y2) inclusive as rows of hex digits, one character per pixel.
+  std::vector<std::string> Grid(int x1, int y1, int x2, int y2) const;
+  // True when every pixel of the inclusive rectangle has colour c.
+  bool AllOf(int x1, int y1, int x2, int y2, int c) const;
+  // Writes the screen to NAME.png in the test's output folder (TORVANE_SHOTS, else the temp folder).
+  void Snap(const std::string& name) const;
+  // Compares the screen with tests/golden/NAME.png; on a difference writes NAME.actual.png beside it.
+  ::testing::AssertionResult MatchesGolden(const std::string& name) const;
+  // Writes a file in the test's folder.
+  static void WriteFile(const std::string& name, const std::string& content);
+  static std::string ReadFile(const std::string& name);
+  static bool FileExists(const std::string& name);
+
+  std::string dir_;    // the test's temporary current folder
+  std::string saved_;  // the folder to return to
+ private:
+  HeadlessBackend backend_;
+};
+
+// Copies the shipped data files (data/*) into the current folder.
+void CopyShippedData();

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks for building, running and testing Torvane.
+set -euo pipefail
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config   # compiler and build
+  libsdl2-dev                                    # the window, keyboard and tone
+  libpng-dev zlib1g-dev                          # PNG screenshots; reading the gzipped console fonts
+  console-data console-setup-linux               # the 8 x 8 PC glyphs, converted at build time
+  hershey-fonts-data                             # the stroked small and gothic fonts, converted at build time
+  libgtest-dev                                   # the tests
+  fp-compiler fp-units-rtl fp-units-base         # Free Pascal: the generated programs are compiled in the tests
+  xvfb xdotool tmux                              # the window program under a virtual display; terminal tests
+  clang libclang-rt-14-dev                       # fuzzing with libFuzzer
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
