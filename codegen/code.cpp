@@ -4,3 +4,7 @@
 #include "gui/graphics.h"
 
 void GenerateCode() { delay(1500); }
+void DeclareGenerator() {}
+void ModuleGenerator() {}
+void MenuGenerator() {}
+void CodeBinding() {}

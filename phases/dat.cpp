@@ -10,3 +10,6 @@ int DataStrucDesign() {
     if (k == 0 && getch() == 49) return 1;
   }
 }
+void LinkListDesign() {}
+void ArrayDesign() {}
+int IsNum(const char*) { return 1; }

@@ -10,3 +10,5 @@ int DesignSummary() {
     if (k == 0 && getch() == 49) return 1;
   }
 }
+void SummaryLayout() {}
+void ShowTabDetails(int) {}

@@ -10,3 +10,4 @@ int ModuleDesign() {
     if (k == 0 && getch() == 49) return 1;
   }
 }
+void ModuleDesc(int) {}

@@ -10,3 +10,5 @@ int ScrDesign() {
     if (k == 0 && getch() == 49) return 1;
   }
 }
+void MenuColor(int) {}
+void MenuText(int, int, int) {}
