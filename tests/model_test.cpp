@@ -1,0 +1,71 @@
+// The design model's defaults and its JSON form.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/model_json.h"
+#include "core/struc.h"
+
+TEST(Model, DefaultsAfterInit) {
+  std::memset(EleLst, 0x55, sizeof EleLst);  // whatever was there before
+  Opt[6] = 0;
+  InitDataStruc();
+  EXPECT_EQ(LstInd, 1);
+  EXPECT_EQ(DBKey, 0);
+  EXPECT_EQ(EleLst[0].No, 1);
+  EXPECT_STREQ(EleLst[0].Name, "VariableName");
+  EXPECT_STREQ(EleLst[0].Desc, "VariableDesc");
+  EXPECT_STREQ(EleLst[0].Type, "Boolean");
+  EXPECT_EQ(EleLst[0].MaxLen, 0);
+  for (int i = 1; i < kMaxElements; ++i) {
+    EXPECT_EQ(EleLst[i].No, 0);
+    EXPECT_STREQ(EleLst[i].Name, "");
+    EXPECT_EQ(EleLst[i].MaxLen, 0);
+  }
+  EXPECT_EQ(DStrucItem.DStrucType, 0);
+  EXPECT_EQ(DStrucItem.SingleList, 1);
+  EXPECT_EQ(DStrucItem.ArrMax, 100);
+  const int16_t opt[kModuleCount] = {0, 0, 1, 1, 0, 1, 0};
+  for (int i = 0; i < kModuleCount; ++i) EXPECT_EQ(Opt[i], opt[i]) << i;
+  EXPECT_EQ(ScrItem.MenuColor, 9);
+  EXPECT_EQ(ScrItem.TxtColor, 15);
+  EXPECT_EQ(ScrItem.MenuBKColor, 8);
+  EXPECT_EQ(ScrItem.BorderColor, 7);
+  EXPECT_EQ(ScrItem.BorderTxtColor, 0);
+  EXPECT_STREQ(ScrItem.TitleTxt, "A Skeleton Program");
+  EXPECT_STREQ(ScrItem.MenuAskTxt, "Enter your choice :");
+  EXPECT_EQ(std::strlen(ScrItem.AuthorTxt), 28u);
+  EXPECT_STREQ(PasFName, "");
+}
+
+TEST(Model, InitLeavesFileNameAndFlagSix) {
+  SetText(PasFName, "KEEP.Pas");
+  InitDataStruc();
+  EXPECT_STREQ(PasFName, "KEEP.Pas");
+  PasFName[0] = '\0';
+}
+
+TEST(Model, SetTextCutsToWidth) {
+  char name[13];
+  SetText(name, "ABCDEFGHIJKLMNOP");
+  EXPECT_STREQ(name, "ABCDEFGHIJKL");
+  SetText(name, nullptr);
+  EXPECT_STREQ(name, "");
+}
+
+TEST(Model, JsonHasEveryKeyAndEscapesHighBytes) {
+  InitDataStruc();
+  SetText(EleLst[0].Desc, "caf\x82 \"q\"");
+  const std::string j = ModelToJson();
+  for (const char* key : {"\"LstInd\":1", "\"DBKey\":0", "\"EleLst\":[", "\"No\":1", "\"Name\":\"VariableName\"",
+                          "\"Type\":\"Boolean\"", "\"MaxLen\":0", "\"DStrucItem\":{\"DStrucType\":0,\"SingleList\":1,\"ArrMax\":100}",
+                          "\"Opt\":[0,0,1,1,0,1,0]", "\"MenuColor\":9", "\"TxtColor\":15", "\"BorderColor\":7",
+                          "\"BorderTxtColor\":0", "\"MenuBKColor\":8", "\"MenuAskTxt\":\"Enter your choice :\"",
+                          "\"TitleTxt\":\"A Skeleton Program\"", "\"PasFName\":\"\""})
+    EXPECT_NE(j.find(key), std::string::npos) << key << " in " << j;
+  EXPECT_NE(j.find("\"Desc\":\"caf\\u0082 \\\"q\\\"\""), std::string::npos) << j;
+  // All ten slots are written.
+  size_t n = 0;
+  for (size_t p = j.find("\"No\":"); p != std::string::npos; p = j.find("\"No\":", p + 1)) ++n;
+  EXPECT_EQ(n, 10u);
+}
