@@ -32,18 +32,18 @@ State g_state;
 
 inline bool OnScreen(int x, int y) { return x >= 0 && y >= 0 && x < kScreenW && y < kScreenH; }
 
-inline void Plot(int x, int y, int c) {
-  if (OnScreen(x, y)) g_screen.px[y][x] = static_cast<uint8_t>(c & 15);
+inline void Plot(long x, long y, int c) {
+  if (x >= 0 && y >= 0 && x < kScreenW && y < kScreenH) g_screen.px[y][x] = static_cast<uint8_t>(c & 15);
 }
 
 void Touch() { ++g_screen.generation; }
 
-void HLine(int x1, int x2, int y, int c) {
+void HLine(long x1, long x2, long y, int c) {
   if (y < 0 || y >= kScreenH) return;
   if (x1 > x2) std::swap(x1, x2);
-  x1 = std::max(x1, 0);
-  x2 = std::min(x2, kScreenW - 1);
-  for (int x = x1; x <= x2; ++x) g_screen.px[y][x] = static_cast<uint8_t>(c & 15);
+  x1 = std::max(x1, 0L);
+  x2 = std::min(x2, static_cast<long>(kScreenW - 1));
+  for (long x = x1; x <= x2; ++x) g_screen.px[y][x] = static_cast<uint8_t>(c & 15);
 }
 
 void Bresenham(long x1, long y1, long x2, long y2, int c) {
@@ -51,7 +51,7 @@ void Bresenham(long x1, long y1, long x2, long y2, int c) {
   long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   long err = dx + dy;
   for (;;) {
-    if (x1 >= 0 && y1 >= 0 && x1 < kScreenW && y1 < kScreenH) Plot(static_cast<int>(x1), static_cast<int>(y1), c);
+    Plot(x1, y1, c);
     if (x1 == x2 && y1 == y2) break;
     long e2 = 2 * err;
     if (e2 >= dy) { err += dy; x1 += sx; }
@@ -191,8 +191,9 @@ void putpixel(int x, int y, int color) {
 
 unsigned getpixel(int x, int y) { return OnScreen(x, y) ? g_screen.px[y][x] : 0; }
 
-void circle(int x, int y, int radius) {
+void circle(int cx, int cy, int radius) {
   if (radius < 0 || radius > 4 * kScreenW) return;
+  const long x = cx, y = cy;
   const int c = g_state.colour;
   CirclePoints(radius, [&](int dx, int dy) {
     Plot(x + dx, y + dy, c); Plot(x - dx, y + dy, c); Plot(x + dx, y - dy, c); Plot(x - dx, y - dy, c);
@@ -201,15 +202,16 @@ void circle(int x, int y, int radius) {
   Touch();
 }
 
-void pieslice(int x, int y, int /*stangle*/, int /*endangle*/, int radius) {
+void pieslice(int cx, int cy, int /*stangle*/, int /*endangle*/, int radius) {
   // Only whole discs are in use (0 to 360): the fill, then the outline in the drawing colour.
   if (radius < 0 || radius > 4 * kScreenW) return;
+  const long x = cx, y = cy;
   const int f = g_state.fill;
   CirclePoints(radius, [&](int dx, int dy) {
     HLine(x - dx, x + dx, y + dy, f); HLine(x - dx, x + dx, y - dy, f);
     HLine(x - dy, x + dy, y + dx, f); HLine(x - dy, x + dy, y - dx, f);
   });
-  circle(x, y, radius);
+  circle(cx, cy, radius);
 }
 
 void settextstyle(int font, int /*direction*/, int charsize) {
@@ -247,7 +249,7 @@ void putimage(int left, int top, const void* bitmap, int /*op*/) {
   if (hdr.w <= 0 || hdr.h <= 0 || hdr.w > kScreenW || hdr.h > kScreenH) return;
   const uint8_t* in = static_cast<const uint8_t*>(bitmap) + sizeof hdr;
   for (int r = 0; r < hdr.h; ++r)
-    for (int c = 0; c < hdr.w; ++c) Plot(left + c, top + r, in[r * hdr.w + c]);
+    for (int c = 0; c < hdr.w; ++c) Plot(long{left} + c, long{top} + r, in[r * hdr.w + c]);
   Touch();
 }
 

@@ -93,21 +93,27 @@ TEST_F(Primitives, EveryCallClipsToTheScreen) {
       putpixel(a, b, 14);
       circle(a, b, 50);
       pieslice(b, a, 0, 360, 30);
-      Win(a, b, 100, 100, 3);
-      Win3D(a, b, 300, 300, 3);
-      Box(a, b, 1000, 1000, 2);
-      Box3D(a, b, -5, 7, 1);
       outtextxy(a, b, "clip");
-      unsigned sz = imagesize(a, b, a + 10, b + 10);
+      // The toolkit adds sizes to its coordinates; keep those sums inside int.
+      const int ta = a / 4, tb = b / 4;
+      Win(ta, tb, 100, 100, 3);
+      Win3D(ta, tb, 300, 300, 3);
+      Box(ta, tb, 1000, 1000, 2);
+      Box3D(ta, tb, -5, 7, 1);
+      TextBox(ta, tb, 50, 12, "clip");
+      unsigned sz = imagesize(ta, tb, ta + 10, tb + 10);
       std::vector<unsigned char> buf(sz ? sz : 1);
-      getimage(a, b, a + 10, b + 10, buf.data());
+      getimage(ta, tb, ta + 10, tb + 10, buf.data());
       putimage(b, a, buf.data(), COPY_PUT);
-      EXPECT_EQ(getpixel(a, b), (a >= 0 && a < 640 && b >= 0 && b < 480) ? getpixel(a, b) : 0u);
+      if (a < 0 || a >= kScreenW || b < 0 || b >= kScreenH) EXPECT_EQ(getpixel(a, b), 0u);
     }
   }
+  // Radii beyond any screen draw nothing; what else matters here is that the sanitizers saw no
+  // write outside the buffer.
+  Fill(0);
   circle(320, 240, INT_MAX);
   pieslice(320, 240, 0, 360, INT_MAX);
-  SUCCEED();  // what matters is that the sanitizers saw no write outside the buffer
+  EXPECT_TRUE(AllOf(0, 0, 639, 479, 0));
 }
 
 TEST_F(Primitives, LineClippedFarOffScreenKeepsItsPath) {
