@@ -105,7 +105,9 @@ TEST_F(Primitives, EveryCallClipsToTheScreen) {
       std::vector<unsigned char> buf(sz ? sz : 1);
       getimage(ta, tb, ta + 10, tb + 10, buf.data());
       putimage(b, a, buf.data(), COPY_PUT);
-      if (a < 0 || a >= kScreenW || b < 0 || b >= kScreenH) EXPECT_EQ(getpixel(a, b), 0u);
+      if (a < 0 || a >= kScreenW || b < 0 || b >= kScreenH) {
+        EXPECT_EQ(getpixel(a, b), 0u);
+      }
     }
   }
   // Radii beyond any screen draw nothing; what else matters here is that the sanitizers saw no
