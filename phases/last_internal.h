@@ -1,0 +1,14 @@
+// Pieces of the design summary shared between its files: the detail pages and the way to generation.
+#pragma once
+
+// Detail pages drawn below the tab strip; each starts in the current text style and colour 0.
+void RecordPage();
+void FunctionPage();
+void StructurePage();
+void MenuPage();
+void SpecPicturePage();
+
+// Slides the specification picture 140 pixels to the left; skipped when no buffer can be had.
+void SlideSpecPicture();
+// The warning box and the file-name field; stores the typed name with ".Pas" in PasFName, or "".
+void AskSourceFileName();

@@ -1,0 +1,49 @@
+// The way from the summary to generation: the sliding picture, the warning and the file-name field.
+#include <cstdlib>
+#include <string>
+
+#include "core/struc.h"
+#include "gui/comctrl.h"
+#include "gui/graphics.h"
+#include "gui/gui12h.h"
+#include "phases/last_internal.h"
+
+void SlideSpecPicture() {
+  // The slide is decoration: without a buffer the dialog simply follows at once.
+  const unsigned Size = imagesize(0, 0, 205, 195);
+  void* Buf = Size ? std::malloc(Size) : nullptr;
+  if (Buf == nullptr) return;
+  for (int x = 240; x > 100;) {
+    getimage(x, 200, x + 205, 395, Buf);
+    x -= 10;
+    putimage(x, 200, Buf, COPY_PUT);
+    delay(20);
+  }
+  std::free(Buf);
+}
+
+void AskSourceFileName() {
+  Win(315, 280, 265, 110, 8);
+  Box(315, 280, 265, 110, 15);
+  Box(317, 282, 261, 106, 15);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  setcolor(15);
+  const char* const Warning[6] = {"Warning ! You are just one filename away",
+                                  "from getting your specification being ",
+                                  "transform into Pascal Source Code. Giving",
+                                  "a Blank filename will cause the program",
+                                  "ended without produce any program source",
+                                  "code."};
+  for (int i = 0; i < 6; ++i) outtextxy(330, 290 + 15 * i, Warning[i]);
+
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+  Shadow("Source Code File Name", 350, 225, 10);
+  TextBox(360, 244, 110, 12, "");
+  setcolor(0);
+  outtextxy(477, 247, ".PAS");
+
+  std::string Name = ReadSTR(363, 247, "", 13);
+  if (Name.size() > 13) Name.resize(13);  // the field's limit, whatever the editor hands back
+  if (!Name.empty()) Name += ".Pas";
+  SetText(PasFName, Name.c_str());
+}

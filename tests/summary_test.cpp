@@ -1,0 +1,157 @@
+// The design summary: moving the pen, leaving the screen, the slide and the file-name field.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/struc.h"
+#include "gui/graphics.h"
+#include "phases/last.h"
+#include "phases/last_internal.h"
+#include "tests/harness.h"
+#include "tests/summary_probe.h"
+
+namespace {
+using Summary = ScreenTest;
+
+// Keys that bring the pen from option 0 to each option.
+const char* const kGoTo[6] = {"", "<Down>", "<Right>", "<Right><Down>", "<Right><Right>", "<Right><Right><Down>"};
+
+int RunSummaryUntilKeysRunOut() {
+  try {
+    return DesignSummary();
+  } catch (const ProgramEnd&) {
+    return -1;
+  }
+}
+
+bool DialogShown(const Framebuffer& s) {
+  return s.px[280][315] == 15 && s.px[281][316] == 8 && s.px[282][317] == 15 && s.px[300][320] == 8 &&
+         s.px[250][361] == 7;
+}
+}  // namespace
+
+TEST_F(Summary, StartsOnRecordElementsPage) {
+  InitDataStruc();
+  EXPECT_EQ(RunSummaryUntilKeysRunOut(), -1);
+  EXPECT_EQ(PageShown(), 0);
+  EXPECT_EQ(TabStripLook(), "RBBB");
+}
+
+TEST_F(Summary, ArrowsMoveOnTheGridAndStopAtItsEdges) {
+  struct Case {
+    const char* keys;
+    int page;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"<Left>", 0},
+      {"<Up>", 0},
+      {"<Down>", 1},
+      {"<Down><Down>", 1},
+      {"<Down><Up>", 0},
+      {"<Down><Left>", 1},
+      {"<Right>", 2},
+      {"<Right><Down>", 3},
+      {"<Right><Right>", 4},
+      {"<Right><Right><Right>", 4},
+      {"<Right><Right><Up>", 4},
+      {"<Right><Right><Down>", 5},
+      {"<Right><Right><Down><Right>", 5},
+      {"<Right><Right><Down><Down>", 5},
+      {"<Right><Right><Down><Left>", 3},
+      {"<Down><Right><Right><Left><Left>", 1},
+      {"<Down><Right><Up><Left>", 0},
+      {"x<0x09><Space><0x00><0x3B><Alt+I>", 0},  // keys without a meaning here
+  };
+  for (const Case& c : cases) {
+    InitDataStruc();
+    Fill(0);
+    Keys(c.keys);
+    EXPECT_EQ(RunSummaryUntilKeysRunOut(), -1) << c.keys;
+    EXPECT_EQ(PageShown(), c.page) << c.keys;
+  }
+}
+
+TEST_F(Summary, AbandonReturnsZeroAtOnceWithoutDialog) {
+  for (const char* keys : {"<Esc>Z", "<Right><Right><Down><Enter>Z", "<Down><Esc>Z"}) {
+    InitDataStruc();
+    Fill(0);
+    Keys(keys);
+    EXPECT_EQ(DesignSummary(), 0) << keys;
+    EXPECT_EQ(backend().PendingKeys(), 1u) << keys;
+    EXPECT_FALSE(DialogShown(Screen())) << keys;
+    EXPECT_STREQ(PasFName, "") << keys;
+    EXPECT_EQ(getch(), 'Z');
+  }
+}
+
+TEST_F(Summary, AltNFromEveryOptionAndEnterOnSourceCodeLeadToTheNameField) {
+  std::string ways[7];
+  for (int p = 0; p < 6; ++p) ways[p] = std::string(kGoTo[p]) + "<Alt+N>";
+  ways[6] = std::string(kGoTo[4]) + "<Enter>";
+  for (const std::string& way : ways) {
+    InitDataStruc();
+    std::memset(PasFName, 0, sizeof PasFName);
+    Fill(0);
+    Keys(way + "AB<Enter>");
+    EXPECT_EQ(DesignSummary(), 1) << way;
+    EXPECT_STREQ(PasFName, "AB.Pas") << way;
+    EXPECT_TRUE(DialogShown(Screen())) << way;
+    EXPECT_EQ(Px(101, 201), 15) << "the sheet ends at x 100: " << way;
+    EXPECT_EQ(TabStripLook(), "BBBB") << way;
+  }
+}
+
+TEST_F(Summary, SlideMovesThePictureFourteenStepsLeavingStrips) {
+  InitDataStruc();
+  SummaryLayout();
+  ShowTabDetails(4);
+  // Mark the picture's right columns so that the strips it leaves can be told apart.
+  for (int y = 200; y <= 395; ++y)
+    for (int x = 436; x <= 445; ++x) putpixel(x, y, (x + y) % 16);
+  const auto before = std::make_unique<Framebuffer>(Screen());
+  const uint64_t t0 = backend().NowMs();
+  SlideSpecPicture();
+  EXPECT_EQ(backend().NowMs() - t0, 14u * 20u);
+  int wrong = 0;
+  for (int y = 0; y < kScreenH; ++y)
+    for (int x = 0; x < kScreenW; ++x) {
+      int want = before->px[y][x];
+      if (y >= 200 && y <= 395 && x >= 100 && x <= 305) want = before->px[y][x + 140];
+      if (y >= 200 && y <= 395 && x >= 306 && x <= 445) want = before->px[y][436 + (x - 306) % 10];
+      if (Px(x, y) != want && wrong++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Summary, FileNameRules) {
+  struct Case {
+    const char* keys;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"ABCD<Enter>", "ABCD.Pas"},
+      {"ABCDEFGHIJKLM<Enter>", "ABCDEFGHIJKLM.Pas"},
+      {"ABCDEFGHIJKLMNO<Enter>", "ABCDEFGHIJKLM.Pas"},  // the 14th and 15th are not typed
+      {"ABCDEFGHIJKLMN<Backspace>X<Enter>", "ABCDEFGHIJKLX.Pas"},
+      {"<Enter>", ""},
+      {"XY<Esc>", ""},
+      {"a b.c<Enter>", "a b.c.Pas"},  // stored as typed
+  };
+  for (const Case& c : cases) {
+    InitDataStruc();
+    const int16_t flags[kModuleCount] = {1, 0, 0, 1, 1, 0, 0};
+    std::memcpy(Opt, flags, sizeof Opt);
+    RecEle elements[kMaxElements];
+    std::memcpy(elements, EleLst, sizeof elements);
+    std::memset(PasFName, 'q', sizeof PasFName);
+    PasFName[sizeof PasFName - 1] = '\0';
+    Fill(0);
+    Keys(std::string("<Alt+N>") + c.keys);
+    EXPECT_EQ(DesignSummary(), 1) << c.keys;
+    EXPECT_STREQ(PasFName, c.name) << c.keys;
+    EXPECT_EQ(std::memcmp(Opt, flags, sizeof Opt), 0) << c.keys;
+    EXPECT_EQ(std::memcmp(EleLst, elements, sizeof elements), 0) << c.keys;
+    EXPECT_EQ(backend().PendingKeys(), 0u) << c.keys;
+  }
+}
