@@ -1,6 +1,8 @@
 // The summary's detail pages: the tab strip that remembers earlier pages, and what each page shows.
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/struc.h"
 #include "gui/graphics.h"
@@ -61,6 +63,81 @@ TEST_F(Pages, RecordPageFrameAndGrid) {
   EXPECT_EQ(Px(75, 300), 8);
   for (int x : {110, 260, 410, 480}) EXPECT_TRUE(AllOf(x, 245, x, 380, 7)) << x;  // below the one row
   EXPECT_TRUE(AllOf(71, 220, 549, 220, 7));
+}
+
+TEST_F(Pages, StructurePageShowsTheChosenPicture) {
+  struct Case {
+    int type;
+    bool array;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}}) {
+    InitDataStruc();
+    DStrucItem.DStrucType = static_cast<int16_t>(c.type);
+    Fill(0);
+    ShowTabDetails(2);
+    EXPECT_EQ(Px(158, 223), 15) << c.type;  // raised frame
+    EXPECT_EQ(Px(159, 224), 0) << c.type;   // sunken frame
+    EXPECT_EQ(Px(165, 230), 8) << c.type;
+    EXPECT_EQ(Px(176, 261) == 12, c.array) << "array cell, type " << c.type;
+    EXPECT_EQ(Px(196, 256) == 13, !c.array) << "list node, type " << c.type;
+  }
+}
+
+TEST_F(Pages, RecordPageKeyIconMarksTheSearchKeyRow) {
+  const std::vector<std::string> key = {".7777..", "770077.", "770.770", ".777700", "..7700.", "..770..",
+                                        "..770..", "..777..", "..7770.", "..7700.", "..777..", "..7770.",
+                                        "..7700.", "...70..", "....0.."};
+  auto KeyAt = [&](int y) {
+    std::vector<std::string> want = key;
+    for (auto& row : want)
+      for (char& ch : row)
+        if (ch == '.') ch = '8';
+    return Grid(78, y, 84, y + 14) == want;
+  };
+  struct Case {
+    int used, dbkey, key_y;  // key_y -1: no key icon anywhere
+  };
+  for (const Case c : {Case{1, 0, 224}, Case{3, 2, 254}, Case{10, 9, 359}, Case{0, 0, -1}}) {
+    InitDataStruc();
+    for (int i = 0; i < kMaxElements; ++i) {
+      EleLst[i].No = static_cast<int16_t>(i < c.used ? i + 1 : 0);
+      SetText(EleLst[i].Name, "Field");
+      SetText(EleLst[i].Desc, "Some field");
+      SetText(EleLst[i].Type, "Integer");
+    }
+    LstInd = static_cast<int16_t>(c.used);
+    DBKey = static_cast<int16_t>(c.dbkey);
+    Fill(0);
+    ShowTabDetails(0);
+    if (c.key_y >= 0) {
+      EXPECT_TRUE(KeyAt(c.key_y)) << c.used << " rows, key " << c.dbkey;
+      if (c.key_y != 224) {
+        EXPECT_TRUE(AllOf(78, 224, 84, 238, 8)) << c.used;
+      }
+    } else {
+      EXPECT_TRUE(AllOf(71, 221, 109, 379, 8)) << "no rows, no key icon";
+    }
+  }
+}
+
+TEST_F(Pages, FunctionPageMarksSelectedModules) {
+  struct Marker {
+    int index, x, y;
+  };
+  const Marker markers[] = {{0, 285, 250}, {2, 285, 290}, {4, 285, 335}, {1, 420, 250}, {3, 420, 290}, {5, 420, 335}};
+  const int16_t patterns[][kModuleCount] = {{0, 0, 1, 1, 0, 1, 0}, {1, 1, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 0, 0}};
+  for (const auto& flags : patterns) {
+    std::memcpy(Opt, flags, sizeof Opt);
+    ShowTabDetails(1);
+    for (const Marker& m : markers) {
+      const bool selected = flags[m.index] == 0;
+      EXPECT_EQ(Px(m.x + 6, m.y) == 10, selected) << "tick of module " << m.index;
+      EXPECT_EQ(Px(m.x, m.y) == 12, !selected) << "cross of module " << m.index;
+    }
+  }
+  EXPECT_EQ(Px(172, 210), 1);  // blue header bar
+  EXPECT_EQ(Px(175, 300), 8);  // dark body
+  EXPECT_TRUE(AllOf(310, 233, 310, 363, 15));
 }
 
 TEST_F(Pages, MenuPagePreviewsTheColours) {

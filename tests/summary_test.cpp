@@ -24,6 +24,19 @@ int RunSummaryUntilKeysRunOut() {
   }
 }
 
+// The option whose place holds the pen (its top right pixels), -1 when none or several.
+int PenAt() {
+  int at = -1;
+  for (int p = 0; p < 6; ++p) {
+    const int x = 60 + 180 * (p / 2), y = p % 2 ? 115 : 95;
+    if (Screen().px[y][x + 15] == 15 && Screen().px[y][x + 17] == 15 && Screen().px[y + 17][x] == 15) {
+      if (at != -1) return -1;
+      at = p;
+    }
+  }
+  return at;
+}
+
 bool DialogShown(const Framebuffer& s) {
   return s.px[280][315] == 15 && s.px[281][316] == 8 && s.px[282][317] == 15 && s.px[300][320] == 8 &&
          s.px[250][361] == 7;
@@ -35,6 +48,7 @@ TEST_F(Summary, StartsOnRecordElementsPage) {
   EXPECT_EQ(RunSummaryUntilKeysRunOut(), -1);
   EXPECT_EQ(PageShown(), 0);
   EXPECT_EQ(TabStripLook(), "RBBB");
+  EXPECT_EQ(PenAt(), 0);
 }
 
 TEST_F(Summary, ArrowsMoveOnTheGridAndStopAtItsEdges) {
@@ -69,6 +83,7 @@ TEST_F(Summary, ArrowsMoveOnTheGridAndStopAtItsEdges) {
     Keys(c.keys);
     EXPECT_EQ(RunSummaryUntilKeysRunOut(), -1) << c.keys;
     EXPECT_EQ(PageShown(), c.page) << c.keys;
+    EXPECT_EQ(PenAt(), c.page) << c.keys;
   }
 }
 
