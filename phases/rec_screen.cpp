@@ -1,0 +1,109 @@
+// The record element screen: its fixed frame and the element list.
+#include "phases/rec_screen.h"
+
+#include <cstdio>
+
+#include "core/struc.h"
+#include "gui/graphics.h"
+#include "gui/gui12h.h"
+
+const char* const RecType[7] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
+
+namespace {
+struct Column {
+  int x, w;
+  const char* title;
+  int titleX;
+};
+const Column kColumns[5] = {
+    {65, 57, "No", 85},
+    {125, 130, "Declare Name", 145},
+    {258, 130, "Description", 275},
+    {391, 95, "Data Type", 400},
+    {489, 60, "Length", 495},
+};
+
+struct LegendLine {
+  int y;
+  const char* key;
+  const char* action;
+};
+const LegendLine kLegend[5] = {
+    {290, "<Alt>+<I>", "Insert New Element"},
+    {305, "<Alt>+<K>", "Set as search key."},
+    {320, "<Up><Down>", "Navigate Elements"},
+    {335, "<Del> ", "Delete selected Element"},
+    {350, "<Alt>+<N>", "Proceed to Next Phase"},
+};
+
+void Text(int x, int y, const char* s) { outtextxy(x, y, s); }
+}  // namespace
+
+void DrawRecScreen() {
+  settextstyle(GOTHIC_FONT, HORIZ_DIR, 0);
+  Shadow("Record Element", 220, 50, 15);
+
+  for (const Column& c : kColumns) Win(c.x, 110, c.w, 20, 6);
+  for (const Column& c : kColumns) Box(c.x, 110, c.w, 20, 15);
+  for (const Column& c : kColumns) Box(c.x, 133, c.w, 130, 15);
+
+  Win(50, 275, 220, 100, 6);
+  Box(50, 275, 220, 100, 15);
+  Win(280, 275, 285, 145, 6);
+  Box(280, 275, 285, 145, 15);
+
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+  for (const Column& c : kColumns) Shadow(c.title, c.titleX, 116, 11);
+  Shadow("Record Element", 365, 290, 11);
+
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  Shadow("Declare Name ", 300, 310, 15);
+  Shadow("Description", 300, 330, 15);
+  Shadow("Data Type ", 310, 350, 15);
+  Shadow("Max Length", 310, 370, 15);
+
+  for (const LegendLine& l : kLegend) {
+    Shadow(l.key, 65, l.y, 11);
+    Shadow(l.action, 130, l.y, 15);
+  }
+  Shadow("Up & Down arrow keys to select data types", 300, 397, 7);
+
+  TextBox(380, 310, 102, 12, "");
+  TextBox(380, 330, 102, 12, "");
+  ComboBox(380, 350, 105, RecType, 0);
+  TextBox(380, 370, 40, 12, "");
+}
+
+int DrawRecList() {
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+  Win(66, 134, 55, 128, 6);
+  Win(126, 134, 128, 128, 6);
+  Win(259, 134, 128, 128, 6);
+  Win(392, 134, 93, 128, 6);
+  Win(490, 134, 58, 128, 6);
+
+  setcolor(15);
+  int i = 0;
+  for (; i < kMaxElements && EleLst[i].No > 0; ++i) {
+    const RecEle& e = EleLst[i];
+    const int y = 140 + 12 * i;
+    char num[8];
+    if (i + 1 < 10) {
+      Text(92, y, "0");
+      std::snprintf(num, sizeof num, "%d", i + 1);
+      Text(100, y, num);
+    } else {
+      Text(92, y, "10");
+    }
+    Text(131, y, e.Name);
+    Text(264, y, e.Desc);
+    Text(408, y, e.Type);
+    if (e.MaxLen == 0) {
+      Text(500, y, "Auto");
+    } else {
+      std::snprintf(num, sizeof num, "%d", e.MaxLen);
+      Text(508, y, num);
+    }
+  }
+  return i;
+}

@@ -1,0 +1,196 @@
+// The record element design phase driven by key scripts: the list it leaves and what it draws.
+#include <cctype>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "core/struc.h"
+#include "gui/graphics.h"
+#include "phases/rec.h"
+#include "tests/harness.h"
+
+namespace {
+class RecPhase : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    InitDataStruc();
+  }
+  // Replaces the list by n elements named A, B, C, ... (described a, b, c, ...).
+  static void Elements(int n) {
+    std::memset(EleLst, 0, sizeof EleLst);
+    for (int i = 0; i < n; ++i) {
+      const char name[2] = {static_cast<char>('A' + i), 0}, desc[2] = {static_cast<char>('a' + i), 0};
+      EleLst[i].No = static_cast<int16_t>(i + 1);
+      SetText(EleLst[i].Name, name);
+      SetText(EleLst[i].Desc, desc);
+      SetText(EleLst[i].Type, "Integer");
+    }
+    LstInd = static_cast<int16_t>(n);
+    DBKey = 0;
+  }
+  // The used slots as "No:Name/Desc/Type/MaxLen" joined by blanks; checks that the rest are free.
+  static std::string List() {
+    std::string s;
+    for (int i = 0; i < kMaxElements; ++i) {
+      if (EleLst[i].No == 0) continue;
+      const RecEle& e = EleLst[i];
+      if (!s.empty()) s += ' ';
+      s += std::to_string(e.No) + ":" + e.Name + "/" + e.Desc + "/" + e.Type + "/" + std::to_string(e.MaxLen);
+    }
+    return s;
+  }
+  // Runs the phase on the script; -1 when it asked for more keys than the script holds.
+  int Run(const std::string& script) {
+    Keys(script);
+    try {
+      return RecElementDesign();
+    } catch (ProgramEnd&) {
+      return -1;
+    }
+  }
+};
+
+// A key script that adds one Boolean element.
+std::string Add(const std::string& name, const std::string& desc) {
+  return "<Alt+I>" + name + "<Enter>" + desc + "<Enter><Enter>";
+}
+const char kToString[] = "<Down><Down><Down><Down><Down>";  // Boolean -> String in the type selector
+
+struct Case {
+  const char* what;  // also the test's name
+  int elements;  // -1 keeps the default element
+  int key;       // DBKey before the run
+  std::string script;
+  int result;
+  const char* list;
+  int lstInd, dbKey;
+};
+
+const Case kCases[] = {
+    {"defaults, Alt+N", -1, 0, "<Alt+N>", 1, "1:VariableName/VariableDesc/Boolean/0", 1, 0},
+    {"defaults, Esc", -1, 0, "<Esc>", 0, "1:VariableName/VariableDesc/Boolean/0", 1, 0},
+    {"add one", -1, 0, Add("Age", "Years") + "<Alt+N>", 1,
+     "1:VariableName/VariableDesc/Boolean/0 2:Age/Years/Boolean/0", 2, 0},
+    {"added element kept on Esc", -1, 0, Add("Age", "Years") + "<Esc>", 0,
+     "1:VariableName/VariableDesc/Boolean/0 2:Age/Years/Boolean/0", 2, 0},
+    {"type chosen with Down", 0, 0, "<Alt+I>N<Enter>D<Enter><Down><Down><Enter><Alt+N>", 1, "1:N/D/Integer/0", 1, 0},
+    {"string keeps offered 30", 0, 0, std::string("<Alt+I>S<Enter>D<Enter>") + kToString + "<Enter><Enter><Alt+N>",
+     1, "1:S/D/String/30", 1, 0},
+    {"string length 305", 0, 0, std::string("<Alt+I>S<Enter>D<Enter>") + kToString + "<Enter>59<Enter><Alt+N>", 1,
+     "1:S/D/String/305", 1, 0},
+    {"length -5", 0, 0,
+     std::string("<Alt+I>S<Enter>D<Enter>") + kToString + "<Enter><Backspace><Backspace>-5<Enter><Alt+N>", 1,
+     "1:S/D/String/-5", 1, 0},
+    {"length of letters", 0, 0,
+     std::string("<Alt+I>S<Enter>D<Enter>") + kToString + "<Enter><Backspace><Backspace>ab<Enter><Alt+N>", 1,
+     "1:S/D/String/0", 1, 0},
+    {"Esc on length gives 30", 0, 0,
+     std::string("<Alt+I>S<Enter>D<Enter>") + kToString + "<Enter><Backspace>7<Esc><Alt+N>", 1, "1:S/D/String/30", 1,
+     0},
+    {"Esc in the name asks again", 0, 0, "<Alt+I>Xy<Esc><Space>Age<Enter>Years<Enter><Enter><Alt+N>", 1,
+     "1:Age/Years/Boolean/0", 1, 0},
+    {"Esc in the description asks again", 0, 0, "<Alt+I>Age<Enter>Ye<Esc><Space>Years<Enter><Enter><Alt+N>", 1,
+     "1:Age/Years/Boolean/0", 1, 0},
+    {"Esc in the type selector is ignored", 0, 0, "<Alt+I>Age<Enter>Years<Enter><Down><Esc><Enter><Alt+N>", 1,
+     "1:Age/Years/Char/0", 1, 0},
+    {"duplicate name asked again", -1, 0, Add("VariableName<Enter><Space>V2", "d") + "<Alt+N>", 1,
+     "1:VariableName/VariableDesc/Boolean/0 2:V2/d/Boolean/0", 2, 0},
+    {"blank description is accepted", 0, 0, "<Alt+I>Age<Enter> <Enter><Enter><Alt+N>", 1, "1:Age/ /Boolean/0", 1, 0},
+    {"eleventh Alt+I does nothing", 10, 0, "<Alt+I>Zz<Enter><Alt+N>", 1,
+     "1:A/a/Integer/0 2:B/b/Integer/0 3:C/c/Integer/0 4:D/d/Integer/0 5:E/e/Integer/0 6:F/f/Integer/0 "
+     "7:G/g/Integer/0 8:H/h/Integer/0 9:I/i/Integer/0 10:J/j/Integer/0",
+     10, 0},
+    {"delete the middle of five", 5, 0, "<Down><Down><Del><Alt+N>", 1,
+     "1:A/a/Integer/0 2:B/b/Integer/0 3:D/d/Integer/0 4:E/e/Integer/0", 4, 0},
+    {"key after the deleted element follows it", 5, 3, "<Down><Down><Del><Alt+N>", 1,
+     "1:A/a/Integer/0 2:B/b/Integer/0 3:D/d/Integer/0 4:E/e/Integer/0", 4, 2},
+    {"key before the deleted element stays", 5, 1, "<Down><Down><Del><Alt+N>", 1,
+     "1:A/a/Integer/0 2:B/b/Integer/0 3:D/d/Integer/0 4:E/e/Integer/0", 4, 1},
+    {"deleting the key element moves the key to the top", 5, 2, "<Down><Down><Del><Alt+N>", 1,
+     "1:A/a/Integer/0 2:B/b/Integer/0 3:D/d/Integer/0 4:E/e/Integer/0", 4, 0},
+    {"deleting the last element with the key on it", 3, 2, "<Down><Down><Del><Alt+N>", 1,
+     "1:A/a/Integer/0 2:B/b/Integer/0", 2, 0},
+    {"delete the tenth", 10, 9, "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Del><Alt+N>", 1,
+     "1:A/a/Integer/0 2:B/b/Integer/0 3:C/c/Integer/0 4:D/d/Integer/0 5:E/e/Integer/0 6:F/f/Integer/0 "
+     "7:G/g/Integer/0 8:H/h/Integer/0 9:I/i/Integer/0",
+     9, 0},
+    {"selection returns to the first row", 5, 0, "<Down><Down><Del><Down><Alt+K><Alt+N>", 1,
+     "1:A/a/Integer/0 2:B/b/Integer/0 3:D/d/Integer/0 4:E/e/Integer/0", 4, 1},
+    {"delete everything, extra Del ignored", 5, 4, "<Del><Del><Del><Del><Del><Del><Alt+K><Up><Down><Alt+N>", 1, "",
+     0, 0},
+    {"delete everything then add", -1, 0, "<Del>" + Add("Age", "Years") + "<Alt+N>", 1, "1:Age/Years/Boolean/0", 1,
+     0},
+    {"Alt+K on the third", 5, 0, "<Down><Down><Alt+K><Alt+N>", 1,
+     "1:A/a/Integer/0 2:B/b/Integer/0 3:C/c/Integer/0 4:D/d/Integer/0 5:E/e/Integer/0", 5, 2},
+    {"Up on the first row stays", 3, 2, "<Up><Alt+K><Alt+N>", 1, "1:A/a/Integer/0 2:B/b/Integer/0 3:C/c/Integer/0",
+     3, 0},
+    {"Down on the last row stays", 3, 0, "<Down><Down><Down><Down><Alt+K><Alt+N>", 1,
+     "1:A/a/Integer/0 2:B/b/Integer/0 3:C/c/Integer/0", 3, 2},
+    {"plain keys do nothing", -1, 0, "xq <Enter><Left><Alt+N>", 1, "1:VariableName/VariableDesc/Boolean/0", 1, 0},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+class RecScript : public RecPhase, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(RecScript, LeavesTheModel) {
+  const Case& c = GetParam();
+  if (c.elements >= 0) Elements(c.elements);
+  DBKey = static_cast<int16_t>(c.key);
+  EXPECT_EQ(Run(c.script), c.result);
+  EXPECT_EQ(List(), c.list);
+  EXPECT_EQ(LstInd, c.lstInd);
+  EXPECT_EQ(DBKey, c.dbKey);
+  EXPECT_TRUE(backend().ScriptUsedUp());
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string n;
+  for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RecScript, ::testing::ValuesIn(kCases), CaseName);
+
+TEST_F(RecPhase, AddingUpToTenByKeys) {
+  std::string script;
+  for (int i = 1; i < 10; ++i) script += Add(std::string("E") + static_cast<char>('0' + i), "d");
+  script += Add("Eleven", "d");  // the first Alt+I past ten is ignored, the rest are list keys
+  EXPECT_EQ(Run(script + "<Alt+N>"), 1);
+  EXPECT_EQ(LstInd, 10);
+  EXPECT_STREQ(EleLst[9].Name, "E9");
+  EXPECT_EQ(EleLst[9].No, 10);
+  for (const RecEle& e : EleLst) EXPECT_STRNE(e.Name, "Eleven");
+}
+
+TEST_F(RecPhase, TheWipeEndsThePhase) {
+  EXPECT_EQ(Run("<Alt+N>"), 1);
+  EXPECT_TRUE(AllOf(29, 45, 601, 434, 0));
+}
+
+TEST_F(RecPhase, FixedScreen) {
+  EXPECT_EQ(Run(""), -1);
+  // Header fills and outlines, body outlines of the first and last column.
+  EXPECT_EQ(Px(66, 111), 6);
+  EXPECT_EQ(Px(65, 110), 15);
+  EXPECT_EQ(Px(122, 130), 15);
+  EXPECT_EQ(Px(65, 263), 15);
+  EXPECT_EQ(Px(549, 133), 15);
+  EXPECT_EQ(Px(549, 263), 15);
+  EXPECT_EQ(Px(550, 200), 0);
+  // The column bodies are brown inside their outlines.
+  EXPECT_TRUE(AllOf(126, 150, 254, 262, 6));  // below the only row
+  // Legend and entry panels.
+  EXPECT_EQ(Px(50, 275), 15);
+  EXPECT_EQ(Px(270, 375), 15);
+  EXPECT_EQ(Px(565, 420), 15);
+  EXPECT_EQ(Px(560, 415), 6);
+  // The empty grey fields inside sunken frames.
+  EXPECT_TRUE(AllOf(380, 310, 482, 322, 7));
+  EXPECT_TRUE(AllOf(380, 330, 482, 342, 7));
+  EXPECT_TRUE(AllOf(380, 370, 420, 382, 7));
+  EXPECT_EQ(Px(379, 309), 0);
+  EXPECT_EQ(Px(483, 323), 15);
+}
+}  // namespace
