@@ -1,15 +1,112 @@
-// Stand-in for the phase until its screen lands: Alt+N goes on, Esc stops.
+// The data structure design phase: linked list or array, and the setting of each.
 #include "phases/dat.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/struc.h"
+#include "gui/comctrl.h"
 #include "gui/graphics.h"
+#include "gui/gui12h.h"
+#include "phases/dat_screen.h"
+
+namespace {
+constexpr int Dx = 190, Dy = 120;
+
+void DrawFixedScreen() {
+  Win(30, 100, 570, 200, 3);
+  Box(30, 100, 570, 200, 15);
+  Win(30, 310, 180, 100, 3);
+  Win(220, 310, 380, 100, 3);
+  Box(30, 310, 180, 100, 15);
+  Box(220, 310, 380, 100, 15);
+
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  Shadow("<Arrow Keys>", 42, 333, 11);
+  Shadow("Move Option", 122, 333, 15);
+  Shadow("<ENTER>", 42, 355, 11);
+  Shadow("Select Option", 92, 355, 15);
+  Shadow("<Alt>+<N>", 42, 375, 11);
+  Shadow("Proceed Next", 100, 375, 15);
+
+  settextstyle(GOTHIC_FONT, HORIZ_DIR, 0);
+  Shadow("Data Structure Design", 170, 50, 15);
+
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+  Shadow("Data Structure", Dx, Dy + 20, 11);
+  Shadow(DStrucItem.DStrucType == 1 ? "Array" : "Linked List", Dx + 130, Dy + 20, 14);
+}
+
+// Switches the shown choice; the other choice's setting stays in the model.
+void Choose(int Type) {
+  DrawStrucOptions(Type);
+  Win(Dx + 125, Dy + 18, 100, 12, 3);
+  Shadow(Type == 1 ? "Array" : "Linked List", Dx + 130, Dy + 20, 14);
+  DStrucItem.DStrucType = static_cast<int16_t>(Type);
+  if (Type == 1)
+    ArrayDesign();
+  else
+    LinkListDesign();
+}
+
+void ArraySizeEntry() {
+  DrawStrucHint(325, 220, "Enter the MAX of the array.");
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+  std::string Typed;
+  do {
+    char Size[8];
+    std::snprintf(Size, sizeof Size, "%d", DStrucItem.ArrMax);
+    TextBox(325, 248, 42, 14, Size);
+    Typed = ReadSTR(330, 251, Size, 4);
+  } while (!IsNum(Typed.c_str()));
+  DStrucItem.ArrMax = static_cast<int16_t>(std::atoi(Typed.c_str()));
+  DrawStrucHint(325, 210, "Press <ENTER> to Change Array Size");
+}
+
+void ListTypeChoice() {
+  DrawStrucHint(325, 150, "<Left><Right> to choose Linked List Type, <ENTER> to select.");
+  int Key;
+  do {
+    Key = getch();
+    if (Key == 0) {
+      const int Scan = getch();
+      if (Scan == 75) DStrucItem.SingleList = 1;
+      if (Scan == 77) DStrucItem.SingleList = 0;
+    }
+    OptBox(135, 250, DStrucItem.SingleList == 1 ? 1 : 0);
+    OptBox(335, 250, DStrucItem.SingleList == 0 ? 1 : 0);
+  } while (Key != 13);
+  DrawStrucHint(350, 210, "Press <ENTER> to Change Linked List Type");
+}
+}  // namespace
 
 int DataStrucDesign() {
+  int K1 = 0, K2 = 0;
+
+  DrawFixedScreen();
+  DrawStrucOptions(DStrucItem.DStrucType);
+  if (DStrucItem.DStrucType == 1)
+    ArrayDesign();
+  else
+    LinkListDesign();
+
   for (;;) {
-    const int k = getch();
-    if (k == 27) return 0;
-    if (k == 0 && getch() == 49) return 1;
+    K1 = getch();
+    if (K1 == 0) K2 = getch();
+    if (K1 == 27) break;
+    if (K1 == 13) {
+      if (DStrucItem.DStrucType == 1)
+        ArraySizeEntry();
+      else
+        ListTypeChoice();
+    } else if (K1 == 0) {
+      if (K2 == 49) break;
+      if (K2 == 72 && DStrucItem.DStrucType == 1) Choose(0);
+      if (K2 == 80 && DStrucItem.DStrucType == 0) Choose(1);
+    }
   }
+
+  ClrbyLine();
+  return K1 == 27 ? 0 : 1;
 }
-void LinkListDesign() {}
-void ArrayDesign() {}
-int IsNum(const char*) { return 1; }

@@ -1,0 +1,143 @@
+// The data structure design phase driven by key scripts: the choice it leaves and what it draws.
+#include <cctype>
+#include <ostream>
+#include <string>
+
+#include "core/struc.h"
+#include "gui/graphics.h"
+#include "phases/dat.h"
+#include "tests/harness.h"
+
+namespace {
+class DatPhase : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    InitDataStruc();
+  }
+  // Runs the phase on the script; -1 when it asked for more keys than the script holds.
+  int Run(const std::string& script) {
+    Keys(script);
+    try {
+      return DataStrucDesign();
+    } catch (ProgramEnd&) {
+      return -1;
+    }
+  }
+};
+
+const char kClear[] = "<Backspace><Backspace><Backspace><Backspace>";  // empties the size field
+
+struct Case {
+  const char* what;  // also the test's name
+  std::string script;
+  int result;
+  int type, single, arrMax;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+const Case kCases[] = {
+    {"defaults, Alt+N", "<Alt+N>", 1, 0, 1, 100},
+    {"defaults, Esc", "<Esc>", 0, 0, 1, 100},
+    {"Down chooses the array", "<Down><Alt+N>", 1, 1, 1, 100},
+    {"choice kept on Esc", "<Down><Esc>", 0, 1, 1, 100},
+    {"Up on the list, Down on the array do nothing", "<Up><Down><Down><Alt+N>", 1, 1, 1, 100},
+    {"back and forth", "<Down><Up><Down><Up><Alt+N>", 1, 0, 1, 100},
+    {"array size 50", std::string("<Down><Enter>") + kClear + "50<Enter><Alt+N>", 1, 1, 1, 50},
+    {"empty size stores 0", std::string("<Down><Enter>") + kClear + "<Enter><Alt+N>", 1, 1, 1, 0},
+    {"size 9999, a fifth digit ignored", std::string("<Down><Enter>") + kClear + "99998<Enter><Alt+N>", 1, 1, 1, 9999},
+    {"12a rejected, old size offered again",
+     std::string("<Down><Enter>") + kClear + "12a<Enter><Space>" + "<Backspace>7<Enter><Alt+N>", 1, 1, 1, 107},
+    {"blank and sign rejected",
+     std::string("<Down><Enter>") + kClear + " 5<Enter><Space>" + kClear + "-5<Enter><Space><Enter><Alt+N>", 1, 1, 1,
+     100},
+    {"Esc in the size keeps it", std::string("<Down><Enter>") + kClear + "7<Esc><Alt+N>", 1, 1, 1, 100},
+    {"keys in the size field are not list keys", "<Down><Enter><Up><Enter><Alt+N>", 1, 1, 1, 100},
+    {"Right Enter chooses double", "<Enter><Right><Enter><Alt+N>", 1, 0, 0, 100},
+    {"Enter alone keeps the list type", "<Enter><Enter><Alt+N>", 1, 0, 1, 100},
+    {"Right then Left is single", "<Enter><Right><Left><Enter><Alt+N>", 1, 0, 1, 100},
+    {"Esc and Alt+N ignored in the type choice", "<Enter><Esc><Alt+N>x<Right><Enter><Esc>", 0, 0, 0, 100},
+    {"both settings survive switching",
+     std::string("<Enter><Right><Enter><Down><Enter>") + kClear + "42<Enter><Up><Down><Up><Alt+N>", 1, 0, 0, 42},
+    {"array size entry twice", std::string("<Down><Enter>") + kClear + "8<Enter><Enter>0<Enter><Alt+N>", 1, 1, 1, 80},
+    {"plain keys do nothing", "ab <Left><Right><Alt+N>", 1, 0, 1, 100},
+};
+
+class DatScript : public DatPhase, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(DatScript, LeavesTheModel) {
+  const Case& c = GetParam();
+  EXPECT_EQ(Run(c.script), c.result);
+  EXPECT_EQ(DStrucItem.DStrucType, c.type);
+  EXPECT_EQ(DStrucItem.SingleList, c.single);
+  EXPECT_EQ(DStrucItem.ArrMax, c.arrMax);
+  EXPECT_TRUE(backend().ScriptUsedUp());
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string n;
+  for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+}
+INSTANTIATE_TEST_SUITE_P(Keys, DatScript, ::testing::ValuesIn(kCases), CaseName);
+
+TEST(IsNumCheck, DigitsOnly) {
+  EXPECT_EQ(IsNum(""), 1);
+  EXPECT_EQ(IsNum("0"), 1);
+  EXPECT_EQ(IsNum("9999"), 1);
+}
+
+TEST_F(DatPhase, IsNumRejectsWithTheErrorBox) {
+  for (const char* bad : {"12a", " 5", "-5", "+5", "a"}) {
+    Keys("<Space>");
+    EXPECT_EQ(IsNum(bad), 0) << bad;
+    EXPECT_TRUE(backend().ScriptUsedUp()) << bad;  // the box waited for its key
+  }
+}
+
+TEST_F(DatPhase, TheWipeEndsThePhase) {
+  EXPECT_EQ(Run("<Down><Alt+N>"), 1);
+  EXPECT_TRUE(AllOf(29, 45, 601, 434, 0));
+}
+
+class DatPixels : public DatPhase {
+ protected:
+  // The chosen bar is dark and sunken, the other light and raised, each inside a black outline.
+  void ExpectBars(int type) {
+    SCOPED_TRACE(type == 1 ? "array chosen" : "linked list chosen");
+    EXPECT_EQ(Px(245, 330), type == 1 ? 7 : 8);
+    EXPECT_EQ(Px(245, 370), type == 1 ? 8 : 7);
+    const int topEdge = type == 1 ? 0 : 15, botEdge = type == 1 ? 15 : 0;  // bottom and right edges
+    EXPECT_EQ(Px(300, 355), topEdge);
+    EXPECT_EQ(Px(580, 340), topEdge);
+    EXPECT_EQ(Px(300, 325), 15 - topEdge);
+    EXPECT_EQ(Px(240, 340), 15 - topEdge);
+    EXPECT_EQ(Px(300, 395), botEdge);
+    EXPECT_EQ(Px(580, 380), botEdge);
+    EXPECT_EQ(Px(300, 365), 15 - botEdge);
+    EXPECT_EQ(Px(579, 340), 0);
+    EXPECT_EQ(Px(579, 380), 0);
+    EXPECT_EQ(Px(300, 354), 0);
+  }
+};
+
+TEST_F(DatPixels, PanelsAndBarsFollowTheChoice) {
+  EXPECT_EQ(Run(""), -1);
+  ExpectBars(0);
+  EXPECT_EQ(Px(35, 105), 3);  // main panel and its outline
+  EXPECT_EQ(Px(30, 100), 15);
+  EXPECT_EQ(Px(600, 300), 15);
+  EXPECT_EQ(Px(210, 410), 15);  // legend and picture panels
+  EXPECT_EQ(Px(220, 310), 15);
+  EXPECT_EQ(Px(600, 410), 15);
+  EXPECT_EQ(Px(215, 350), 0);  // the gap between them
+  EXPECT_EQ(Run("<Down>"), -1);
+  ExpectBars(1);
+  EXPECT_TRUE(AllOf(325, 248, 367, 250, 7));  // the size field's grey top rows
+  EXPECT_EQ(Px(324, 247), 0);
+  EXPECT_EQ(Px(368, 263), 15);
+  EXPECT_EQ(Run("<Up>"), -1);
+  ExpectBars(0);
+  EXPECT_EQ(Px(325, 249), 3);  // the list panel has no size field
+}
+}  // namespace
