@@ -1,0 +1,135 @@
+// The module selection phase driven by key scripts: the flags it leaves and what it draws.
+#include <cctype>
+#include <ostream>
+#include <string>
+
+#include "core/struc.h"
+#include "gui/graphics.h"
+#include "phases/mod.h"
+#include "tests/harness.h"
+
+namespace {
+class ModPhase : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    InitDataStruc();
+  }
+  // Runs the phase on the script; -1 when it asked for more keys than the script holds.
+  int Run(const std::string& script) {
+    Keys(script);
+    try {
+      return ModuleDesign();
+    } catch (ProgramEnd&) {
+      return -1;
+    }
+  }
+  // Flags 0 to 6 as digits.
+  static std::string Flags() {
+    std::string s;
+    for (int16_t f : Opt) s += std::to_string(f);
+    return s;
+  }
+};
+
+struct Case {
+  const char* what;  // also the test's name
+  std::string script;
+  int result;
+  const char* flags;  // Opt 0 to 6 after the run
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+const Case kCases[] = {
+    {"defaults, Alt+N", "<Alt+N>", 1, "0011010"},
+    {"defaults, Esc", "<Esc>", 0, "0011010"},
+    {"toggle kept after Esc", "<Space><Esc>", 0, "1011010"},
+    {"Enter toggles too", "<Enter><Alt+N>", 1, "1011010"},
+    {"toggling twice restores", "<Space><Enter><Alt+N>", 1, "0011010"},
+    {"Right is View", "<Right><Space><Alt+N>", 1, "0111010"},
+    {"Down is Modify", "<Down><Space><Alt+N>", 1, "0001010"},
+    {"Print", "<Down><Right><Space><Alt+N>", 1, "0010010"},
+    {"Delete at the bottom left", "<Down><Down><Down><Space><Alt+N>", 1, "0011110"},
+    {"About at the bottom right", "<Down><Down><Right><Right><Space><Alt+N>", 1, "0011000"},
+    {"Left from About is Delete", "<Down><Down><Right><Left><Space><Alt+N>", 1, "0011110"},
+    {"Up from About is Print", "<Down><Down><Right><Up><Space><Alt+N>", 1, "0010010"},
+    {"Up and Left at the top left stay", "<Up><Left><Space><Alt+N>", 1, "1011010"},
+    {"Up at the top right stays", "<Right><Up><Right><Space><Alt+N>", 1, "0111010"},
+    {"all unselected still proceeds", "<Space><Right><Space><Down><Down><Left><Space><Alt+N>", 1, "1111110"},
+    {"all selected", "<Down><Space><Right><Space><Down><Space><Alt+N>", 1, "0000000"},
+    {"other keys do nothing", "ax<Backspace><Del><Alt+I><Alt+N>", 1, "0011010"},
+};
+
+class ModScript : public ModPhase, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ModScript, LeavesTheFlags) {
+  const Case& c = GetParam();
+  EXPECT_EQ(Run(c.script), c.result);
+  EXPECT_EQ(Flags(), c.flags);
+  EXPECT_TRUE(backend().ScriptUsedUp());
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string n;
+  for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+}
+INSTANTIATE_TEST_SUITE_P(Keys, ModScript, ::testing::ValuesIn(kCases), CaseName);
+
+TEST_F(ModPhase, FlagSixIsNeverTouched) {
+  Opt[6] = 1;
+  EXPECT_EQ(Run("<Space><Right><Space><Alt+N>"), 1);
+  EXPECT_EQ(Opt[6], 1);
+}
+
+TEST_F(ModPhase, TheWipeEndsThePhase) {
+  EXPECT_EQ(Run("<Esc>"), 0);
+  EXPECT_TRUE(AllOf(29, 45, 601, 434, 0));
+}
+
+// Raised bevels are light at top and left, sunken ones dark.
+struct Bevel {
+  int index, x, y;
+};
+const Bevel kBevels[6] = {{0, 54, 140}, {2, 54, 230}, {4, 54, 320}, {1, 515, 140}, {3, 515, 230}, {5, 515, 320}};
+
+TEST_F(ModPhase, TileBevelsShowTheFlags) {
+  for (const char* script : {"", "<Space><Right><Space><Down><Space>"}) {
+    SCOPED_TRACE(script);
+    InitDataStruc();
+    EXPECT_EQ(Run(script), -1);
+    for (const Bevel& b : kBevels) {
+      const int lit = Opt[b.index] == 1 ? 15 : 0;
+      EXPECT_EQ(Px(b.x, b.y + 25), lit) << "left edge of tile " << b.index;
+      EXPECT_EQ(Px(b.x + 30, b.y), lit) << "top edge of tile " << b.index;
+      EXPECT_EQ(Px(b.x + 60, b.y + 25), 15 - lit) << "right edge of tile " << b.index;
+      EXPECT_EQ(Px(b.x + 30, b.y + 50), 15 - lit) << "bottom edge of tile " << b.index;
+    }
+  }
+}
+
+TEST_F(ModPhase, PanelsAndBlinkingFrame) {
+  EXPECT_EQ(Run("<wait 100>"), -1);  // the frame is shown after the first 100 ms
+  EXPECT_EQ(Px(34, 110), 15);
+  EXPECT_EQ(Px(134, 400), 15);
+  EXPECT_EQ(Px(474, 335), 15);
+  EXPECT_EQ(Px(594, 110), 15);
+  EXPECT_EQ(Px(154, 400), 15);
+  EXPECT_EQ(Px(40, 120), 9);
+  EXPECT_EQ(Px(144, 200), 0);  // between the panels
+  for (int d : {0, 1}) {
+    EXPECT_EQ(Px(50 + d, 160), 14);
+    EXPECT_EQ(Px(118 - d, 160), 14);
+    EXPECT_EQ(Px(80, 136 + d), 14);
+    EXPECT_EQ(Px(80, 194 - d), 14);
+  }
+  EXPECT_EQ(Px(49, 160), 9);
+  EXPECT_EQ(Px(52, 160), 9);
+  EXPECT_EQ(backend().NowMs(), 100u);
+
+  EXPECT_EQ(Run("<Right><wait 100>"), -1);  // erased at the old tile, shown at the new one
+  EXPECT_EQ(Px(50, 160), 9);
+  EXPECT_EQ(Px(511, 160), 14);
+  EXPECT_EQ(Px(579, 194), 14);
+}
+}  // namespace
