@@ -1,0 +1,157 @@
+// The main menu design phase driven by key scripts: the design it leaves and its preview.
+#include <cctype>
+#include <ostream>
+#include <string>
+
+#include "core/struc.h"
+#include "gui/graphics.h"
+#include "phases/scr.h"
+#include "tests/harness.h"
+
+namespace {
+class ScrPhase : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    InitDataStruc();
+  }
+  // Runs the phase on the script; -1 when it asked for more keys than the script holds.
+  int Run(const std::string& script) {
+    Keys(script);
+    try {
+      return ScrDesign();
+    } catch (ProgramEnd&) {
+      return -1;
+    }
+  }
+  // The colours in field order (background, border, border text, menu, menu text) and the texts.
+  static std::string Design() {
+    const ScrClass& s = ScrItem;
+    return std::to_string(s.MenuBKColor) + "," + std::to_string(s.BorderColor) + "," +
+           std::to_string(s.BorderTxtColor) + "," + std::to_string(s.MenuColor) + "," + std::to_string(s.TxtColor) +
+           "|" + s.TitleTxt + "|" + s.AuthorTxt + "|" + s.MenuAskTxt;
+  }
+};
+
+std::string Repeat(const std::string& s, int n) {
+  std::string r;
+  while (n-- > 0) r += s;
+  return r;
+}
+const std::string kAuthor = kDefaultAuthor;
+const std::string kPlain = "8,7,0,9,15|A Skeleton Program|" + kAuthor + "|Enter your choice :";
+
+struct Case {
+  const char* what;  // also the test's name
+  std::string script;
+  int result;
+  std::string design;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+const Case kCases[] = {
+    {"defaults, Alt+N", "<Alt+N>", 1, kPlain},
+    {"defaults, Esc", "<Esc>", 0, kPlain},
+    {"title edited", "<Enter>!<Enter><Alt+N>", 1, "8,7,0,9,15|A Skeleton Program!|" + kAuthor + "|Enter your choice :"},
+    {"Space edits too, kept on Esc", "<Space><Backspace><Backspace>X<Enter><Esc>", 0,
+     "8,7,0,9,15|A Skeleton ProgrX|" + kAuthor + "|Enter your choice :"},
+    {"Esc in the title keeps it", "<Enter><Backspace>Z<Esc><Alt+N>", 1, kPlain},
+    {"empty title stored", "<Enter>" + Repeat("<Backspace>", 18) + "<Enter><Alt+N>", 1,
+     "8,7,0,9,15||" + kAuthor + "|Enter your choice :"},
+    {"title stops at 33", "<Enter>" + Repeat("<Backspace>", 18) + Repeat("t", 34) + "<Enter><Alt+N>", 1,
+     "8,7,0,9,15|" + std::string(33, 't') + "|" + kAuthor + "|Enter your choice :"},
+    {"author stops at 33", "<Down><Enter>" + Repeat("a", 10) + "<Enter><Alt+N>", 1,
+     "8,7,0,9,15|A Skeleton Program|" + kAuthor + "aaaaa|Enter your choice :"},
+    {"prompt stops at 25", "<Down><Down><Enter>" + Repeat("p", 10) + "<Enter><Alt+N>", 1,
+     "8,7,0,9,15|A Skeleton Program|" + kAuthor + "|Enter your choice :pppppp"},
+    {"background colour", "<Down><Down><Down><Enter><Enter><Alt+N>", 1,
+     "0,7,0,9,15|A Skeleton Program|" + kAuthor + "|Enter your choice :"},
+    {"border colour", "<Down><Down><Down><Down><Space><Space><Alt+N>", 1,
+     "8,0,0,9,15|A Skeleton Program|" + kAuthor + "|Enter your choice :"},
+    {"menu colour", "<Up><Up><Enter><Enter><Alt+N>", 1,
+     "8,7,0,0,15|A Skeleton Program|" + kAuthor + "|Enter your choice :"},
+    {"Up from the first field wraps to the last", "<Up><Enter><Enter><Alt+N>", 1,
+     "8,7,0,9,0|A Skeleton Program|" + kAuthor + "|Enter your choice :"},
+    {"Down from the last field wraps to the first", "<Up><Down><Enter>!<Enter><Alt+N>", 1,
+     "8,7,0,9,15|A Skeleton Program!|" + kAuthor + "|Enter your choice :"},
+    {"cancelled colour keeps it", "<Up><Enter><Esc><Alt+N>", 1, kPlain},
+    {"chosen then cancelled keeps the chosen", "<Up><Enter><Enter><Enter><Esc><Esc>", 0,
+     "8,7,0,9,0|A Skeleton Program|" + kAuthor + "|Enter your choice :"},
+    {"other keys do nothing", "xy<Left><Right><Del><Backspace><Alt+N>", 1, kPlain},
+};
+
+class ScrScript : public ScrPhase, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ScrScript, LeavesTheDesign) {
+  const Case& c = GetParam();
+  EXPECT_EQ(Run(c.script), c.result);
+  EXPECT_EQ(Design(), c.design);
+  EXPECT_TRUE(backend().ScriptUsedUp());
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string n;
+  for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+}
+INSTANTIATE_TEST_SUITE_P(Keys, ScrScript, ::testing::ValuesIn(kCases), CaseName);
+
+TEST_F(ScrPhase, TheWipeEndsThePhase) {
+  EXPECT_EQ(Run("<Alt+N>"), 1);
+  EXPECT_TRUE(AllOf(29, 45, 601, 434, 0));
+}
+
+TEST_F(ScrPhase, PreviewWithTheDefaults) {
+  EXPECT_EQ(Run(""), -1);
+  EXPECT_EQ(Px(445, 300), 8);  // screen area
+  EXPECT_EQ(Px(575, 378), 8);
+  EXPECT_EQ(Px(463, 291), 9);  // menu box and its shadow
+  EXPECT_EQ(Px(561, 367), 9);
+  EXPECT_EQ(Px(566, 372), 0);
+  EXPECT_EQ(Px(466, 372), 8);
+  EXPECT_EQ(Px(442, 271), 7);  // border bars
+  EXPECT_EQ(Px(579, 276), 7);
+  EXPECT_EQ(Px(442, 389), 7);
+  EXPECT_EQ(Px(439, 300), 0);  // sunken screen bevel
+  EXPECT_EQ(Px(500, 269), 0);
+  EXPECT_EQ(Px(581, 300), 15);
+  EXPECT_EQ(Px(500, 391), 15);
+  EXPECT_EQ(Px(420, 300), 15);  // raised monitor body
+  EXPECT_EQ(Px(600, 300), 0);
+  EXPECT_EQ(Px(425, 260), 7);
+  EXPECT_EQ(Px(562, 396), 10);  // power lamp
+  EXPECT_EQ(Px(560, 395), 0);
+  EXPECT_EQ(Px(65, 115), 5);  // panels
+  EXPECT_EQ(Px(60, 110), 15);
+  EXPECT_EQ(Px(410, 380), 15);
+  // The swatches, each outlined in black.
+  const int ys[5] = {214, 232, 253, 271, 289}, colours[5] = {8, 7, 0, 9, 15};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(AllOf(116, ys[i] + 1, 122, ys[i] + 7, colours[i])) << ys[i];
+    EXPECT_EQ(Px(115, ys[i]), 0);
+    EXPECT_EQ(Px(123, ys[i] + 8), 0);
+  }
+  // The text fields.
+  EXPECT_EQ(Px(236, 144), 7);
+  EXPECT_EQ(Px(508, 155), 7);
+  EXPECT_EQ(Px(443, 196), 7);
+  EXPECT_EQ(Px(444, 196), 15);
+}
+
+TEST_F(ScrPhase, ColourChangesRedrawSwatchAndPreview) {
+  EXPECT_EQ(Run("<Down><Down><Down><Enter><Enter><Down><Enter><Enter><Down><Down><Enter><Enter>"), -1);
+  EXPECT_TRUE(AllOf(116, 215, 122, 221, 0));  // background swatch
+  EXPECT_EQ(Px(445, 300), 0);
+  EXPECT_EQ(Px(439, 300), 0);
+  EXPECT_EQ(Px(442, 271), 0);  // border bars
+  EXPECT_EQ(Px(442, 389), 0);
+  EXPECT_TRUE(AllOf(116, 272, 122, 278, 0));  // menu swatch and box
+  EXPECT_EQ(Px(463, 291), 0);
+}
+
+TEST_F(ScrPhase, CancelledColourRedrawsNothing) {
+  EXPECT_EQ(Run("<Down><Down><Down><Enter><Esc>"), -1);
+  EXPECT_TRUE(AllOf(116, 215, 122, 221, 8));
+  EXPECT_EQ(Px(445, 300), 8);
+}
+}  // namespace
