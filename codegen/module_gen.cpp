@@ -1,0 +1,79 @@
+// Module generator: the chosen data structure's section of Module.res, with the selected modules, to ProgMod.tmp.
+#include "codegen/code.h"
+#include "codegen/template_io.h"
+#include "core/struc.h"
+
+namespace {
+bool SectionSelected(int Cmd) {
+  const bool IsList = DStrucItem.DStrucType == 0;
+  switch (Cmd) {
+    case '1': return IsList && DStrucItem.SingleList != 0;
+    case '2': return IsList && DStrucItem.SingleList == 0;
+    case '3': return DStrucItem.DStrucType == 1;
+    default: return false;
+  }
+}
+
+int ModuleFlag(int Cmd) {
+  switch (Cmd) {
+    case 'A': return kAddNew;
+    case 'V': return kView;
+    case 'M': return kModify;
+    case 'D': return kDelete;
+    default: return -1;
+  }
+}
+
+// Looks for the design's section; false when the template ends first.
+bool FindSection(TemplateIn& In, int& F_Ch) {
+  for (;;) {
+    if (F_Ch != kStx) F_Ch = In.Get();
+    if (F_Ch == kEnd) return false;
+    if (F_Ch != kStx) continue;
+    F_Ch = In.Get();
+    if (F_Ch == kEnd || F_Ch == '#') return false;
+    if (F_Ch == '*') In.DropLine();
+    if (SectionSelected(F_Ch)) return true;
+  }
+}
+
+// Copies the selected section up to the end of the template.
+void CopySection(TemplateIn& In, TmpOut& Out, int& F_Ch) {
+  for (;;) {
+    if (F_Ch != kStx) F_Ch = In.Get();
+    if (F_Ch == kEnd) return;
+    if (F_Ch != kStx) {
+      Out.Put(F_Ch);
+      continue;
+    }
+    F_Ch = In.Get();
+    if (F_Ch == kEnd || F_Ch == '#') return;
+    const int Flag = ModuleFlag(F_Ch);
+    const int WorkMode = Flag >= 0 && Opt[Flag] == 0;
+    if (WorkMode) {
+      while ((F_Ch = In.Get()) != kStx) {
+        if (F_Ch == kEnd) return;
+        Out.Put(F_Ch);
+      }
+      continue;
+    }
+    if (F_Ch == '*') In.DropLine();
+    // The skip ends only at an STX read by itself: first on a line or right behind the command.
+    while (F_Ch != kStx) {
+      F_Ch = In.Get();
+      if (F_Ch == kEnd) return;
+      if (F_Ch != kStx) In.DropLine();
+    }
+  }
+}
+}  // namespace
+
+bool ModuleGenerator() {
+  TemplateIn In("Module.res");
+  if (!In.IsOpen()) return true;
+  TmpOut Out("ProgMod.tmp");
+  if (!Out.IsOpen()) return false;
+  int F_Ch = 0;
+  if (FindSection(In, F_Ch)) CopySection(In, Out, F_Ch);
+  return Out.Close();
+}

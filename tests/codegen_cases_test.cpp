@@ -1,0 +1,186 @@
+// Walks tests/codegen_cases/<case>/: each folder holds a template, a design and the expected output.
+//
+// Files of a case, read byte for byte except that \xHH stands for one byte, \\ for a backslash, and one
+// final line end of the file is not part of its content (write \x0A for a line end that matters there):
+//   design    key value lines: generator declare|module|menu (required); struct array|single|double;
+//             arrmax N; field NAME TYPE DESC (replaces the default element list, one per line);
+//             nofields; modules LETTERS (the selected ones among A V M P D B); colors MENU TXT BORDER
+//             BORDERTXT BACKGROUND; title/author/prompt TEXT; template_name NAME (name on disk).
+//   template  the template text.
+//   expected  the intermediate file the generator must write; absent when it must not be written.
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "codegen/code.h"
+#include "core/struc.h"
+#include "tests/harness.h"
+
+namespace {
+const std::string kCases = std::string(TORVANE_SOURCE_DIR) + "/tests/codegen_cases";
+
+std::string Decode(const std::string& raw) {
+  std::string s = raw;
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
+      out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string Slurp(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return {};
+  std::string s;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+bool Exists(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
+
+struct Generator {
+  const char* name;
+  const char* templ;
+  const char* out;
+  bool (*run)();
+};
+const Generator kGenerators[] = {{"declare", "Declare.res", "Declare.tmp", DeclareGenerator},
+                                 {"module", "Module.res", "ProgMod.tmp", ModuleGenerator},
+                                 {"menu", "Menus.res", "Menus.tmp", MenuGenerator}};
+
+// Sets the model from a design file; returns the generator it names.
+const Generator* ApplyDesign(const std::string& text, std::string& templateName) {
+  InitDataStruc();
+  const Generator* gen = nullptr;
+  bool fieldsGiven = false;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string key;
+    ls >> key;
+    std::string rest;
+    std::getline(ls >> std::ws, rest);
+    if (key == "generator") {
+      for (const Generator& g : kGenerators)
+        if (rest == g.name) gen = &g;
+    } else if (key == "struct") {
+      DStrucItem.DStrucType = rest == "array" ? 1 : 0;
+      DStrucItem.SingleList = rest == "double" ? 0 : 1;
+    } else if (key == "arrmax") {
+      DStrucItem.ArrMax = static_cast<int16_t>(std::stoi(rest));
+    } else if (key == "field" || key == "nofields") {
+      if (!fieldsGiven) {
+        for (RecEle& e : EleLst) e = RecEle{};
+        LstInd = 0;
+        fieldsGiven = true;
+      }
+      if (key == "nofields") continue;
+      std::istringstream fs(rest);
+      std::string name, type, desc;
+      fs >> name >> type;
+      std::getline(fs >> std::ws, desc);
+      RecEle& e = EleLst[LstInd];
+      e.No = static_cast<int16_t>(++LstInd);
+      SetText(e.Name, name.c_str());
+      SetText(e.Type, type.c_str());
+      SetText(e.Desc, Decode(desc).c_str());
+    } else if (key == "modules") {
+      const char letters[] = "AVMPDB";
+      for (int i = 0; i < 6; ++i) Opt[i] = rest.find(letters[i]) == std::string::npos ? 1 : 0;
+    } else if (key == "colors") {
+      std::istringstream cs(rest);
+      int c[5];
+      for (int& v : c) cs >> v;
+      ScrItem.MenuColor = static_cast<int16_t>(c[0]);
+      ScrItem.TxtColor = static_cast<int16_t>(c[1]);
+      ScrItem.BorderColor = static_cast<int16_t>(c[2]);
+      ScrItem.BorderTxtColor = static_cast<int16_t>(c[3]);
+      ScrItem.MenuBKColor = static_cast<int16_t>(c[4]);
+    } else if (key == "title") {
+      SetText(ScrItem.TitleTxt, Decode(rest).c_str());
+    } else if (key == "author") {
+      SetText(ScrItem.AuthorTxt, Decode(rest).c_str());
+    } else if (key == "prompt") {
+      SetText(ScrItem.MenuAskTxt, Decode(rest).c_str());
+    } else if (key == "template_name") {
+      templateName = rest;
+    }
+  }
+  return gen;
+}
+
+std::vector<std::string> CaseNames() {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(kCases.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.' && Exists(kCases + "/" + e->d_name + "/design")) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Shows the first difference with a little context, bytes below 32 as \xHH.
+std::string Visible(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 32 && c != '\n') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+using CodegenCases = ScreenTest;
+
+TEST_F(CodegenCases, EveryFixtureCaseWritesItsExpectedOutput) {
+  const std::vector<std::string> names = CaseNames();
+  ASSERT_GE(names.size(), 30u) << "fixture cases not found in " << kCases;
+  for (const std::string& name : names) {
+    SCOPED_TRACE("case " + name);
+    const std::string dir = kCases + "/" + name + "/";
+    std::string templateName;
+    const Generator* gen = ApplyDesign(Slurp(dir + "design"), templateName);
+    ASSERT_NE(gen, nullptr) << "design names no generator";
+    for (const Generator& g : kGenerators) {
+      std::remove(g.templ);
+      std::remove(g.out);
+    }
+    if (templateName.empty()) templateName = gen->templ;
+    WriteFile(templateName, Decode(Slurp(dir + "template")));
+    EXPECT_TRUE(gen->run());
+    if (Exists(dir + "expected")) {
+      ASSERT_TRUE(FileExists(gen->out)) << gen->out << " not written";
+      const std::string want = Decode(Slurp(dir + "expected"));
+      const std::string got = ReadFile(gen->out);
+      EXPECT_EQ(Visible(got), Visible(want));
+    } else {
+      EXPECT_FALSE(FileExists(gen->out));
+    }
+    std::remove(templateName.c_str());
+  }
+}

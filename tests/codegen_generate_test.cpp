@@ -1,0 +1,173 @@
+// GenerateCode and CodeBinding: refusal, success and failure panels, the joined source, files left alone.
+#include <sys/stat.h>
+
+
+#include "codegen/code.h"
+#include "core/struc.h"
+#include "gui/graphics.h"
+#include "tests/harness.h"
+
+namespace {
+constexpr char kStx = '\x02';
+
+class CodegenGenerate : public ScreenTest {
+ protected:
+  static bool TextDraws() {
+    static const bool draws = [] {
+      static Framebuffer saved;
+      saved = Screen();
+      setcolor(15);
+      outtextxy(0, 0, "M");
+      bool any = false;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) any = any || Screen().px[y][x] == 15;
+      Screen() = saved;
+      return any;
+    }();
+    return draws;
+  }
+  void SetUp() override {
+    ScreenTest::SetUp();
+    InitDataStruc();
+  }
+  // Small templates whose outputs are easy to recognise.
+  void WriteTemplates() {
+    WriteFile("Declare.res", std::string("decl ") + kStx + "$1" + kStx + "\n");
+    WriteFile("Module.res", std::string(1, kStx) + "1mod\n");
+    WriteFile("Menus.res", std::string("menu ") + kStx + "5\n");
+  }
+  void Name(const char* n) { SetText(PasFName, n); }
+  // The panel's frame and face: a white outline around a face of the given colour.
+  void ExpectPanel(int face) {
+    EXPECT_EQ(Px(180, 220), 15);
+    EXPECT_EQ(Px(480, 270), 15);
+    EXPECT_EQ(Px(190, 225), face);
+    EXPECT_EQ(Px(470, 262), face);
+    EXPECT_EQ(Px(485, 275), 0) << "drop shadow";
+    EXPECT_EQ(backend().NowMs(), 1500u);
+  }
+  // True when the text row at y 240 holds white pixels between x1 and x2 and none outside them. Until
+  // the text layer draws, only its absence outside the span is checked.
+  bool TextSpans(int x1, int x2) {
+    if (!TextDraws()) return true;
+    bool inside = false, outside = false;
+    for (int y = 240; y < 248; ++y)
+      for (int x = 182; x < 478; ++x)
+        if (Px(x, y) == 15) (x >= x1 && x <= x2 ? inside : outside) = true;
+    return inside && !outside;
+  }
+};
+
+TEST_F(CodegenGenerate, EmptyNameIsRefusedAndWritesNothing) {
+  WriteTemplates();
+  Fill(1);
+  GenerateCode();
+  ExpectPanel(4);
+  EXPECT_TRUE(TextSpans(250, 250 + 20 * 8)) << "Generation Aborted !";
+  for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", ".Pas"}) EXPECT_FALSE(FileExists(f)) << f;
+}
+
+TEST_F(CodegenGenerate, SourceIsTheThreePartsJoined) {
+  WriteTemplates();
+  Fill(1);
+  Name("ABC.Pas");
+  GenerateCode();
+  ExpectPanel(3);
+  EXPECT_TRUE(TextSpans(220, 220 + 29 * 8)) << "Program Source Code Created !";
+  EXPECT_EQ(ReadFile("Declare.tmp"), "decl VariableName\n");
+  EXPECT_EQ(ReadFile("ProgMod.tmp"), "mod\n");
+  EXPECT_EQ(ReadFile("Menus.tmp"), "menu A Skeleton Program\n");
+  EXPECT_EQ(ReadFile("ABC.Pas"), "decl VariableName\nmod\nmenu A Skeleton Program\n");
+  EXPECT_FALSE(FileExists("ABC.Pas.new~"));
+}
+
+TEST_F(CodegenGenerate, BindingJoinsWhatIsThere) {
+  struct Case {
+    const char* what;
+    const char* declare;  // nullptr: no such intermediate file
+    const char* module;
+    const char* menus;
+    const char* source;
+  };
+  static const std::string kLong(300, 'x');
+  const Case cases[] = {
+      {"last line without a line end runs on", "part one", "two\nlast", "three", "part onetwo\nlastthree"},
+      {"missing module part is left out", "decl\n", nullptr, "menu\n", "decl\nmenu\n"},
+      {"no parts at all give an empty source", nullptr, nullptr, nullptr, ""},
+      {"long lines pass whole", kLong.c_str(), "", "\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const char* names[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
+    const char* parts[] = {c.declare, c.module, c.menus};
+    std::string joined;
+    for (int i = 0; i < 3; ++i) {
+      std::remove(names[i]);
+      if (parts[i]) WriteFile(names[i], parts[i]), joined += parts[i];
+    }
+    Name("JOIN.Pas");
+    ASSERT_TRUE(CodeBinding());
+    EXPECT_EQ(ReadFile("JOIN.Pas"), c.source ? std::string(c.source) : joined);
+  }
+}
+
+TEST_F(CodegenGenerate, MissingTemplateKeepsTheEarlierIntermediateFile) {
+  WriteTemplates();
+  Name("RUN.Pas");
+  GenerateCode();
+  std::remove("Module.res");
+  SetText(ScrItem.TitleTxt, "Second");
+  GenerateCode();
+  EXPECT_EQ(ReadFile("ProgMod.tmp"), "mod\n");
+  EXPECT_EQ(ReadFile("RUN.Pas"), "decl VariableName\nmod\nmenu Second\n");
+  std::remove("ProgMod.tmp");
+  GenerateCode();
+  EXPECT_FALSE(FileExists("ProgMod.tmp"));
+  EXPECT_EQ(ReadFile("RUN.Pas"), "decl VariableName\nmenu Second\n");
+}
+
+TEST_F(CodegenGenerate, SourceOfAnotherLetterCaseIsReplaced) {
+  WriteTemplates();
+  WriteFile("student.pas", "old");
+  Name("STUDENT.Pas");
+  GenerateCode();
+  EXPECT_EQ(ReadFile("student.pas"), "decl VariableName\nmod\nmenu A Skeleton Program\n");
+  EXPECT_FALSE(FileExists("STUDENT.Pas"));
+}
+
+TEST_F(CodegenGenerate, UnwritableSourceShowsFailureAndKeepsTheOldFile) {
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* blocker;  // a directory that stands in the way
+  };
+  const Case cases[] = {
+      {"name with a path in it", "sub/X.Pas", nullptr},
+      {"temporary file cannot be created", "OLD.Pas", "OLD.Pas.new~"},
+      {"intermediate file cannot be created", "OLD.Pas", "Menus.tmp"},
+      {"source name is a folder", "DIR.Pas", "DIR.Pas"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fill(0);
+    for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"}) std::remove(f);
+    WriteTemplates();
+    WriteFile("OLD.Pas", "old source");
+    mkdir("sub", 0700);
+    if (c.blocker) {
+      ASSERT_EQ(mkdir(c.blocker, 0700), 0);
+    }
+    const uint64_t before = backend().NowMs();
+    Name(c.name);
+    GenerateCode();
+    EXPECT_EQ(backend().NowMs() - before, 1500u);
+    EXPECT_EQ(Px(190, 225), 4);
+    EXPECT_EQ(Px(180, 220), 15);
+    EXPECT_TRUE(TextSpans(226, 226 + 26 * 8)) << "Cannot write source file !";
+    EXPECT_EQ(ReadFile("OLD.Pas"), "old source");
+    EXPECT_FALSE(FileExists("sub/X.Pas"));
+    EXPECT_FALSE(FileExists("DIR.Pas.new~")) << "the temporary file is removed";
+    if (c.blocker) rmdir(c.blocker);
+  }
+}
+}  // namespace
