@@ -1,28 +1,70 @@
-// Stand-in for the line editor and dialogs until they land.
+// The line editor: a blinking cursor, typing, Backspace, Enter to take the text, Esc to keep the old.
 #include "gui/comctrl.h"
 
 #include "gui/graphics.h"
 
-std::string ReadSTR(int, int, const char* str, int MaxCh) {
-  std::string s = str;
-  for (;;) {
-    const int k = getch();
-    if (k == 13) return s;
-    if (k == 27) return str;
-    if (k == 0) {
-      getch();
-    } else if (k == 8) {
-      if (!s.empty()) s.pop_back();
-    } else if (static_cast<int>(s.size()) < MaxCh) {
-      s += static_cast<char>(k);
-    }
-  }
+namespace {
+constexpr std::size_t kBufferChars = 79;  // an 80-byte buffer with its terminator
+constexpr unsigned kBlinkMs = 80;
+
+void DrawIn(int colour, int x, int y, const std::string& s) {
+  setcolor(colour);
+  outtextxy(x, y, s.c_str());
 }
-void ErrMsg(const char*, const char*) { getch(); }
-int SelectColor(int, int) {
+
+// One half of a blink: takes a waiting key byte at once, else lets the half pass.
+int KeyOrWait() {
+  if (kbhit()) return getch();
+  delay(kBlinkMs);
+  return -1;
+}
+}  // namespace
+
+std::string ReadSTR(int strX, int strY, const char* str, int MaxCh) {
+  const std::string initial = std::string(str).substr(0, kBufferChars);
+  std::string text = initial;
+  const int bk = static_cast<int>(getpixel(strX - 1, strY));
+  const int tc = bk < 7 ? 15 : 0;
+  DrawIn(tc, strX, strY, text);
   for (;;) {
-    const int k = getch();
-    if (k == 13 || k == 32) return 0;
-    if (k == 27) return -1;
+    const int n = static_cast<int>(text.size());
+    // The block waits in the cell after the text; on a full field "_" sits on the last character.
+    const bool room = n < MaxCh;
+    const char* cursor = room ? "\xDB" : "_";
+    const int cx = strX + 8 * (room ? n : n - 1);
+    DrawIn(tc, cx, strY, cursor);
+    int key = KeyOrWait();
+    DrawIn(bk, cx, strY, cursor);
+    // A cycle takes at most one key: after a key in the shown half the hidden half is waited out.
+    if (key < 0)
+      key = KeyOrWait();
+    else
+      delay(kBlinkMs);
+    switch (key) {
+      case -1:
+      case 1:
+      case 9:
+        break;
+      case 0:
+        getch();  // the scan code of an extended key, which means nothing here
+        break;
+      case 8:
+        if (n > 0) {
+          DrawIn(bk, strX, strY, text);
+          text.pop_back();
+          DrawIn(tc, strX, strY, text);
+        }
+        break;
+      case 13:
+        return text;
+      case 27:
+        return initial;
+      default:
+        if (room && text.size() < kBufferChars) {
+          text += static_cast<char>(key);
+          DrawIn(tc, strX, strY, text);
+        }
+        break;
+    }
   }
 }

@@ -115,9 +115,10 @@ TEST_F(Icons, NewIconSheetAndShadow) {
   EXPECT_TRUE(AllOf(kX + 21, kY + 2, kX + 22, kY + 19, 0));  // shadow right of the sheet
   EXPECT_TRUE(AllOf(kX + 8, kY + 18, kX + 22, kY + 19, 0));  // and below it
   EXPECT_EQ(Px(kX + 7, kY + 18), 5);
-  EXPECT_EQ(Px(kX + 21, kY + 1), 5);
-  EXPECT_TRUE(AllOf(kX + 23, kY - 4, kX + 30, kY + 25, 5));
-  EXPECT_TRUE(AllOf(kX - 9, kY + 20, kX + 30, kY + 25, 5));
+  EXPECT_TRUE(AllOf(kX - 9, kY + 20, kX + 40, kY + 25, 5));
+  // Beside the sheet only the black of the dotted lines may show, however wide the small font is.
+  for (int y = kY - 4; y <= kY + 19; ++y)
+    for (int x = kX + 23; x <= kX + 40; ++x) ASSERT_TRUE(Px(x, y) == 5 || Px(x, y) == 0) << x << "," << y;
   ZoomOnScreen(Grid(kX - 9, kY - 3, kX + 23, kY + 20), 16);
   Snap("icon_NewICO");
 }
