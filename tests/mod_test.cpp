@@ -133,3 +133,21 @@ TEST_F(ModPhase, PanelsAndBlinkingFrame) {
   EXPECT_EQ(Px(579, 194), 14);
 }
 }  // namespace
+
+namespace {
+// The tick's top row is light green at columns 6 and 7; the cross's is light red at 0, 1, 5 and 6.
+TEST_F(ModPhase, CheckListMarkersShowTheFlags) {
+  const int xs[6] = {220, 350, 220, 350, 220, 350}, ys[6] = {265, 265, 285, 285, 305, 305};
+  for (const char* script : {"", "<Space><Down><Space><Right><Space>"}) {
+    SCOPED_TRACE(script);
+    InitDataStruc();
+    EXPECT_EQ(Run(script), -1);
+    for (int i = 0; i < 6; ++i) {
+      const bool selected = Opt[i] == 0;
+      EXPECT_EQ(Px(xs[i] + 7, ys[i]), selected ? 10 : 9) << "module " << i;
+      EXPECT_EQ(Px(xs[i], ys[i]), selected ? 9 : 12) << "module " << i;
+      EXPECT_EQ(Px(xs[i] + 5, ys[i]), selected ? 9 : 12) << "module " << i;
+    }
+  }
+}
+}  // namespace

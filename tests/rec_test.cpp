@@ -174,3 +174,32 @@ TEST_F(RecPhase, FixedScreen) {
   EXPECT_EQ(Px(483, 323), 15);
 }
 }  // namespace
+
+namespace {
+// The key icon's top row is light grey from its second column on; the column body is brown.
+TEST_F(RecPhase, KeyIconMarksTheKeyRowOnly) {
+  struct {
+    const char* what;
+    int elements, key;
+    std::string script;
+    int iconRow;  // -1: no icon
+  } cases[] = {
+      {"default", -1, 0, "", 0},
+      {"Alt+K on the third", 3, 0, "<Down><Down><Alt+K>", 2},
+      {"key element deleted", 3, 2, "<Down><Down><Del>", 0},
+      {"key follows its element up", 3, 2, "<Down><Del>", 1},
+      {"empty list", -1, 0, "<Del>", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitDataStruc();
+    if (c.elements >= 0) Elements(c.elements);
+    DBKey = static_cast<int16_t>(c.key);
+    EXPECT_EQ(Run(c.script), -1);
+    for (int row = 0; row < kMaxElements; ++row) {
+      EXPECT_EQ(Px(79, 136 + 12 * row), row == c.iconRow ? 7 : 6) << "row " << row;
+      EXPECT_EQ(Px(80, 137 + 12 * row), row == c.iconRow ? 0 : 6) << "row " << row;
+    }
+  }
+}
+}  // namespace
