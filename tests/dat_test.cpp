@@ -2,6 +2,7 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/struc.h"
 #include "gui/graphics.h"
@@ -93,6 +94,7 @@ TEST_F(DatPhase, IsNumRejectsWithTheErrorBox) {
     EXPECT_EQ(IsNum(bad), 0) << bad;
     EXPECT_TRUE(backend().ScriptUsedUp()) << bad;  // the box waited for its key
   }
+  EXPECT_EQ(backend().Tones(), std::vector<int>(5, 100));  // one beep per rejected text
 }
 
 TEST_F(DatPhase, TheWipeEndsThePhase) {
@@ -139,5 +141,22 @@ TEST_F(DatPixels, PanelsAndBarsFollowTheChoice) {
   EXPECT_EQ(Run("<Up>"), -1);
   ExpectBars(0);
   EXPECT_EQ(Px(325, 249), 3);  // the list panel has no size field
+}
+
+// A set radio button has its black dot; the map's grey inside shows where it is clear.
+TEST_F(DatPixels, RadioButtonsFollowTheListType) {
+  struct {
+    std::string script;
+    int single;
+  } cases[] = {{"", 1}, {"<Enter><Right>", 0}, {"<Enter><Right><Enter>", 0}, {"<Enter><Right><Left>", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    InitDataStruc();
+    EXPECT_EQ(Run(c.script), -1);
+    EXPECT_EQ(Px(137, 253), c.single == 1 ? 0 : 7);
+    EXPECT_EQ(Px(337, 253), c.single == 0 ? 0 : 7);
+    EXPECT_EQ(Px(136, 250), 0);  // the buttons' outline
+    EXPECT_EQ(Px(336, 250), 0);
+  }
 }
 }  // namespace

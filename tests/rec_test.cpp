@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/struc.h"
 #include "gui/graphics.h"
@@ -76,6 +77,22 @@ const Case kCases[] = {
      "1:VariableName/VariableDesc/Boolean/0 2:Age/Years/Boolean/0", 2, 0},
     {"Esc in the description asks again", 0, 0, "<Alt+I>Age<Enter>Ye<Esc><Space>Years<Enter><Enter><Alt+N>", 1,
      "1:Age/Years/Boolean/0", 1, 0},
+    {"type chosen with Down", 0, 0, "<Alt+I>N<Enter>D<Enter><Down><Down><Enter><Alt+N>", 1, "1:N/D/Integer/0", 1, 0},
+    {"string keeps offered 30", 0, 0, std::string("<Alt+I>S<Enter>D<Enter>") + kToString + "<Enter><Enter><Alt+N>",
+     1, "1:S/D/String/30", 1, 0},
+    {"string length 305", 0, 0, std::string("<Alt+I>S<Enter>D<Enter>") + kToString + "<Enter>59<Enter><Alt+N>", 1,
+     "1:S/D/String/305", 1, 0},
+    {"length -5", 0, 0,
+     std::string("<Alt+I>S<Enter>D<Enter>") + kToString + "<Enter><Backspace><Backspace>-5<Enter><Alt+N>", 1,
+     "1:S/D/String/-5", 1, 0},
+    {"length of letters", 0, 0,
+     std::string("<Alt+I>S<Enter>D<Enter>") + kToString + "<Enter><Backspace><Backspace>ab<Enter><Alt+N>", 1,
+     "1:S/D/String/0", 1, 0},
+    {"Esc on length gives 30", 0, 0,
+     std::string("<Alt+I>S<Enter>D<Enter>") + kToString + "<Enter><Backspace>7<Esc><Alt+N>", 1, "1:S/D/String/30", 1,
+     0},
+    {"Esc in the type selector is ignored", 0, 0, "<Alt+I>Age<Enter>Years<Enter><Down><Esc><Enter><Alt+N>", 1,
+     "1:Age/Years/Char/0", 1, 0},
     {"blank description is accepted", 0, 0, "<Alt+I>Age<Enter> <Enter><Enter><Alt+N>", 1, "1:Age/ /Boolean/0", 1, 0},
     {"eleventh Alt+I does nothing", 10, 0, "<Alt+I>Zz<Enter><Alt+N>", 1,
      "1:A/a/Integer/0 2:B/b/Integer/0 3:C/c/Integer/0 4:D/d/Integer/0 5:E/e/Integer/0 6:F/f/Integer/0 "
@@ -142,6 +159,12 @@ TEST_F(RecPhase, AddingUpToTenByKeys) {
   EXPECT_STREQ(EleLst[9].Name, "E9");
   EXPECT_EQ(EleLst[9].No, 10);
   for (const RecEle& e : EleLst) EXPECT_STRNE(e.Name, "Eleven");
+}
+
+TEST_F(RecPhase, BlankDescriptionShowsTheBox) {
+  EXPECT_EQ(Run("<Alt+I>Age<Enter><Enter><Space><Enter><Space>Years<Enter><Enter><Alt+N>"), 1);
+  EXPECT_EQ(backend().Tones(), (std::vector<int>{100, 100}));
+  EXPECT_STREQ(EleLst[1].Desc, "Years");
 }
 
 TEST_F(RecPhase, TheWipeEndsThePhase) {

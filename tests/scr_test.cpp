@@ -77,6 +77,12 @@ const Case kCases[] = {
     {"cancelled colour keeps it", "<Up><Enter><Esc><Alt+N>", 1, kPlain},
     {"chosen then cancelled keeps the chosen", "<Up><Enter><Enter><Enter><Esc><Esc>", 0,
      "8,7,0,9,0|A Skeleton Program|" + kAuthor + "|Enter your choice :"},
+    {"background colour from the picker", "<Down><Down><Down><Enter><Right><Right><Down><Space><Alt+N>", 1,
+     "6,7,0,9,15|A Skeleton Program|" + kAuthor + "|Enter your choice :"},
+    {"border text colour from the picker", "<Down><Down><Down><Down><Down><Enter><Right><Enter><Alt+N>", 1,
+     "8,7,1,9,15|A Skeleton Program|" + kAuthor + "|Enter your choice :"},
+    {"picker moves then cancelled", "<Up><Enter><Right><Enter><Enter><Down><Right><Esc><Alt+N>", 1,
+     "8,7,0,9,1|A Skeleton Program|" + kAuthor + "|Enter your choice :"},
     {"other keys do nothing", "xy<Left><Right><Del><Backspace><Alt+N>", 1, kPlain},
 };
 
