@@ -170,3 +170,74 @@ TEST_F(Pages, PicturePageSheetAndSquare) {
   EXPECT_EQ(Px(334, 384), 0);    // small black squares
   EXPECT_EQ(Px(426, 384), 0);
 }
+
+TEST_F(Pages, MenuPageCentresTitleAndAuthorByFivePixelsACharacter) {
+  struct Case {
+    const char* text;
+    int x;  // 300 - length * 5 / 2
+  };
+  for (const Case c : {Case{"ABCDEFGHIJ", 275}, Case{"ABCDEFGHIJK", 273}, Case{"", 300}}) {
+    InitDataStruc();
+    ScrItem.BorderTxtColor = 14;
+    SetText(ScrItem.TitleTxt, c.text);
+    SetText(ScrItem.AuthorTxt, c.text);
+    Fill(0);
+    ShowTabDetails(3);
+    const auto page = Copy();
+    SetText(ScrItem.TitleTxt, "");
+    SetText(ScrItem.AuthorTxt, "");
+    Fill(0);
+    ShowTabDetails(3);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setcolor(14);
+    outtextxy(c.x, 183, c.text);
+    outtextxy(c.x, 383, c.text);
+    EXPECT_TRUE(SameScreen(*page)) << c.text;
+  }
+}
+
+TEST_F(Pages, MenuPageCentresThePromptOn304) {
+  InitDataStruc();
+  SetText(ScrItem.MenuAskTxt, "Choose :");  // 8 characters: x 284
+  ShowTabDetails(3);
+  const auto page = Copy();
+  SetText(ScrItem.MenuAskTxt, "");
+  ShowTabDetails(3);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  setcolor(ScrItem.TxtColor);
+  outtextxy(284, 325, "Choose :");
+  EXPECT_TRUE(SameScreen(*page));
+}
+
+TEST_F(Pages, RecordPageRowsStopAtTheFirstFreeSlot) {
+  auto Draw = [&](int16_t third_no, int16_t max_len) {
+    InitDataStruc();
+    EleLst[1] = RecEle{2, "Age", "Student Age", "Integer", max_len};
+    EleLst[3] = RecEle{third_no, "Ghost", "Not shown", "String", 20};
+    LstInd = 2;
+    Fill(0);
+    ShowTabDetails(0);
+    return Copy();
+  };
+  const auto shown = Draw(0, 0);
+  EXPECT_FALSE(AllOf(111, 240, 259, 252, 8)) << "row 2 is shown";
+  EXPECT_TRUE(AllOf(111, 257, 259, 268, 8)) << "row 3 is not";
+  EXPECT_TRUE(SameScreen(*Draw(4, 0))) << "a slot after a free one is not shown";
+  EXPECT_TRUE(SameScreen(*Draw(4, -3))) << "a length below 1 shows Auto";
+  const auto with_length = Draw(0, 12);
+  EXPECT_FALSE(std::memcmp(shown->px, with_length->px, sizeof shown->px) == 0) << "a length of 12 is shown";
+}
+
+TEST_F(Pages, StructurePageNamesTheListKind) {
+  auto Draw = [&](int16_t single) {
+    InitDataStruc();
+    DStrucItem.SingleList = single;
+    Fill(0);
+    ShowTabDetails(2);
+    return Copy();
+  };
+  const auto single = Draw(1);
+  EXPECT_TRUE(SameScreen(*Draw(5))) << "any non-zero value is a single list";
+  Draw(0);
+  EXPECT_FALSE(SameScreen(*single)) << "0 is a double list";
+}

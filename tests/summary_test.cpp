@@ -170,3 +170,38 @@ TEST_F(Summary, FileNameRules) {
     EXPECT_EQ(backend().PendingKeys(), 0u) << c.keys;
   }
 }
+
+// The screens as a whole, against pictures checked by eye against the layout.
+TEST_F(Summary, ScreensMatchTheirPictures) {
+  struct Case {
+    const char* golden;
+    const char* keys;
+    bool typical;  // the typical run's design instead of the defaults
+  };
+  const Case cases[] = {
+      {"summary_page0", "", false},
+      {"summary_page1", "<Down>", false},
+      {"summary_page2", "<Right>", false},
+      {"summary_page3", "<Right><Down>", false},
+      {"summary_page4", "<Right><Right>", false},
+      {"summary_page5", "<Right><Right><Down>", false},
+      {"summary_typical_page0", "", true},
+      {"summary_typical_page2", "<Right>", true},
+      {"summary_name_dialog", "<Alt+N>STUDENT", true},
+  };
+  for (const Case& c : cases) {
+    InitDataStruc();
+    if (c.typical) {
+      EleLst[1] = RecEle{2, "Age", "Student Age", "Integer", 0};
+      EleLst[2] = RecEle{3, "Name", "Student Name", "String", 30};
+      LstInd = 3;
+      DBKey = 2;
+      DStrucItem.DStrucType = 1;
+      DStrucItem.ArrMax = 50;
+    }
+    Fill(0);
+    Keys(c.keys);
+    EXPECT_EQ(RunSummaryUntilKeysRunOut(), -1) << c.golden;
+    EXPECT_TRUE(MatchesGolden(c.golden));
+  }
+}
