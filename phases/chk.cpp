@@ -1,6 +1,49 @@
-// Stand-in for the start-up check until it lands: waits for one key.
+// The start-up panel that tells which data files are in the current folder.
 #include "phases/chk.h"
 
+#include "core/datafile.h"
+#include "gui/drawing.h"
 #include "gui/graphics.h"
+#include "gui/gui12h.h"
 
-void ChkFiles() { getch(); }
+int NotFound(const char* FileName) { return FindDataFile(FileName).empty() ? 1 : 0; }
+
+namespace {
+struct CheckLine {
+  int y;
+  const char* label;
+  const char* file;
+};
+
+// The fifth line names a file nobody reads and tests the dictionary again, so it always repeats the first.
+const CheckLine kLines[] = {
+    {195, "\xFE RWord.Dic .....", "RWord.Dic"},   {210, "\xFE Declare.res ...", "Declare.Res"},
+    {225, "\xFE Module.res ....", "Module.Res"},  {240, "\xFE Menus.res .....", "Menus.Res"},
+    {255, "\xFE RWord.res .....", "RWord.Dic"},
+};
+}  // namespace
+
+void ChkFiles() {
+  Win(160, 150, 325, 160, 9);
+  Box(161, 151, 323, 158, 0);
+  Box(160, 150, 325, 160, 15);
+  settextstyle(GOTHIC_FONT, HORIZ_DIR, 2);
+  Shadow("Checking for dependency files", 200, 155, 11);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+  setcolor(15);
+  bool all = true;
+  for (const CheckLine& l : kLines) {
+    const bool found = NotFound(l.file) == 0;
+    all = all && found;
+    setcolor(15);
+    outtextxy(240, l.y, l.label);
+    MarkerICO(385, l.y, found ? 1 : 0);
+  }
+  if (all)
+    Shadow("All dependency file found.", 220, 276, 11);
+  else
+    Shadow("Insufficient dependency files !", 200, 276, 11);
+  Shadow("Press any key to continue", 220, 290, 11);
+  getch();  // one byte: of an extended key only the first
+  Win(160, 150, 325, 160, 0);
+}

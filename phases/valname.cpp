@@ -1,4 +1,78 @@
-// Stand-in for declare-name validation until it lands.
+// Declare-name validation: the rules for a new field name and the reserved-word dictionary.
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/datafile.h"
+#include "core/struc.h"
+#include "gui/comctrl.h"
 #include "phases/rec.h"
 
-int ValNamePass(const char* VarName) { return VarName && *VarName ? 1 : 0; }
+namespace {
+constexpr int kStx = 0x02;      // opens a comment line of the dictionary
+constexpr int kTokenChars = 13;  // the reader's longest word; longer ones fall into pieces
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsNameChar(unsigned char c) {
+  return IsDigit(c) || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// True when the dictionary lists the name. The dictionary is read from its start at every call, so
+// a file changed while the program runs counts at once; a missing one lists nothing.
+bool IsReservedWord(const char* VarName) {
+  std::FILE* dic = OpenDataFile("RWord.dic", "r");
+  if (dic == nullptr) return false;
+  bool match = false;
+  char token[kTokenChars + 1];
+  while (!match && !std::feof(dic)) {
+    const int first = std::fgetc(dic);
+    if (first == kStx) {
+      int c;
+      do c = std::fgetc(dic);
+      while (c != '\n' && c != EOF);
+      continue;
+    }
+    // The byte goes back, so a word at the very start of the file or after a comment stays whole.
+    if (first != EOF) std::ungetc(first, dic);
+    if (std::fscanf(dic, "%13s", token) == 1 && strcasecmp(token, VarName) == 0) match = true;
+  }
+  std::fclose(dic);
+  return match;
+}
+
+struct Message {
+  int code;
+  const char* upper;
+  const char* lower;
+};
+
+const Message kMessages[] = {
+    {0, "Declare Name must at least", "   have one character."},
+    {-1, "First Character must NOT be", "        NUMERIC !"},
+    {-2, "Invalid Character Appear in", "      Declare Name !"},
+    {-3, " Declare Name must NOT same ", "as any PASCAL Reserved Word !"},
+    {-4, " Duplication of declaration  ", "    name is NOT allowed !"},
+};
+}  // namespace
+
+int ValNamePass(const char* VarName) {
+  int OK = 1;
+  if (VarName[0] == '\0')
+    OK = 0;
+  else if (IsDigit(static_cast<unsigned char>(VarName[0])))
+    OK = -1;
+  if (OK != 0)
+    for (const char* p = VarName; *p != '\0'; ++p)
+      if (!IsNameChar(static_cast<unsigned char>(*p))) OK = -2;
+  if (OK == 1 && IsReservedWord(VarName)) OK = -3;
+  // Pascal identifiers ignore letter case: a name that differs only in case would declare the same
+  // field twice in the generated record.
+  if (OK != 0)
+    for (int i = 0; i < LstInd && i < kMaxElements; ++i)
+      if (strcasecmp(VarName, EleLst[i].Name) == 0) OK = -4;
+  if (OK != 1)
+    for (const Message& m : kMessages)
+      if (m.code == OK) ErrMsg(m.upper, m.lower);
+  return OK;
+}
