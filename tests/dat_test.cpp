@@ -160,3 +160,29 @@ TEST_F(DatPixels, RadioButtonsFollowTheListType) {
   }
 }
 }  // namespace
+
+namespace {
+class DatText : public DatPhase {
+ protected:
+  int Yellow(int x1, int x2) const {
+    int n = 0;
+    for (int y = 140; y <= 147; ++y)
+      for (int x = x1; x <= x2; ++x) n += Px(x, y) == 14;
+    return n;
+  }
+};
+
+TEST_F(DatText, ChoiceLabelFollowsTheChoice) {
+  EXPECT_EQ(Run(""), -1);
+  EXPECT_GT(Yellow(320, 327), 0);  // "Linked List", 11 cells
+  EXPECT_GT(Yellow(400, 407), 0);
+  EXPECT_EQ(Yellow(408, 420), 0);
+  EXPECT_EQ(Run("<Down>"), -1);
+  EXPECT_GT(Yellow(320, 327), 0);  // "Array", 5 cells, the old label cleared
+  EXPECT_EQ(Yellow(360, 420), 0);
+  DStrucItem.DStrucType = 1;
+  EXPECT_EQ(Run(""), -1);  // re-entered with the array chosen
+  EXPECT_EQ(Yellow(360, 420), 0);
+  EXPECT_GT(Yellow(320, 359), 0);
+}
+}  // namespace

@@ -151,3 +151,35 @@ TEST_F(ModPhase, CheckListMarkersShowTheFlags) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(ModPhase, DescriptionPanelOnlyForTheSixModules) {
+  for (int m : {-1, 0, 3, 5, 6}) {
+    SCOPED_TRACE(m);
+    Fill(2);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    ModuleDesc(m);
+    int white = 0;
+    for (int y = 180; y <= 220; ++y)
+      for (int x = 170; x <= 460; ++x) white += Px(x, y) == 15;
+    EXPECT_EQ(white > 0, m >= 0 && m <= 5);
+    if (m < 0 || m > 5) {
+      EXPECT_TRUE(AllOf(170, 180, 460, 220, 9));
+    }
+    EXPECT_EQ(Px(169, 180), 2);
+    EXPECT_EQ(Px(461, 221), 2);
+  }
+}
+
+// Each toggle redraws the tile's bevel and its marker; twice gives the first drawing back.
+TEST_F(ModPhase, ToggleTwiceRestoresTileAndMarker) {
+  EXPECT_EQ(Run("<Down><wait 1>"), -1);
+  const auto tile = Grid(50, 226, 130, 290), marks = Grid(200, 255, 460, 320);
+  EXPECT_EQ(Run("<Down><Space><wait 1>"), -1);
+  EXPECT_NE(Grid(50, 226, 130, 290), tile);
+  EXPECT_NE(Grid(200, 255, 460, 320), marks);
+  EXPECT_EQ(Run("<Down><Space><wait 1>"), -1);
+  EXPECT_EQ(Grid(50, 226, 130, 290), tile);
+  EXPECT_EQ(Grid(200, 255, 460, 320), marks);
+}
+}  // namespace

@@ -226,3 +226,72 @@ TEST_F(RecPhase, KeyIconMarksTheKeyRowOnly) {
   }
 }
 }  // namespace
+
+namespace {
+class RecText : public RecPhase {
+ protected:
+  // White text pixels in the row of slot i between x1 and x2.
+  int White(int row, int x1, int x2) const {
+    int n = 0;
+    for (int y = 140 + 12 * row; y < 148 + 12 * row; ++y)
+      for (int x = x1; x <= x2; ++x) n += Px(x, y) == 15;
+    return n;
+  }
+  int Yellow(int x1, int y1, int x2, int y2) const {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) n += Px(x, y) == 14;
+    return n;
+  }
+};
+
+TEST_F(RecText, RowOfTheDefaultElement) {
+  EXPECT_EQ(Run(""), -1);
+  EXPECT_GT(White(0, 92, 99), 0);   // "0"
+  EXPECT_GT(White(0, 100, 107), 0);  // "1"
+  EXPECT_EQ(White(0, 86, 91), 0);
+  EXPECT_EQ(White(0, 108, 120), 0);
+  EXPECT_GT(White(0, 131, 138), 0);  // "VariableName", 12 cells
+  EXPECT_GT(White(0, 219, 226), 0);
+  EXPECT_EQ(White(0, 227, 253), 0);
+  EXPECT_GT(White(0, 264, 271), 0);  // "VariableDesc"
+  EXPECT_EQ(White(0, 360, 386), 0);
+  EXPECT_GT(White(0, 408, 415), 0);  // "Boolean", 7 cells
+  EXPECT_EQ(White(0, 464, 484), 0);
+  EXPECT_GT(White(0, 500, 507), 0);  // "Auto"
+  EXPECT_EQ(White(0, 532, 547), 0);
+  for (int x1 : {66, 126, 259, 392, 490}) EXPECT_EQ(White(1, x1, x1 + 55), 0) << x1;  // nothing below the row
+}
+
+TEST_F(RecText, TenthRowAndNumericLength) {
+  Elements(10);
+  EleLst[9].MaxLen = 305;
+  EXPECT_EQ(Run(""), -1);
+  EXPECT_GT(White(9, 92, 99), 0);  // "10" starts at 92
+  EXPECT_GT(White(9, 100, 107), 0);
+  EXPECT_EQ(White(9, 86, 91), 0);
+  EXPECT_EQ(White(9, 490, 507), 0);  // the number at 508, not "Auto" at 500
+  EXPECT_GT(White(9, 508, 531), 0);
+  EXPECT_GT(White(8, 500, 507), 0);  // the row above shows "Auto"
+}
+
+TEST_F(RecText, MarkersBlinkOnTheSelectedRow) {
+  EXPECT_EQ(Run("<wait 120>"), -1);  // the first pass draws them black, the second yellow
+  EXPECT_GT(Yellow(55, 140, 62, 147), 0);
+  EXPECT_GT(Yellow(552, 140, 559, 147), 0);
+  EXPECT_EQ(backend().NowMs(), 120u);
+  EXPECT_EQ(Run("<wait 240>"), -1);
+  EXPECT_EQ(Yellow(55, 140, 62, 147), 0);
+  Elements(3);
+  EXPECT_EQ(Run("<Down><wait 240>"), -1);  // erased on the key, yellow again two passes later, one row lower
+  EXPECT_EQ(Yellow(55, 140, 62, 147), 0);
+  EXPECT_GT(Yellow(55, 152, 62, 159), 0);
+  EXPECT_GT(Yellow(552, 152, 559, 159), 0);
+}
+
+TEST_F(RecText, EmptyListHasNoMarkers) {
+  EXPECT_EQ(Run("<Del><wait 120>"), -1);
+  EXPECT_EQ(Yellow(55, 140, 62, 147), 0);
+  EXPECT_EQ(Yellow(552, 140, 559, 147), 0);
+}
+}  // namespace

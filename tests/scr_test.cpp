@@ -161,3 +161,66 @@ TEST_F(ScrPhase, CancelledColourRedrawsNothing) {
   EXPECT_EQ(Px(445, 300), 8);
 }
 }  // namespace
+
+namespace {
+class ScrText : public ScrPhase {
+ protected:
+  int Count(int x1, int y1, int x2, int y2, int c) const {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) n += Px(x, y) == c;
+    return n;
+  }
+  // Leftmost x of colour c in the rows of the top border bar, or -1.
+  int LeftmostInTopBar(int c) const {
+    for (int x = 440; x <= 580; ++x)
+      for (int y = 270; y <= 277; ++y)
+        if (Px(x, y) == c) return x;
+    return -1;
+  }
+};
+
+// A pass without keys leaves the marker black (after its yellow 200 ms) on the magenta panel.
+TEST_F(ScrText, MarkerSitsAtItsFieldAndWraps) {
+  const int ys[8] = {145, 165, 185, 215, 234, 253, 272, 291};
+  for (int moves = 0; moves < 8; ++moves) {
+    SCOPED_TRACE(moves);
+    std::string script;
+    for (int i = 0; i < moves; ++i) script += "<Up>";
+    EXPECT_EQ(Run(script + "<wait 1>"), -1);
+    const int field = (8 - moves) % 8;
+    for (int f = 0; f < 8; ++f)
+      EXPECT_EQ(Count(95, ys[f], 102, ys[f] + 7, 0) > 0, f == field) << "field " << f;
+  }
+}
+
+TEST_F(ScrText, EditedTitleMovesThreePixelsLeft) {
+  EXPECT_EQ(Run("<wait 1>"), -1);
+  const int placed = LeftmostInTopBar(0);
+  ASSERT_GT(placed, 440);
+  EXPECT_EQ(Run("<Enter><Enter><wait 1>"), -1);
+  EXPECT_EQ(LeftmostInTopBar(0), placed - 3);
+  // The border text colour redraws title and author at their place, over the old ones, bars kept.
+  EXPECT_EQ(Run("<Down><Down><Down><Down><Down><Enter><Right><Enter><wait 1>"), -1);
+  EXPECT_EQ(ScrItem.BorderTxtColor, 1);
+  EXPECT_EQ(LeftmostInTopBar(1), placed);
+  EXPECT_EQ(Px(442, 271), 7);
+}
+
+TEST_F(ScrText, EditedTitleIsRedrawnAfterABorderColourChange) {
+  EXPECT_EQ(Run("<wait 1>"), -1);
+  const int placed = LeftmostInTopBar(0);
+  EXPECT_EQ(Run("<Enter><Enter><Down><Down><Down><Down><Enter><Right><Right><Down><Enter><wait 1>"), -1);
+  EXPECT_EQ(ScrItem.BorderColor, 6);
+  EXPECT_EQ(Px(442, 271), 6);
+  EXPECT_EQ(LeftmostInTopBar(0), placed);
+}
+
+TEST_F(ScrText, PreviewTextsInTheirColours) {
+  EXPECT_EQ(Run("<wait 1>"), -1);
+  EXPECT_GT(Count(470, 295, 560, 345, 15), 0);  // menu lines in white on the menu box
+  EXPECT_GT(Count(440, 355, 580, 365, 15), 0);  // the prompt
+  EXPECT_GT(Count(440, 382, 580, 390, 0), 0);   // the author line in black on the bottom bar
+  EXPECT_GT(Count(236, 146, 400, 153, 0), 0);   // the title in its text box
+}
+}  // namespace
