@@ -37,11 +37,15 @@ TEST_F(Controls, ReadStrReturnsTheEditedText) {
       {"", 3, "<Space>a<Space><Enter>", " a "},
       {"Name", 12, "<Enter>", "Name"},
   };
+  const std::string many(85, 'a');
   for (const EditCase& c : cases) {
     Keys(c.keys);
     EXPECT_EQ(ReadSTR(100, 100, c.initial, c.MaxCh), c.want) << c.initial << " + " << c.keys;
     EXPECT_EQ(backend().PendingKeys(), 0u) << c.keys;
   }
+  // The working text lives in an 80-byte buffer: 79 characters whatever the limit asked for.
+  Keys(many + "<Enter>");
+  EXPECT_EQ(ReadSTR(10, 100, "", 100), std::string(79, 'a'));
 }
 
 TEST_F(Controls, ReadStrKeepsTypeAheadAndTakesOneKeyPerCycle) {
