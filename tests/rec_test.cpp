@@ -93,6 +93,10 @@ const Case kCases[] = {
      0},
     {"Esc in the type selector is ignored", 0, 0, "<Alt+I>Age<Enter>Years<Enter><Down><Esc><Enter><Alt+N>", 1,
      "1:Age/Years/Char/0", 1, 0},
+    {"Esc in the name asks again", 0, 0, "<Alt+I>Xy<Esc><Space>Age<Enter>Years<Enter><Enter><Alt+N>", 1,
+     "1:Age/Years/Boolean/0", 1, 0},
+    {"duplicate name asked again", -1, 0, Add("VariableName<Enter><Space>V2", "d") + "<Alt+N>", 1,
+     "1:VariableName/VariableDesc/Boolean/0 2:V2/d/Boolean/0", 2, 0},
     {"blank description is accepted", 0, 0, "<Alt+I>Age<Enter> <Enter><Enter><Alt+N>", 1, "1:Age/ /Boolean/0", 1, 0},
     {"eleventh Alt+I does nothing", 10, 0, "<Alt+I>Zz<Enter><Alt+N>", 1,
      "1:A/a/Integer/0 2:B/b/Integer/0 3:C/c/Integer/0 4:D/d/Integer/0 5:E/e/Integer/0 6:F/f/Integer/0 "
@@ -159,6 +163,17 @@ TEST_F(RecPhase, AddingUpToTenByKeys) {
   EXPECT_STREQ(EleLst[9].Name, "E9");
   EXPECT_EQ(EleLst[9].No, 10);
   for (const RecEle& e : EleLst) EXPECT_STRNE(e.Name, "Eleven");
+}
+
+// Every rejected name costs one error box (one beep, one key) and the name is asked again.
+TEST_F(RecPhase, RejectedNamesAreAskedAgain) {
+  CopyShippedData();
+  EXPECT_EQ(Run("<Alt+I>begin<Enter><Space>1abc<Enter><Space>a-b<Enter><Space><Enter><Space>VariableName<Enter><Space>"
+                "Start<Enter>d<Enter><Enter><Alt+N>"),
+            1);
+  EXPECT_EQ(backend().Tones(), std::vector<int>(5, 100));
+  EXPECT_EQ(List(), "1:VariableName/VariableDesc/Boolean/0 2:Start/d/Boolean/0");
+  EXPECT_TRUE(backend().ScriptUsedUp());
 }
 
 TEST_F(RecPhase, BlankDescriptionShowsTheBox) {
