@@ -141,6 +141,10 @@ TEST_F(DatPixels, PanelsAndBarsFollowTheChoice) {
   EXPECT_EQ(Run("<Up>"), -1);
   ExpectBars(0);
   EXPECT_EQ(Px(325, 249), 3);  // the list panel has no size field
+  DStrucItem.DStrucType = 1;   // re-entered after the array was chosen
+  EXPECT_EQ(Run(""), -1);
+  ExpectBars(1);
+  EXPECT_EQ(Px(325, 249), 7);
 }
 
 // A set radio button has its black dot; the map's grey inside shows where it is clear.

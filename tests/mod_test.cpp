@@ -94,9 +94,14 @@ struct Bevel {
 const Bevel kBevels[6] = {{0, 54, 140}, {2, 54, 230}, {4, 54, 320}, {1, 515, 140}, {3, 515, 230}, {5, 515, 320}};
 
 TEST_F(ModPhase, TileBevelsShowTheFlags) {
-  for (const char* script : {"", "<Space><Right><Space><Down><Space>"}) {
+  const int16_t reentered[6] = {1, 1, 0, 0, 1, 0};  // as a second run from the summary may find them
+  for (const char* script : {"", "<Space><Right><Space><Down><Space>", "re-entered"}) {
     SCOPED_TRACE(script);
     InitDataStruc();
+    if (std::string(script) == "re-entered") {
+      for (int i = 0; i < 6; ++i) Opt[i] = reentered[i];
+      script = "";
+    }
     EXPECT_EQ(Run(script), -1);
     for (const Bevel& b : kBevels) {
       const int lit = Opt[b.index] == 1 ? 15 : 0;

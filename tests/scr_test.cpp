@@ -144,6 +144,21 @@ TEST_F(ScrPhase, PreviewWithTheDefaults) {
   EXPECT_EQ(Px(444, 196), 15);
 }
 
+TEST_F(ScrPhase, ReenteredPhaseDrawsTheCurrentColours) {
+  ScrItem.MenuBKColor = 1;
+  ScrItem.BorderColor = 2;
+  ScrItem.BorderTxtColor = 3;
+  ScrItem.MenuColor = 4;
+  ScrItem.TxtColor = 6;
+  EXPECT_EQ(Run(""), -1);
+  const int ys[5] = {214, 232, 253, 271, 289}, colours[5] = {1, 2, 3, 4, 6};
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(AllOf(116, ys[i] + 1, 122, ys[i] + 7, colours[i])) << ys[i];
+  EXPECT_EQ(Px(445, 300), 1);
+  EXPECT_EQ(Px(442, 271), 2);
+  EXPECT_EQ(Px(442, 389), 2);
+  EXPECT_EQ(Px(463, 291), 4);
+}
+
 TEST_F(ScrPhase, ColourChangesRedrawSwatchAndPreview) {
   EXPECT_EQ(Run("<Down><Down><Down><Enter><Enter><Down><Enter><Enter><Down><Down><Enter><Enter>"), -1);
   EXPECT_TRUE(AllOf(116, 215, 122, 221, 0));  // background swatch
