@@ -201,10 +201,10 @@ TEST_F(Text, StrokedWidthsPerCharacterFitTheScreensPanels) {
       {4, 0, "Program Specification Sumary", 14, 16},
       {4, 2, "Checking for dependency files", 6.5, 8},
       {4, 5, "Record Element", 18, 21},
-      {2, 4, "Press anykey to continue", 5.5, 6.3},
-      {2, 0, "Press anykey to continue", 5.5, 6.3},
-      {2, 4, "Warning ! You are just one filename away", 5.5, 6.3},
-      {2, 3, "Program Function", 4.5, 5.3},
+      {2, 4, "Press anykey to continue", 4.6, 5.4},
+      {2, 0, "Press anykey to continue", 4.6, 5.4},
+      {2, 4, "Warning ! You are just one filename away", 4.6, 5.4},
+      {2, 3, "Program Function", 4.1, 4.7},
       {2, 2, "1. Add New", 3.5, 4.5},
       {2, 2, "Checking for dependency files", 3.5, 4.5},
       {2, 1, "student name  string   30", 2.6, 3.5},
@@ -224,7 +224,7 @@ TEST_F(Text, StrokedCapitalsStartAtTheTopAndNothingRisesAbove) {
   struct Case {
     int font, size, capHeightMin, capHeightMax;
   };
-  const Case kCases[] = {{2, 4, 9, 10}, {2, 2, 6, 8}, {2, 1, 4, 5}, {4, 4, 18, 20}, {4, 2, 10, 13}};
+  const Case kCases[] = {{2, 4, 9, 9}, {2, 2, 6, 7}, {2, 1, 4, 5}, {4, 4, 18, 20}, {4, 2, 10, 13}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "font " << c.font << " size " << c.size);
     Fill(0);
@@ -276,8 +276,12 @@ TEST_F(Text, ScreenTextsStayInsideTheirPanels) {
       {4, 4, 538, 318, "?", 516, 321, 574, 350},                            // About tile, above its label
       {2, 4, 44, 150, "Record Element Design", 40, 150, 169, 164},          // tab label within its tab
       {2, 4, 480, 150, "Main Menu Design", 460, 150, 599, 164},
+      {2, 4, 65, 320, "<Up><Down>", 65, 320, 127, 334},                    // legend keys before their actions
+      {2, 4, 42, 375, "<Alt>+<N>", 42, 375, 97, 389},
+      {2, 4, 42, 355, "<ENTER>", 42, 355, 89, 369},
+      {2, 4, 150, 275, "<Left><Right> to choose Linked List Type, <ENTER> to select.", 150, 275, 499, 289},
       {2, 2, 440, 269, "PROGRAM TITLE", 440, 270, 579, 277},                // menu preview title bar
-      {2, 4, 200, 183, "PROGRAM TITLE", 160, 185, 459, 195},                // summary preview title bar
+      {2, 4, 200, 183, "PROGRAM TITLE", 160, 184, 459, 195},  // summary preview title bar, inside the frame
       {2, 1, 260, 250, "STUDENT ID    STRING   08", 241, 250, 379, 255},    // tiny sample lines, 5 apart
   };
   for (const Case& c : kCases) {
