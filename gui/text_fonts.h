@@ -19,7 +19,6 @@ struct StrokeFont {
   const StrokeGlyph* glyphs;  // 95 glyphs
   const int8_t* points;       // x, y pairs
   int8_t top;                 // the highest point of any glyph: drawn at the text's top row
-  int8_t capTop;              // the top of the capitals
 };
 
 extern const StrokeFont kSmallStrokes;

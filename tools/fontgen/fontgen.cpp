@@ -163,7 +163,7 @@ std::vector<Glyph> ReadJhf(const std::string& path) {
 }
 
 void WriteStrokeFont(std::ostringstream& out, const std::string& name, const std::vector<Glyph>& glyphs) {
-  int top = 0, capTop = 0;
+  int top = 0;
   out << "static const int8_t k" << name << "Points[] = {\n";
   size_t first = 0;
   std::ostringstream table;
@@ -172,10 +172,7 @@ void WriteStrokeFont(std::ostringstream& out, const std::string& name, const std
     out << "  ";
     for (size_t i = 0; i < g.points.size(); i += 2) {
       out << g.points[i] << ',' << g.points[i + 1] << ',';
-      if (g.points[i] != -128) {
-        top = std::min(top, g.points[i + 1]);
-        if (c == 'A' - 32) capTop = std::min(capTop, g.points[i + 1]);
-      }
+      if (g.points[i] != -128) top = std::min(top, g.points[i + 1]);
     }
     out << "  // byte " << c + 32 << "\n";
     table << "  {" << g.left << ", " << g.right << ", " << first << ", " << g.points.size() / 2 << "},\n";
@@ -183,7 +180,7 @@ void WriteStrokeFont(std::ostringstream& out, const std::string& name, const std
   }
   out << "  0};\n\nstatic const StrokeGlyph k" << name << "Glyphs[95] = {\n" << table.str() << "};\n\n";
   out << "const StrokeFont k" << name << "Strokes = {k" << name << "Glyphs, k" << name << "Points, " << top
-      << ", " << capTop << "};\n\n";
+      << "};\n\n";
   if (first > 65535) Fail(name + ": too many vertices");
 }
 
