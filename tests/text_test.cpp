@@ -90,6 +90,27 @@ TEST_F(Text, TrianglesPointRightAndLeftAsMirrorImages) {
   EXPECT_LE(h[r.w() - 1], 2);
 }
 
+TEST_F(Text, BoxDrawingLinesRunThroughTheWholeCell) {
+  // Full rows and full columns, so that neighbouring cells join; single and double lines differ (the
+  // PC font draws vertical strokes two dots wide).
+  struct Case {
+    int byte, fullRows, fullColumns;
+  };
+  const Case kCases[] = {{0xC4, 1, 0}, {0xCD, 2, 0}, {0xB3, 0, 2}, {0xBA, 0, 4}, {0xC5, 1, 2},
+                         {0xCE, 0, 0}, {0xDB, 8, 8}, {0xB0, 0, 0}};
+  for (const Case& c : kCases) {
+    Fill(0);
+    DrawText(0, 0, 8, 8, Byte(c.byte).c_str(), 15);
+    int rows = 0, columns = 0;
+    for (int i = 0; i < 8; ++i) {
+      rows += AllOf(8, 8 + i, 15, 8 + i, 15);
+      columns += AllOf(8 + i, 8, 8 + i, 15, 15);
+    }
+    EXPECT_EQ(rows, c.fullRows) << "byte " << c.byte;
+    EXPECT_EQ(columns, c.fullColumns) << "byte " << c.byte;
+  }
+}
+
 TEST_F(Text, UnderscoreLiesOnTheBottomRows) {
   DrawText(0, 0, 40, 40, "_", 15);
   const Extent e = Painted(0);
