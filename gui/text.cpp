@@ -41,7 +41,7 @@ struct Scale {
 // "<Alt>+<N>" then end before their action texts, and most of a lowered tab's label shows above the
 // black bar under it; 4 pixels a character at size 2 and 3 at size 1. The gothic font takes about 15 pixels a
 // character at size 4 and half that at size 2, where it is drawn taller than wide to stay legible.
-constexpr Scale kSmallScale[5] = {{0, 0}, {0.19, 0.21}, {0.235, 0.26}, {0.26, 0.29}, {0.29, 0.35}};
+constexpr Scale kSmallScale[5] = {{0, 0}, {0.19, 0.21}, {0.235, 0.26}, {0.26, 0.25}, {0.29, 0.27}};
 constexpr Scale kGothicScale[5] = {{0, 0}, {0.3, 0.35}, {0.45, 0.55}, {0.675, 0.72}, {0.9, 0.9}};
 // Sizes 5 to 10 grow from size 4 by these factors.
 constexpr double kLargeFactor[kMaxSize + 1] = {0, 0, 0, 0, 1, 4.0 / 3, 5.0 / 3, 2, 8.0 / 3, 3, 4};

@@ -241,11 +241,27 @@ TEST_F(Text, StrokedWidthsPerCharacterFitTheScreensPanels) {
   }
 }
 
+// The screens clear a line of small text at size 4 with a field 13 rows high, and a lowered summary
+// tab shows 12 rows from y 151: the whole text, descenders included, must fit those.
+TEST_F(Text, SmallTextAtSizeFourFitsTheFieldsThatClearIt) {
+  Fill(0);
+  DrawText(2, 4, 10, 100, "Enter the MAX of the array. gjpqy|[]", 15);
+  const Extent all = Painted(0);
+  EXPECT_GE(all.y1, 100);
+  EXPECT_LE(all.y2, 112);
+  Fill(0);
+  DrawText(2, 4, 10, 155, "Record Element Design", 15);
+  EXPECT_LE(Painted(0).y2, 165);
+  Fill(0);
+  DrawText(2, 4, 10, 155, "REMDFI", 15);
+  EXPECT_LE(Painted(0).y2, 162);  // capitals stay above the black bar at y 163
+}
+
 TEST_F(Text, StrokedCapitalsStartAtTheTopAndNothingRisesAbove) {
   struct Case {
     int font, size, capHeightMin, capHeightMax;
   };
-  const Case kCases[] = {{2, 4, 9, 9}, {2, 2, 6, 7}, {2, 1, 4, 5}, {4, 4, 18, 20}, {4, 2, 10, 13}};
+  const Case kCases[] = {{2, 4, 7, 8}, {2, 2, 6, 7}, {2, 1, 4, 5}, {4, 4, 18, 20}, {4, 2, 10, 13}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "font " << c.font << " size " << c.size);
     Fill(0);
