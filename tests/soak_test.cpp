@@ -1,0 +1,536 @@
+// Keyboard soak: the whole program in-process on long random key streams, the model checked after every key.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cinttypes>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/main.h"
+#include "core/struc.h"
+#include "gui/backend_headless.h"
+#include "gui/graphics.h"
+#include "tests/harness.h"
+#include "tests/model_check.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t kKeysPerSeed = 25000;  // the sanitizer build is some ten times slower
+#else
+constexpr uint64_t kKeysPerSeed = 250000;  // four fixed seeds and a new one: over a million keys
+#endif
+
+uint64_t EnvNumber(const char* name, uint64_t fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+uint64_t Mix(uint64_t x) {  // splitmix64: every (seed, run) pair gets its own stream
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// Random keys in bursts that mean something on one screen or another: navigation, Alt commands, typed
+// fields closed with Enter, whole new elements, idle pauses for the blinking, and every byte there is.
+class KeyGen {
+ public:
+  explicit KeyGen(uint64_t seed) : rng_(seed) {
+    std::uniform_real_distribution<double> u(0, 1);
+    const double altN = 0.5 + 3.5 * u(rng_), esc = 0.05 + 0.5 * u(rng_);
+    weights_ = {
+        10,    // Enter
+        5,     // Space
+        5, 5, 5, 5,  // Up Down Left Right
+        3,     // Del
+        4,     // Alt+I
+        3,     // Alt+K
+        altN,  // Alt+N
+        esc,   // Esc
+        3,     // Backspace
+        1,     // Tab
+        1.5,   // another extended key (Home, End, F1 ...)
+        8,     // a letter
+        3,     // a digit
+        12,    // a text burst closed with Enter
+        5,     // a declare name closed with Enter
+        3,     // a number closed with Enter
+        3,     // a whole new element
+        4,     // any byte 0..255
+        1.5,   // 0 and any byte: an unknown extended key
+        2,     // an idle pause
+    };
+    pick_ = std::discrete_distribution<int>(weights_.begin(), weights_.end());
+  }
+
+  void Next(std::vector<ScriptItem>* out) {
+    switch (pick_(rng_)) {
+      case 0: Byte(out, 13); break;
+      case 1: Byte(out, 32); break;
+      case 2: Ext(out, 72); break;
+      case 3: Ext(out, 80); break;
+      case 4: Ext(out, 75); break;
+      case 5: Ext(out, 77); break;
+      case 6: Ext(out, 83); break;
+      case 7: Ext(out, 23); break;
+      case 8: Ext(out, 37); break;
+      case 9: Ext(out, 49); break;
+      case 10: Byte(out, 27); break;
+      case 11: Byte(out, 8); break;
+      case 12: Byte(out, 9); break;
+      case 13: {
+        static const int kOther[] = {71, 79, 73, 81, 82, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68};
+        Ext(out, kOther[Below(sizeof kOther / sizeof kOther[0])]);
+        break;
+      }
+      case 14: Byte(out, Letter()); break;
+      case 15: Byte(out, '0' + Below(10)); break;
+      case 16: Text(out, Below(36), " _.-"); Byte(out, 13); break;
+      case 17: Name(out); Byte(out, 13); break;
+      case 18: {
+        const int n = 1 + Below(5);
+        for (int i = 0; i < n; ++i) Byte(out, '0' + Below(10));
+        Byte(out, 13);
+        break;
+      }
+      case 19: {  // Alt+I, name, description, a type, a length for strings
+        Ext(out, 23);
+        Name(out);
+        Byte(out, 13);
+        Text(out, 1 + Below(12), " ");
+        Byte(out, 13);
+        for (int i = Below(8); i > 0; --i) Ext(out, Below(3) ? 80 : 72);
+        Byte(out, 13);
+        if (Below(2)) {
+          for (int i = Below(4); i > 0; --i) Byte(out, Below(3) ? '0' + Below(10) : 8);
+          Byte(out, 13);
+        }
+        break;
+      }
+      case 20: Byte(out, Below(256)); break;
+      case 21: Byte(out, 0); Byte(out, Below(256)); break;
+      default: out->push_back({ScriptItem::kWait, 1 + Below(Below(10) ? 400 : 3000), {}}); break;
+    }
+  }
+
+  // One step of the way out: Esc leaves the screens and cancels fields; a field that cannot stay empty
+  // gets a fresh name; Enter closes selectors, error boxes and the list type choice.
+  void Drain(std::vector<ScriptItem>* out, int unit) {
+    for (int i = 0; i < 3; ++i) Byte(out, 27);
+    Byte(out, 13);
+    for (char c : "Zq" + std::to_string(unit)) Byte(out, static_cast<unsigned char>(c));
+    Byte(out, 13);
+    Byte(out, 'D');
+    for (int i = 0; i < 3; ++i) Byte(out, 13);
+  }
+
+ private:
+  int Below(std::size_t n) { return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_)); }
+  int Letter() { return Below(2) ? 'a' + Below(26) : 'A' + Below(26); }
+  static void Byte(std::vector<ScriptItem>* out, int b) { out->push_back({ScriptItem::kByte, b, {}}); }
+  static void Ext(std::vector<ScriptItem>* out, int scan) {
+    Byte(out, 0);
+    Byte(out, scan);
+  }
+  void Text(std::vector<ScriptItem>* out, int n, const char* extra) {
+    const std::size_t ne = std::strlen(extra);
+    for (int i = 0; i < n; ++i) {
+      const int r = Below(20);
+      Byte(out, r < 14 ? Letter() : r < 18 ? '0' + Below(10) : static_cast<unsigned char>(extra[Below(ne)]));
+    }
+  }
+  void Name(std::vector<ScriptItem>* out) {
+    const int n = 1 + Below(Below(4) ? 8 : 14);
+    for (int i = 0; i < n; ++i) {
+      const int r = Below(16);
+      Byte(out, i == 0 || r < 11 ? Letter() : r < 15 ? '0' + Below(10) : '_');
+    }
+  }
+
+  std::mt19937_64 rng_;
+  std::vector<double> weights_;
+  std::discrete_distribution<int> pick_;
+};
+
+// A stall in some loop that never asks the backend for anything cannot be caught from inside; this one
+// ends the test binary with the seed and run, so that the hang can be replayed.
+class WallWatchdog {
+ public:
+  explicit WallWatchdog(int seconds) : seconds_(seconds), thread_([this] { Watch(); }) {}
+  ~WallWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  void Progress() { progress_.fetch_add(1, std::memory_order_relaxed); }
+  void Where(uint64_t seed, int run) {
+    seed_.store(seed);
+    run_.store(run);
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> lock(mu_);
+    uint64_t last = progress_.load();
+    while (!done_) {
+      if (cv_.wait_for(lock, std::chrono::seconds(seconds_), [this] { return done_; })) return;
+      const uint64_t now = progress_.load();
+      if (now == last) {
+        std::fprintf(stderr, "[soak] HANG: nothing asked the backend for %d s; seed %" PRIu64 " run %d\n", seconds_,
+                     seed_.load(), run_.load());
+        std::abort();
+      }
+      last = now;
+    }
+  }
+  int seconds_;
+  std::atomic<uint64_t> progress_{0}, seed_{0};
+  std::atomic<int> run_{0};
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// The headless backend, topped up with random keys as the program takes them, checking the model at
+// every look at the keyboard and watching for loops that wait or poll for ever.
+class SoakBackend : public HeadlessBackend {
+ public:
+  SoakBackend(uint64_t streamSeed, uint64_t budget, WallWatchdog* dog)
+      : gen_(streamSeed), budget_(budget), dog_(dog) {}
+
+  bool KeyWaiting() override {
+    Look();
+    if (++pollsSinceProgress_ > 2000000) Fail("hang: the keyboard was polled 2000000 times while no time passed");
+    return HeadlessBackend::KeyWaiting();
+  }
+  int ReadKeyByte() override {
+    Look();
+    const int b = HeadlessBackend::ReadKeyByte();
+    ++taken_;
+    lastKeyMs_ = NowMs();
+    pollsSinceProgress_ = 0;
+    return b;
+  }
+  void Delay(int ms) override {
+    HeadlessBackend::Delay(ms);
+    if (ms > 0) pollsSinceProgress_ = 0;
+    dog_->Progress();
+    if (NowMs() - lastKeyMs_ > 600000) Fail("hang: ten minutes of waits without a key taken");
+  }
+
+  uint64_t Taken() const { return taken_; }
+  bool Drained() const { return drainUnits_ > 0; }
+  const std::string& Failure() const { return failure_; }
+  // The stream up to the key taken last, as a key script for torvane-headless.
+  std::string Replay() const {
+    std::string s;
+    uint64_t keys = 0;
+    int onLine = 0;
+    for (const ScriptItem& it : fed_) {
+      if (it.kind == ScriptItem::kByte) {
+        if (keys++ == taken_) break;
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "<0x%02X>", it.value);
+        s += buf;
+      } else {
+        s += "<wait " + std::to_string(it.value) + ">";
+      }
+      if (++onLine == 16) s += '\n', onLine = 0;
+    }
+    return s + "\n<dump soak-failure.json><0x00>\n";
+  }
+
+ private:
+  void Look() {
+    dog_->Progress();
+    if (failure_.empty()) {
+      const std::string v = model_check::Violation(false);
+      if (!v.empty()) Fail("after key " + std::to_string(taken_) + ": " + v);
+    }
+    TopUp();
+  }
+  void Fail(const std::string& why) {
+    if (failure_.empty()) failure_ = why;
+    throw ProgramEnd{};
+  }
+  void TopUp() {
+    if (PendingKeys() >= 16) return;
+    std::vector<ScriptItem> more;
+    while (more.size() < 64) {
+      if (fedKeys_ < budget_) {
+        gen_.Next(&more);
+      } else if (drainUnits_ < 40) {
+        gen_.Drain(&more, drainUnits_++);
+      } else {
+        return;  // the stream ends: the run is over whether the program is or not
+      }
+    }
+    for (const ScriptItem& it : more) fedKeys_ += it.kind == ScriptItem::kByte;
+    fed_.insert(fed_.end(), more.begin(), more.end());
+    Feed(more);
+  }
+
+  KeyGen gen_;
+  uint64_t budget_;
+  WallWatchdog* dog_;
+  uint64_t fedKeys_ = 0, taken_ = 0, lastKeyMs_ = 0, pollsSinceProgress_ = 0;
+  int drainUnits_ = 0;
+  std::vector<ScriptItem> fed_;
+  std::string failure_;
+};
+
+std::string Cwd() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? buf : ".";
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+bool IsRegular(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    for (const std::string& n : Entries(path)) RemoveTree(path + "/" + n);
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+struct Totals {
+  int runs = 0, generated = 0, ended = 0;
+  uint64_t keys = 0, virtualMs = 0;
+};
+
+class SoakBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = Cwd();
+    char tmpl[] = "/tmp/torvane-soak-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    parent_ = tmpl;
+  }
+  void TearDown() override {
+    if (chdir(home_.c_str()) != 0) std::perror("chdir");
+    RemoveTree(parent_);
+  }
+
+  // One run of the program in a fresh folder below parent_; a test failure with its replay on any fault.
+  void RunOnce(uint64_t seed, int run, WallWatchdog* dog, Totals* totals) {
+    const uint64_t streamSeed = Mix(seed ^ Mix(static_cast<uint64_t>(run)));
+    std::mt19937_64 setup(streamSeed ^ 0x5eed);
+    const std::string work = parent_ + "/work";
+    ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+    ASSERT_EQ(chdir(work.c_str()), 0);
+    CopyShippedData();
+    if (setup() % 5 == 0)  // now and then some data files are missing
+      for (const std::string& n : Entries("."))
+        if (setup() % 2) unlink(n.c_str());
+    std::map<std::string, std::string> data;
+    for (const std::string& n : Entries(".")) data[n] = Slurp(n);
+
+    std::memset(EleLst, 0, sizeof EleLst);
+    LstInd = DBKey = 0;
+    std::memset(&DStrucItem, 0, sizeof DStrucItem);
+    std::memset(Opt, 0, sizeof Opt);
+    std::memset(&ScrItem, 0, sizeof ScrItem);
+    std::memset(PasFName, 0, sizeof PasFName);
+
+    const uint64_t budget = 300 + setup() % 6000;
+    SoakBackend backend(streamSeed, budget, dog);
+    SetBackend(&backend);
+    bool ended = false;
+    std::string failure;
+    try {
+      TorvaneMain();
+      ended = true;
+    } catch (const ProgramEnd&) {
+      closegraph();
+    } catch (const std::exception& e) {
+      closegraph();
+      failure = std::string("exception: ") + e.what();
+    }
+    SetBackend(nullptr);
+    if (failure.empty()) failure = backend.Failure();
+    if (failure.empty() && !ended) failure = "the program did not end after 40 rounds of Esc, names and Enter";
+    if (failure.empty()) {
+      const std::string v = model_check::Violation(true);
+      if (!v.empty()) failure = "at the end: " + v;
+    }
+    if (failure.empty()) failure = CheckFiles(data);
+    if (failure.empty() && (Entries(parent_).size() != 1 || Entries(parent_)[0] != "work"))
+      failure = "a file was written outside the current folder";
+
+    totals->runs++;
+    totals->keys += backend.Taken();
+    totals->virtualMs += backend.NowMs();
+    totals->ended += ended;
+    totals->generated += PasFName[0] != '\0';
+    if (!failure.empty()) {
+      std::string files;
+      for (const auto& kv : data) files += " " + kv.first;
+      const std::string replay = home_ + "/soak-failure-" + std::to_string(seed) + "-" + std::to_string(run) + ".keys";
+      std::ofstream(replay) << backend.Replay();
+      ADD_FAILURE() << "seed " << seed << " run " << run << ": " << failure << "\n  replay in-process: TORVANE_SOAK_SEED="
+                    << seed << " TORVANE_SOAK_RUN=" << run << " torvane_tests --gtest_filter='*NewSeed*'"
+                    << "\n  replay: in a folder holding the data files [" << files
+                    << " ], torvane-headless -f " << replay;
+    }
+    ASSERT_EQ(chdir(parent_.c_str()), 0);
+    RemoveTree(work);
+  }
+
+  // Only the data files, the intermediate files and the source file may be there, all ordinary files,
+  // the data files unchanged.
+  static std::string CheckFiles(const std::map<std::string, std::string>& data) {
+    static const std::set<std::string> kIntermediate = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
+    for (const std::string& n : Entries(".")) {
+      if (!IsRegular(n)) return "\"" + n + "\" is not an ordinary file";
+      if (auto it = data.find(n); it != data.end()) {
+        if (Slurp(n) != it->second) return "the data file " + n + " was changed";
+        continue;
+      }
+      if (kIntermediate.count(n)) continue;
+      if (n != PasFName) return "unexpected file \"" + n + "\" (PasFName \"" + PasFName + "\")";
+    }
+    return "";
+  }
+
+  void Soak(uint64_t seed, uint64_t keys) {
+    std::printf("[soak] seed %" PRIu64 ", %" PRIu64 " keys (replay one run: TORVANE_SOAK_SEED=%" PRIu64
+                " TORVANE_SOAK_RUN=N)\n",
+                seed, keys, seed);
+    WallWatchdog dog(120);
+    Totals t;
+    if (const char* only = std::getenv("TORVANE_SOAK_RUN"); only && *only) {
+      dog.Where(seed, std::atoi(only));
+      RunOnce(seed, std::atoi(only), &dog, &t);
+      return;
+    }
+    for (int run = 0; t.keys < keys && !HasFailure(); ++run) {
+      dog.Where(seed, run);
+      RunOnce(seed, run, &dog, &t);
+    }
+    std::printf("[soak] seed %" PRIu64 ": %d runs, %" PRIu64 " keys, %d ended by the program, %d named a source file,"
+                " %.0f virtual s\n",
+                seed, t.runs, t.keys, t.ended, t.generated, t.virtualMs / 1000.0);
+    if (!HasFailure()) {
+      EXPECT_GE(t.keys, keys);
+    }
+  }
+
+  std::string home_, parent_;
+};
+
+class KeyboardSoak : public SoakBase, public ::testing::WithParamInterface<uint64_t> {};
+
+TEST_P(KeyboardSoak, FixedSeed) { Soak(GetParam(), EnvNumber("TORVANE_SOAK_KEYS", kKeysPerSeed)); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, KeyboardSoak, ::testing::Values(1, 2, 3, 4));
+
+using KeyboardSoakNew = SoakBase;
+TEST_F(KeyboardSoakNew, NewSeedEachRun) {
+  uint64_t seed = EnvNumber("TORVANE_SOAK_SEED", 0);
+  if (seed == 0) seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+  std::printf("[soak] NEW SEED %" PRIu64 "\n", seed);
+  RecordProperty("seed", std::to_string(seed));
+  Soak(seed, EnvNumber("TORVANE_SOAK_KEYS", kKeysPerSeed));
+}
+
+// The checker itself: each broken invariant is reported, the element being entered only between keys.
+TEST(ModelCheck, ReportsEachBrokenInvariant) {
+  struct Case {
+    const char* what;
+    void (*breakIt)();
+    bool onlySettled;
+  };
+  const Case cases[] = {
+      {"LstInd 11", [] { LstInd = 11; }, false},
+      {"gap in the used slots", [] { EleLst[1].No = 0; }, false},
+      {"wrong No", [] { EleLst[2].No = 5; }, false},
+      {"No in a free slot", [] { EleLst[5].No = 6; }, false},
+      {"element being entered", [] { EleLst[3].No = 4; }, true},
+      {"DBKey beyond the list", [] { DBKey = 3; }, false},
+      {"DBKey with an empty list", [] { LstInd = 0, EleLst[0].No = EleLst[1].No = EleLst[2].No = 0, DBKey = 1; }, false},
+      {"flag 2", [] { Opt[2] = 2; }, false},
+      {"flag 6", [] { Opt[6] = 1; }, false},
+      {"colour 16", [] { ScrItem.BorderColor = 16; }, false},
+      {"colour -1", [] { ScrItem.TxtColor = -1; }, false},
+      {"name not terminated", [] { std::memset(EleLst[7].Name, 'a', sizeof EleLst[7].Name); }, false},
+      {"title not terminated", [] { std::memset(ScrItem.TitleTxt, 'a', sizeof ScrItem.TitleTxt); }, false},
+      {"name with a digit first", [] { SetText(EleLst[1].Name, "1ab"); }, false},
+      {"repeated name", [] { SetText(EleLst[2].Name, "VariableName"); }, false},
+      {"empty description", [] { EleLst[1].Desc[0] = '\0'; }, false},
+      {"unknown type", [] { SetText(EleLst[1].Type, "Text"); }, false},
+      {"length of a Boolean", [] { EleLst[0].MaxLen = 4; }, false},
+      {"list type 2", [] { DStrucItem.SingleList = 2; }, false},
+      {"array size 10000", [] { DStrucItem.ArrMax = 10000; }, false},
+      {"file name without .Pas", [] { SetText(PasFName, "STUDENT.pas"); }, false},
+      {"file name of .Pas alone", [] { SetText(PasFName, ".Pas"); }, false},
+  };
+  for (const Case& c : cases) {
+    InitDataStruc();
+    Opt[6] = 0;
+    for (int i = 1; i < 3; ++i) {
+      EleLst[i].No = static_cast<int16_t>(i + 1);
+      SetText(EleLst[i].Name, i == 1 ? "Age" : "Name");
+      SetText(EleLst[i].Desc, "d");
+      SetText(EleLst[i].Type, i == 1 ? "Integer" : "String");
+      EleLst[i].MaxLen = i == 1 ? 0 : 30;
+    }
+    LstInd = 3;
+    SetText(PasFName, "ABCDEFGHIJKLM.Pas");
+    ASSERT_EQ(model_check::Violation(true), "") << "sound model before " << c.what;
+    c.breakIt();
+    EXPECT_NE(model_check::Violation(true), "") << c.what;
+    EXPECT_EQ(model_check::Violation(false) != "", !c.onlySettled) << c.what;
+  }
+  std::memset(EleLst, 0, sizeof EleLst);
+  LstInd = DBKey = 0;
+  std::memset(&DStrucItem, 0, sizeof DStrucItem);
+  std::memset(Opt, 0, sizeof Opt);
+  std::memset(&ScrItem, 0, sizeof ScrItem);
+  std::memset(PasFName, 0, sizeof PasFName);
+  EXPECT_EQ(model_check::Violation(true), "") << "the zeroed model before the defaults";
+}
+
+}  // namespace
