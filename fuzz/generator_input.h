@@ -1,0 +1,185 @@
+// Shared by the generator fuzz targets: a design model and a template from the fuzzer's bytes, a private
+// working folder, and the checks that every generator run must pass.
+#pragma once
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/struc.h"
+
+namespace fuzz_gen {
+
+// Reads the bytes of the input front to back; past the end every byte is 0.
+class Reader {
+ public:
+  Reader(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  uint16_t Word() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
+  template <std::size_t N>
+  void Text(char (&dst)[N]) {  // a length byte, then that many raw bytes; always terminated
+    const std::size_t n = Byte() % N;
+    std::size_t i = 0;
+    for (; i < n; ++i) dst[i] = static_cast<char>(Byte());
+    std::memset(dst + i, 0, N - i);
+  }
+  std::string Rest() const {
+    return pos_ < size_ ? std::string(reinterpret_cast<const char*>(data_ + pos_), size_ - pos_) : std::string();
+  }
+
+ private:
+  const uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+struct Setup {
+  bool templateMissing;  // the generator must then leave its output alone
+  bool oldOutput;        // an output file from an earlier run is there before the generator runs
+  std::string templ;
+};
+
+// The model as the screens can leave it (numbers in their ranges, used slots contiguous) or, with
+// bit 0 of the first byte, with any pattern of element numbers; texts hold any bytes but end in range.
+inline Setup ModelFromBytes(const uint8_t* data, std::size_t size) {
+  static const char* const kTypes[] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
+  Reader r(data, size);
+  const uint8_t mode = r.Byte();
+  const uint16_t used = r.Word();
+  LstInd = static_cast<int16_t>(used % 11);
+  for (int i = 0; i < kMaxElements; ++i) {
+    RecEle& e = EleLst[i];
+    if (mode & 1) {
+      e.No = static_cast<int16_t>((used >> i) & 1 ? 1 + i : static_cast<int8_t>(r.Byte()));
+    } else {
+      e.No = static_cast<int16_t>(i < LstInd ? i + 1 : 0);
+    }
+    r.Text(e.Name);
+    r.Text(e.Desc);
+    const uint8_t t = r.Byte();
+    if (t % 8 < 7) {
+      std::memset(e.Type, 0, sizeof e.Type);
+      std::strcpy(e.Type, kTypes[t % 8]);
+    } else {
+      r.Text(e.Type);
+    }
+    e.MaxLen = static_cast<int16_t>(r.Word() % 1099) - 99;
+  }
+  DBKey = LstInd ? static_cast<int16_t>(r.Byte() % LstInd) : 0;
+  DStrucItem.DStrucType = mode >> 1 & 1;
+  DStrucItem.SingleList = mode >> 2 & 1;
+  DStrucItem.ArrMax = static_cast<int16_t>(r.Word() % 10000);
+  const uint8_t flags = r.Byte();
+  for (int i = 0; i < 6; ++i) Opt[i] = flags >> i & 1;
+  Opt[6] = 0;
+  ScrItem.MenuColor = r.Byte() & 15;
+  ScrItem.TxtColor = r.Byte() & 15;
+  ScrItem.BorderColor = r.Byte() & 15;
+  ScrItem.BorderTxtColor = r.Byte() & 15;
+  ScrItem.MenuBKColor = r.Byte() & 15;
+  r.Text(ScrItem.MenuAskTxt);
+  r.Text(ScrItem.AuthorTxt);
+  r.Text(ScrItem.TitleTxt);
+  std::memset(PasFName, 0, sizeof PasFName);
+  return Setup{(mode & 0x18) == 0x18, (mode & 0x20) != 0, r.Rest()};
+}
+
+// A private empty folder as the current folder, made once per fuzzing process.
+inline void EnterWorkFolder() {
+  static bool done = false;
+  if (done) return;
+  char tmpl[] = "/tmp/torvane-fuzz-XXXXXX";
+  if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) std::abort();
+  done = true;
+}
+
+inline void WriteFile(const char* name, const std::string& s) {
+  std::FILE* f = std::fopen(name, "wb");
+  if (f == nullptr) std::abort();
+  if (!s.empty() && std::fwrite(s.data(), 1, s.size(), f) != s.size()) std::abort();
+  std::fclose(f);
+}
+
+// The file's size, or -1 when there is none.
+inline long FileSize(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+inline std::string ReadFile(const char* name) {
+  std::string s;
+  if (std::FILE* f = std::fopen(name, "rb")) {
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+  }
+  return s;
+}
+
+inline int EntryCount() {
+  int n = 0;
+  if (DIR* d = opendir(".")) {
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.' || (e->d_name[1] && (e->d_name[1] != '.' || e->d_name[2]));
+    closedir(d);
+  }
+  return n;
+}
+
+// The lowest free file descriptor: it grows when a run leaves a file open.
+inline int LowestFreeFd() {
+  const int fd = dup(0);
+  if (fd >= 0) close(fd);
+  return fd;
+}
+
+// Runs one generator on the fuzzed model and template and checks what it leaves behind. `perByte`
+// bounds how many output bytes one template byte may give rise to.
+inline void RunGenerator(const uint8_t* data, std::size_t size, const char* templ, const char* out, void (*gen)(),
+                         std::size_t perByte) {
+  EnterWorkFolder();
+  const Setup s = ModelFromBytes(data, size);
+  unlink(templ);
+  unlink(out);
+  const std::string old = "an intermediate file of an earlier run\n";
+  if (s.oldOutput) WriteFile(out, old);
+  if (!s.templateMissing) WriteFile(templ, s.templ);
+  const int fd = LowestFreeFd();
+  gen();
+  if (LowestFreeFd() != fd) {
+    std::fprintf(stderr, "the generator left a file open\n");
+    std::abort();
+  }
+  if (s.templateMissing) {
+    if (s.oldOutput ? ReadFile(out) != old : FileSize(out) != -1) {
+      std::fprintf(stderr, "without a template the generator touched %s\n", out);
+      std::abort();
+    }
+  } else {
+    const long n = FileSize(out);
+    if (n < 0) {
+      std::fprintf(stderr, "the generator wrote no %s\n", out);
+      std::abort();
+    }
+    if (static_cast<std::size_t>(n) > perByte * s.templ.size() + 16) {
+      std::fprintf(stderr, "%ld bytes of %s from a template of %zu bytes\n", n, out, s.templ.size());
+      std::abort();
+    }
+    if (ReadFile(templ) != s.templ) {
+      std::fprintf(stderr, "the generator changed its template\n");
+      std::abort();
+    }
+  }
+  if (EntryCount() != (s.templateMissing ? 0 : 1) + (s.templateMissing && !s.oldOutput ? 0 : 1)) {
+    std::fprintf(stderr, "the generator left other files behind\n");
+    std::abort();
+  }
+}
+
+}  // namespace fuzz_gen
