@@ -15,7 +15,8 @@
 
 namespace {
 
-double Seconds(void (*fn)()) {
+template <typename Fn>
+double Seconds(Fn fn) {
   const auto t0 = std::chrono::steady_clock::now();
   fn();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
   const std::string line = "  WriteLn('Some Pascal text of the generated program, copied as it stands');\n";
   WriteTemplate("Declare.res", "type\n  Rec = record\n\x02$01: 2;\x02\n  end;\n",
                 line + "\x02>  Next : ^Rec;\n\x02@var A : array [1..\x02?] of Rec;\n\x02* a comment\n", bytes);
-  WriteTemplate("Module.res", "\x02* sections\n\x021\n", "\x02""A\n" + line + line + "\x02M\n" + line + "\x02V\n" + line,
+  WriteTemplate("Module.res", "\x02* sections\n\x02" "1\n", "\x02""A\n" + line + line + "\x02M\n" + line + "\x02V\n" + line,
                 bytes);
   WriteTemplate("Menus.res", "\x02""5 \x02""6\n",
                 line + "\x02+  Item \x02!;\n\x02""A\n" + line + "\x02/\x02M\n" + line + "\x02/\x02""1 \x02""8\n", bytes);
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     const char* name;
     const char* templ;
     const char* out;
-    void (*fn)();
+    bool (*fn)();
   } gens[] = {{"DeclareGenerator", "Declare.res", "Declare.tmp", DeclareGenerator},
               {"ModuleGenerator", "Module.res", "ProgMod.tmp", ModuleGenerator},
               {"MenuGenerator", "Menus.res", "Menus.tmp", MenuGenerator}};
@@ -79,8 +80,10 @@ int main(int argc, char** argv) {
     g_copyFrom = g.templ;
     g_copyTo = "copy.tmp";
     double copy = 1e9, gen = 1e9;
-    for (int rep = 0; rep < 3; ++rep) {  // best of three, alternating, both from the page cache
+    for (int rep = 0; rep < 3; ++rep) {  // best of three, alternating, both from the page cache into new files
+      unlink(g_copyTo);
       copy = std::min(copy, Seconds(PlainCopy));
+      unlink(g.out);
       gen = std::min(gen, Seconds(g.fn));
     }
     const double size = static_cast<double>(Size(g.templ)) / (1 << 20);

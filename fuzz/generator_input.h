@@ -141,7 +141,7 @@ inline int LowestFreeFd() {
 
 // Runs one generator on the fuzzed model and template and checks what it leaves behind. `perByte`
 // bounds how many output bytes one template byte may give rise to.
-inline void RunGenerator(const uint8_t* data, std::size_t size, const char* templ, const char* out, void (*gen)(),
+inline void RunGenerator(const uint8_t* data, std::size_t size, const char* templ, const char* out, bool (*gen)(),
                          std::size_t perByte) {
   EnterWorkFolder();
   const Setup s = ModelFromBytes(data, size);
@@ -151,7 +151,10 @@ inline void RunGenerator(const uint8_t* data, std::size_t size, const char* temp
   if (s.oldOutput) WriteFile(out, old);
   if (!s.templateMissing) WriteFile(templ, s.templ);
   const int fd = LowestFreeFd();
-  gen();
+  if (!gen()) {
+    std::fprintf(stderr, "the generator failed in a writable folder\n");
+    std::abort();
+  }
   if (LowestFreeFd() != fd) {
     std::fprintf(stderr, "the generator left a file open\n");
     std::abort();

@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""Benchmarks against the limits the program's design sets; each prints its figure and figure/limit.
+
+  bench.py BUILD_DIR [--quick]
+
+Window benchmarks run the SDL program under a private Xvfb, type into it with xdotool and watch it from
+outside: wall time of scripted runs, /proc CPU times, the peak resident size from wait4, and a preloaded
+probe (torvane_probe.so) that time-stamps key events and presented frames. --quick runs every
+benchmark briefly with tiny sizes: it only shows that they run."""
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SRC = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WIPE_MS = 585          # the screen wipe that ends each design phase: 195 lines x 2 ms + 195 x 1 ms
+SLIDE_MS = 280         # the summary's slide: 14 steps x 20 ms
+EDIT_KEY_MS = 80       # the line editor's second half-cycle after a key typed ahead
+PANEL_MS = 1500        # the result panel
+
+# A typical run (the one the program's description walks through): add Age, an Integer; choose an
+# array of 50; keep the modules; change the menu colour; generate STUDENT.Pas.
+TYPICAL = (["Enter", "Alt+I"] + list("Age") + ["Enter"] + list("Years") + ["Enter", "Down", "Down", "Enter",
+            "Alt+N", "Down", "Enter", "Backspace", "Backspace", "Backspace", "5", "0", "Enter", "Alt+N",
+            "Alt+N"] + ["Down"] * 6 + ["Enter", "Right", "Enter", "Alt+N", "Right", "Right", "Enter"] +
+           list("STUDENT") + ["Enter"])
+TO_SUMMARY = ["Enter", "Alt+N", "Alt+N", "Alt+N", "Alt+N"]
+
+XDO = {"Enter": "Return", "Esc": "Escape", "Alt+N": "alt+n", "Alt+I": "alt+i", "Backspace": "BackSpace",
+       "Down": "Down", "Up": "Up", "Left": "Left", "Right": "Right"}
+
+
+def key_script(keys, pause_ms):
+    out = []
+    for k in keys:
+        out.append(k if len(k) == 1 else "<%s>" % k)
+        if pause_ms:
+            out.append("<wait %d>" % pause_ms)
+    return "".join(out)
+
+
+def report(name, figure, unit, limit, goal_max, note=""):
+    ratio = figure / limit
+    met = ratio <= 1 if goal_max else ratio >= 1
+    print("%-28s %10.3f %-7s limit %s %-8g figure/limit=%.3f %s%s" % (
+        name, figure, unit, "<=" if goal_max else ">=", limit, ratio, "MET" if met else "MISSED",
+        ("  (" + note + ")") if note else ""), flush=True)
+
+
+def data_folder():
+    d = tempfile.mkdtemp(prefix="torvane-bench-")
+    data = os.path.join(SRC, "data")
+    if os.path.isdir(data):
+        for n in os.listdir(data):
+            shutil.copy(os.path.join(data, n), d)
+    return d
+
+
+# ---------------------------------------------------------------------------------------------- headless
+
+def bench_headless(build, quick):
+    script = key_script(TYPICAL, 150)
+    best = None
+    for _ in range(1 if quick else 5):
+        d = data_folder()
+        t0 = time.monotonic()
+        p = subprocess.run([os.path.join(build, "torvane-headless"), "-k", script], cwd=d,
+                           capture_output=True, text=True)
+        wall = time.monotonic() - t0
+        shutil.rmtree(d)
+        last = (p.stdout.strip().splitlines() or [""])[-1]
+        vms = int(last.split("virtual-ms=")[1].split()[0]) if "virtual-ms=" in last else 0
+        speed = vms / 1000.0 / wall
+        best = speed if best is None else max(best, speed)
+    report("headless speed", best, "x", 500, False,
+           "virtual %.1f s of a typical run; %s" % (vms / 1000.0, last))
+
+
+def bench_generate(build, quick):
+    p = subprocess.run([os.path.join(build, "bench", "bench_generate"), "1" if quick else "64"],
+                       capture_output=True, text=True)
+    for line in p.stdout.splitlines():
+        print(line, flush=True)
+    if p.returncode:
+        print("generation benchmark failed: %s" % p.stderr.strip(), flush=True)
+
+
+# ---------------------------------------------------------------------------------------------- window
+
+class Display:
+    def __init__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            self.name = ":" + f.readline().strip()
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+class Window:
+    """One run of the window program in a fresh folder holding the data files."""
+
+    def __init__(self, build, display, probe_log=None):
+        self.dir = data_folder()
+        env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
+        if probe_log:
+            env["LD_PRELOAD"] = os.path.join(build, "bench", "torvane_probe.so")
+            env["TORVANE_PROBE_LOG"] = probe_log
+        self.env = dict(os.environ, DISPLAY=display.name)
+        self.proc = subprocess.Popen([os.path.join(build, "torvane")], cwd=self.dir, env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wid = None
+        deadline = time.monotonic() + 20
+        while self.wid is None and self.proc.poll() is None and time.monotonic() < deadline:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
+                                 env=self.env, capture_output=True, text=True).stdout.split()
+            self.wid = out[0] if out else None
+            time.sleep(0.05)
+        if self.wid:
+            subprocess.run(["xdotool", "windowfocus", "--sync", self.wid], env=self.env, timeout=10)
+
+    def keys(self, keys, delay_ms=1):
+        subprocess.run(["xdotool", "key", "--delay", str(delay_ms)] + [XDO.get(k, k) for k in keys],
+                       env=self.env, timeout=600)
+
+    def cpu_seconds(self):
+        with open("/proc/%d/stat" % self.proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def wait(self, timeout=120):
+        """Waits for the end; returns (seconds since start of the call, peak resident MB) or None."""
+        t0 = time.monotonic()
+        deadline = t0 + timeout
+        while time.monotonic() < deadline:
+            pid, status, usage = os.wait4(self.proc.pid, os.WNOHANG)
+            if pid:
+                self.proc.returncode = status
+                shutil.rmtree(self.dir, ignore_errors=True)
+                return time.monotonic() - t0, usage.ru_maxrss / 1024.0
+            time.sleep(0.002)
+        self.kill()
+        return None
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+            self.proc.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def run_seconds(build, display, keys, reps):
+    """Median seconds from typing every key ahead to the program's end; None when it did not run."""
+    times = []
+    for _ in range(reps):
+        w = Window(build, display)
+        if not w.wid:
+            w.kill()
+            return None
+        t0 = time.monotonic()
+        w.keys(keys)
+        if w.wait() is None:
+            return None
+        times.append(time.monotonic() - t0)
+    return statistics.median(times)
+
+
+def bench_wipe(build, display, quick):
+    # Each round reopens the record element design from the summary and leaves it with Esc: one wipe.
+    k = 2 if quick else 12
+    reps = 1 if quick else 3
+    t0 = run_seconds(build, display, TO_SUMMARY + ["Esc"], reps)
+    tk = run_seconds(build, display, TO_SUMMARY + ["Enter", "Esc"] * k + ["Esc"], reps)
+    if t0 is None or tk is None:
+        return print("screen wipe: skipped, the window program did not run", flush=True)
+    per = (tk - t0) / k * 1000
+    report("screen wipe wall/mandated", per / WIPE_MS, "", 1.03, True,
+           "%.1f ms per reopen-and-wipe round against %d ms mandated" % (per, WIPE_MS))
+
+
+def bench_slide(build, display, quick):
+    # Alt+N on the summary: slide, name field (Esc: no name), refusal panel; against leaving with Esc.
+    reps = 1 if quick else 5
+    ta = run_seconds(build, display, TO_SUMMARY + ["Esc"], reps)
+    tb = run_seconds(build, display, TO_SUMMARY + ["Alt+N", "Esc"], reps)
+    if ta is None or tb is None:
+        return print("summary slide: skipped, the window program did not run", flush=True)
+    extra = (tb - ta) * 1000
+    mandated = SLIDE_MS + EDIT_KEY_MS + PANEL_MS
+    report("slide+panel wall/mandated", extra / mandated, "", 1.03, True,
+           "%.0f ms against %d ms: slide %d, name field %d, result panel %d" % (
+               extra, mandated, SLIDE_MS, EDIT_KEY_MS, PANEL_MS))
+    slide = extra - EDIT_KEY_MS - PANEL_MS
+    report("slide wall/mandated (est.)", slide / SLIDE_MS, "", 1.03, True,
+           "%.0f ms against %d ms, taking the field's and panel's waits as exact" % (slide, SLIDE_MS))
+
+
+def bench_idle(build, display, quick):
+    w = Window(build, display)
+    if not w.wid:
+        w.kill()
+        return print("idle CPU: skipped, the window program did not run", flush=True)
+    w.keys(["Enter"])   # past the start-up check: the record element markers blink
+    time.sleep(1)
+    secs = 2 if quick else 10
+    c0, t0 = w.cpu_seconds(), time.monotonic()
+    time.sleep(secs)
+    c1, t1 = w.cpu_seconds(), time.monotonic()
+    w.kill()
+    report("idle CPU (blinking)", (c1 - c0) / (t1 - t0) * 100, "% core", 1, True,
+           "%.2f s CPU in %.1f s" % (c1 - c0, t1 - t0))
+
+
+def bench_latency(build, display, quick):
+    # On the summary nothing blinks and every arrow key redraws at once: the frame after a key is its own.
+    log = tempfile.mktemp(prefix="torvane-probe-")
+    w = Window(build, display, probe_log=log)
+    if not w.wid:
+        w.kill()
+        return print("latency: skipped, the window program did not run", flush=True)
+    w.keys(TO_SUMMARY, 40)
+    time.sleep(1)
+    n = 4 if quick else 40
+    moves = (["Right", "Right", "Down", "Left", "Left", "Up"] * 10)[:n]
+    with open(log) as f:
+        start = len(f.readlines())
+    w.keys(moves, 120)
+    time.sleep(0.3)
+    w.keys(["Esc"])
+    w.wait()
+    events = []
+    with open(log) as f:
+        for line in f.readlines()[start:]:
+            kind, ns, _ = line.split()
+            events.append((kind, int(ns)))
+    os.unlink(log)
+    lat = []
+    for i, (kind, ns) in enumerate(events):
+        if kind != "K":
+            continue
+        nxt = next((t for k, t in events[i + 1:] if k == "P"), None)
+        if nxt is not None:
+            lat.append((nxt - ns) / 1e6)
+    lat = lat[:len(moves)]
+    if not lat:
+        return print("latency: no key events seen by the probe", flush=True)
+    report("key-to-present latency max", max(lat), "ms", 17, True,
+           "%d keys on the summary; median %.1f ms" % (len(lat), statistics.median(lat)))
+
+
+def bench_memory(build, display, quick):
+    w = Window(build, display)
+    if not w.wid:
+        w.kill()
+        return print("memory: skipped, the window program did not run", flush=True)
+    w.keys(TYPICAL, 20 if quick else 100)
+    r = w.wait()
+    if r is None:
+        return print("memory: the typical run did not end", flush=True)
+    report("peak resident size", r[1], "MB", 40, True, "a typical run at typing pace, to its end")
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    build = os.path.abspath(sys.argv[1])
+    quick = "--quick" in sys.argv[2:]
+    bench_headless(build, quick)
+    bench_generate(build, quick)
+    if not (shutil.which("Xvfb") and shutil.which("xdotool")):
+        return print("window benchmarks: skipped, Xvfb or xdotool is missing", flush=True)
+    display = Display()
+    try:
+        probe = Window(build, display)
+        opened = probe.wid is not None
+        probe.kill()
+        if not opened:
+            return print("window benchmarks: skipped, the window program shows no window", flush=True)
+        for b in (bench_wipe, bench_slide, bench_idle, bench_latency, bench_memory):
+            b(build, display, quick)
+    finally:
+        display.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,80 @@
+/* LD_PRELOAD probe for the window benchmarks: logs, with a monotonic time stamp, every key event that SDL
+   hands to the program and every frame the program presents. The log goes to $TORVANE_PROBE_LOG. */
+#define _GNU_SOURCE
+#include <SDL.h>
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+static FILE* Log(void) {
+  static FILE* log;
+  static int tried;
+  if (!tried) {
+    const char* path = getenv("TORVANE_PROBE_LOG");
+    tried = 1;
+    log = path ? fopen(path, "w") : NULL;
+  }
+  return log;
+}
+
+static long long NowNs(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+static void Note(char what, long long detail) {
+  FILE* log = Log();
+  if (log) {
+    fprintf(log, "%c %lld %lld\n", what, NowNs(), detail);
+    fflush(log);
+  }
+}
+
+static void Event(int got, const SDL_Event* e) {
+  if (got && e && e->type == SDL_KEYDOWN) Note('K', e->key.keysym.sym);
+  if (got && e && e->type == SDL_TEXTINPUT) Note('T', (unsigned char)e->text.text[0]);
+}
+
+typedef int (*EventFn)(SDL_Event*);
+typedef int (*EventTimeoutFn)(SDL_Event*, int);
+typedef void (*PresentFn)(SDL_Renderer*);
+
+/* The library's own function of that name. */
+static void* Real(const char* name) {
+  void* fn = dlsym(RTLD_NEXT, name);
+  if (!fn) abort();
+  return fn;
+}
+
+int SDL_PollEvent(SDL_Event* e) {
+  static EventFn real;
+  if (!real) *(void**)&real = Real("SDL_PollEvent");
+  const int got = real(e);
+  Event(got, e);
+  return got;
+}
+
+int SDL_WaitEvent(SDL_Event* e) {
+  static EventFn real;
+  if (!real) *(void**)&real = Real("SDL_WaitEvent");
+  const int got = real(e);
+  Event(got, e);
+  return got;
+}
+
+int SDL_WaitEventTimeout(SDL_Event* e, int ms) {
+  static EventTimeoutFn real;
+  if (!real) *(void**)&real = Real("SDL_WaitEventTimeout");
+  const int got = real(e, ms);
+  Event(got, e);
+  return got;
+}
+
+void SDL_RenderPresent(SDL_Renderer* r) {
+  static PresentFn real;
+  if (!real) *(void**)&real = Real("SDL_RenderPresent");
+  real(r);
+  Note('P', 0);
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark, printing each figure against its limit.
+#   bench/run.sh [--quick]      (--quick: tiny sizes and short runs, only to show that they run)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${TORVANE_BUILD:-build}
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target torvane torvane-headless bench_generate torvane_probe >/dev/null
+exec python3 bench/bench.py "$build" "$@"
