@@ -32,8 +32,7 @@ inline bool IsDeclareName(const char* n) {
 
 // The first broken invariant, or "" when the model is sound. Between keys the element being entered
 // (slot LstInd, numbered LstInd + 1 before it is complete) is allowed; with `settled` it is not.
-// `names` also holds the declare names to the naming rules.
-inline std::string Violation(bool settled, bool names = true) {
+inline std::string Violation(bool settled) {
   auto num = [](long v) { return std::to_string(v); };
   if (LstInd < 0 || LstInd > kMaxElements) return "LstInd " + num(LstInd) + " outside 0..10";
   for (int i = 0; i < kMaxElements; ++i) {
@@ -42,8 +41,8 @@ inline std::string Violation(bool settled, bool names = true) {
     if (!Terminated(e.Name) || !Terminated(e.Desc) || !Terminated(e.Type)) return at + "text not terminated";
     if (i < LstInd) {
       if (e.No != i + 1) return at + "in use but No " + num(e.No);
-      if (names && !IsDeclareName(e.Name)) return at + "declare name \"" + e.Name + "\" is not an identifier";
-      for (int j = 0; names && j < i; ++j)
+      if (!IsDeclareName(e.Name)) return at + "declare name \"" + e.Name + "\" is not an identifier";
+      for (int j = 0; j < i; ++j)
         if (std::strcmp(EleLst[j].Name, e.Name) == 0) return at + "declare name repeats slot " + num(j);
       if (e.Desc[0] == '\0') return at + "empty description";
       if (!IsTypeName(e.Type)) return at + "type \"" + e.Type + "\" not in the type list";

@@ -24,7 +24,6 @@
 #include "core/struc.h"
 #include "gui/backend_headless.h"
 #include "gui/graphics.h"
-#include "phases/rec.h"
 #include "tests/harness.h"
 #include "tests/model_check.h"
 
@@ -33,7 +32,7 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr uint64_t kKeysPerSeed = 100000;  // the sanitizer build is several times slower
 #else
-constexpr uint64_t kKeysPerSeed = 250000;  // four fixed seeds and a new one: over a million keys
+constexpr uint64_t kKeysPerSeed = 500000;  // four fixed seeds and a new one: 2.5 million keys
 #endif
 
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
@@ -46,25 +45,6 @@ uint64_t Mix(uint64_t x) {  // splitmix64: every (seed, run) pair gets its own s
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
   x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
   return x ^ (x >> 31);
-}
-
-// Whether declare names are held to their rules yet: a name that begins with a digit must be refused.
-bool NameRulesInForce() {
-  static const bool inForce = [] {
-    Backend* saved = CurrentBackend();
-    HeadlessBackend keys;
-    keys.Feed("<Enter><Enter>");
-    SetBackend(&keys);
-    int code = 1;
-    try {
-      code = ValNamePass("1a");
-    } catch (const ProgramEnd&) {
-    }
-    SetBackend(saved);
-    if (code == 1) std::printf("[soak] declare names are not validated yet: their rules are not checked\n");
-    return code != 1;
-  }();
-  return inForce;
 }
 
 // Random keys in bursts that mean something on one screen or another: navigation, Alt commands, typed
@@ -284,7 +264,7 @@ class SoakBackend : public HeadlessBackend {
   void Look() {
     dog_->Progress();
     if (failure_.empty()) {
-      const std::string v = model_check::Violation(false, NameRulesInForce());
+      const std::string v = model_check::Violation(false);
       if (!v.empty()) Fail("after key " + std::to_string(taken_) + ": " + v);
     }
     TopUp();
@@ -413,7 +393,7 @@ class SoakBase : public ::testing::Test {
     if (failure.empty()) failure = backend.Failure();
     if (failure.empty() && !ended) failure = "the program did not end after 40 rounds of Esc, names and Enter";
     if (failure.empty()) {
-      const std::string v = model_check::Violation(true, NameRulesInForce());
+      const std::string v = model_check::Violation(true);
       if (!v.empty()) failure = "at the end: " + v;
     }
     if (failure.empty()) failure = CheckFiles(data);

@@ -14,22 +14,9 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_FU
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 cmake --build build-fuzz -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
-# The unit a target exercises; a unit that is still a stand-in has nothing to fuzz yet.
-unit_of() {
-  case $1 in
-    keyscript) echo gui/keyscript.cpp ;;
-    valname) echo phases/valname.cpp ;;
-    *) echo codegen/code.cpp ;;
-  esac
-}
-
 mkdir -p build-fuzz/artifacts
 status=0
 for t in "${targets[@]}"; do
-  if head -1 "$(unit_of "$t")" | grep -q '^// Stand-in'; then
-    echo "fuzz_$t: skipped, $(unit_of "$t") is still a stand-in"
-    continue
-  fi
   work=$(mktemp -d /tmp/torvane-corpus-XXXXXX)
   cp -r "fuzz/corpus/$t/." "$work/" 2>/dev/null || true
   dict=()
@@ -39,10 +26,10 @@ for t in "${targets[@]}"; do
         "./fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
         -print_final_stats=1 -artifact_prefix="artifacts/$t-" "$work" 2>"artifacts/$t.log"); then
     echo "fuzz_$t FAILED; the log is build-fuzz/artifacts/$t.log:"
-    grep -vE '^#[0-9]+|^INFO|^MS:' "build-fuzz/artifacts/$t.log" | tail -25
+    grep -avE '^#[0-9]+|^INFO|^MS:' "build-fuzz/artifacts/$t.log" | tail -25
     status=1
   else
-    grep -E '^stat::number_of_executed_units|^stat::new_units_added' "build-fuzz/artifacts/$t.log" | tr '\n' ' '
+    grep -aE '^stat::number_of_executed_units|^stat::new_units_added' "build-fuzz/artifacts/$t.log" | tr '\n' ' '
     echo
   fi
   rm -rf "$work"

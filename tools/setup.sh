@@ -11,6 +11,7 @@ PACKAGES=(
   fp-compiler fp-units-rtl fp-units-base         # Free Pascal: the generated programs are compiled in the tests
   xvfb xdotool tmux                              # the window program under a virtual display; terminal tests
   clang libclang-rt-14-dev                       # fuzzing with libFuzzer
+  python3                                        # the benchmark driver
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
