@@ -1,0 +1,719 @@
+// The window program and its SDL backend on a virtual X display: start-up failure, keys, picture, close.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gui/backend_sdl.h"
+#include "gui/graphics.h"
+#include "gui/palette.h"
+#include "gui/png_io.h"
+
+// Xlib last, and in a namespace of its own: its Screen type would clash with our Screen().
+#include <stddef.h>
+namespace xlib {
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+}  // namespace xlib
+using xlib::Display;
+using xlib::XEvent;
+using xlib::XImage;
+using xlib::XWindowAttributes;
+
+extern char** environ;
+
+namespace {
+
+constexpr char kTitle[] = "Torvane for Pascal";
+constexpr int kPollMs = 10;
+constexpr int kPatienceMs = 15000;  // bound of every wait for the program or the X server
+
+void Nap() { poll(nullptr, 0, kPollMs); }
+
+// --- processes -----------------------------------------------------------------------------------
+
+// The current environment with some variables set (value) or removed (nullptr).
+std::vector<std::string> EnvWith(const std::vector<std::pair<std::string, const char*>>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string kv = *e;
+    bool changed = false;
+    for (const auto& [name, value] : changes) changed |= kv.compare(0, name.size() + 1, name + "=") == 0;
+    if (!changed) env.push_back(kv);
+  }
+  for (const auto& [name, value] : changes)
+    if (value) env.push_back(name + "=" + value);
+  return env;
+}
+
+struct Child {
+  pid_t pid = -1;
+  int out = -1;  // the child's standard output, when captured
+};
+
+// Starts argv in dir with environment env; standard input from in_fd (-1: /dev/null); standard
+// output to a pipe when capture, else /dev/null; standard error is left alone.
+Child Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
+            int in_fd, bool capture) {
+  std::vector<char*> args, envp;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  int out[2] = {-1, -1};
+  if (capture && pipe(out) != 0) return {};
+  const int null_fd = open("/dev/null", O_RDWR);
+  Child c;
+  c.pid = fork();
+  if (c.pid == 0) {
+    dup2(in_fd >= 0 ? in_fd : null_fd, 0);
+    dup2(capture ? out[1] : null_fd, 1);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  close(null_fd);
+  if (capture) {
+    close(out[1]);
+    c.out = out[0];
+  }
+  return c;
+}
+
+// Waits for the child to end, at most ms; on time-out kills it and returns false.
+bool WaitEnd(Child& c, int ms, int* status) {
+  for (int waited = 0; waited <= ms; waited += kPollMs) {
+    if (waitpid(c.pid, status, WNOHANG) == c.pid) {
+      c.pid = -1;
+      return true;
+    }
+    Nap();
+  }
+  kill(c.pid, SIGKILL);
+  waitpid(c.pid, status, 0);
+  c.pid = -1;
+  return false;
+}
+
+// Everything the child writes to its captured output until it closes it (bounded).
+std::string ReadAll(int fd) {
+  std::string s;
+  char buf[512];
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, kPatienceMs) > 0) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    s.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return s;
+}
+
+bool OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string rest = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= rest.size();) {
+    const size_t end = rest.find(':', start);
+    const std::string dir = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string MakeTempDir() {
+  char tmpl[] = "/tmp/torvane-window-XXXXXX";
+  const char* d = mkdtemp(tmpl);
+  return d ? d : "";
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+void RemoveDir(const std::string& dir) {
+  for (const auto& f : FilesIn(dir)) unlink((dir + "/" + f).c_str());
+  rmdir(dir.c_str());
+}
+
+// --- the virtual display -------------------------------------------------------------------------
+
+// An Xvfb of 1280 x 1024 on a display number that it picks itself.
+class VirtualDisplay {
+ public:
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int st;
+      waitpid(pid_, &st, 0);
+    }
+  }
+  // False when the server did not come up; *why says what went wrong.
+  bool Start(std::string* why) {
+    int fds[2];
+    if (pipe(fds) != 0) return *why = "pipe", false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test run that dies takes its display along
+      const int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, 0);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&p, 1, kPatienceMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return *why = "Xvfb did not report a display number", false;
+    name_ = ":" + number;
+    return true;
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// --- X helpers -----------------------------------------------------------------------------------
+
+// Output of a shell command run against the display.
+std::string Shell(const std::string& display, const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(("export DISPLAY=" + display + "; " + cmd + " 2>/dev/null").c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// The program's window, waited for (bounded); 0 when it does not appear. idle runs between looks.
+unsigned long FindWindow(const std::string& display, const std::function<void()>& idle = Nap) {
+  for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
+    const std::string ids = Shell(display, std::string("xdotool search --name '^") + kTitle + "$'");
+    if (!ids.empty()) return std::strtoul(ids.c_str(), nullptr, 10);
+    idle();
+  }
+  return 0;
+}
+
+// Gives the window the keyboard and waits (bounded) until the server says it has it.
+bool Focus(const std::string& display, unsigned long win, const std::function<void()>& idle = Nap) {
+  const std::string id = std::to_string(win);
+  for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
+    Shell(display, "xdotool windowfocus " + id);
+    if (Shell(display, "xdotool getwindowfocus") == id) return true;
+    idle();
+  }
+  return false;
+}
+
+// What a window manager sends when the user closes a window.
+void SendClose(Display* x, unsigned long win) {
+  XEvent ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = win;
+  ev.xclient.message_type = xlib::XInternAtom(x, "WM_PROTOCOLS", 0);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(xlib::XInternAtom(x, "WM_DELETE_WINDOW", 0));
+  ev.xclient.data.l[1] = CurrentTime;
+  xlib::XSendEvent(x, win, 0, NoEventMask, &ev);
+  xlib::XSync(x, 0);
+}
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB, row by row
+  uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * w + x]; }
+};
+
+Shot Capture(Display* x, unsigned long win) {
+  Shot s;
+  XWindowAttributes a;
+  if (!xlib::XGetWindowAttributes(x, win, &a)) return s;
+  XImage* img = xlib::XGetImage(x, win, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                          ZPixmap);
+  if (!img) return s;
+  s.w = a.width;
+  s.h = a.height;
+  s.rgb.resize(static_cast<size_t>(s.w) * s.h);
+  for (int y = 0; y < s.h; ++y)
+    for (int xx = 0; xx < s.w; ++xx)
+      s.rgb[static_cast<size_t>(y) * s.w + xx] = static_cast<uint32_t>(XGetPixel(img, xx, y)) & 0xFFFFFF;
+  XDestroyImage(img);
+  return s;
+}
+
+int PaletteIndex(uint32_t rgb) {
+  for (int i = 0; i < 16; ++i)
+    if (kEgaPalette[i] == rgb) return i;
+  return -1;
+}
+
+// Reads the screen back from a window that shows it at a whole scale from (ox, oy), with black
+// around it. Empty when it does not: the message says where.
+std::string ScreenInShot(const Shot& s, int scale, int ox, int oy, Framebuffer* fb) {
+  char msg[160];
+  if (ox < 0 || oy < 0 || ox + kScreenW * scale > s.w || oy + kScreenH * scale > s.h) {
+    std::snprintf(msg, sizeof msg, "window %dx%d too small for scale %d at (%d,%d)", s.w, s.h, scale, ox, oy);
+    return msg;
+  }
+  for (int y = 0; y < s.h; ++y) {
+    for (int x = 0; x < s.w; ++x) {
+      const bool inside = x >= ox && y >= oy && x < ox + kScreenW * scale && y < oy + kScreenH * scale;
+      const uint32_t want_border = 0;
+      if (!inside) {
+        if (s.At(x, y) != want_border) {
+          std::snprintf(msg, sizeof msg, "border pixel (%d,%d) is %06X", x, y, s.At(x, y));
+          return msg;
+        }
+        continue;
+      }
+      const int sx = (x - ox) / scale, sy = (y - oy) / scale;
+      const uint32_t first = s.At(ox + sx * scale, oy + sy * scale);
+      const int idx = PaletteIndex(first);
+      if (idx < 0 || s.At(x, y) != first) {
+        std::snprintf(msg, sizeof msg, "window pixel (%d,%d) is %06X, not one palette colour per screen pixel", x,
+                      y, s.At(x, y));
+        return msg;
+      }
+      fb->px[sy][sx] = static_cast<uint8_t>(idx);
+    }
+  }
+  return "";
+}
+
+// Where a test leaves pictures to look at.
+std::string ShotPath(const std::string& name) {
+  const char* env = std::getenv("TORVANE_SHOTS");
+  return std::string(env && *env ? env : "/tmp") + "/" + name;
+}
+
+// --- fixtures ------------------------------------------------------------------------------------
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) return;
+    display_ = new VirtualDisplay;
+    if (!display_->Start(&start_error_)) {
+      delete display_;
+      display_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+  void SetUp() override {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ASSERT_NE(display_, nullptr) << start_error_;
+    // A failed request (a window that is gone, say) fails the check that made it, not the run.
+    xlib::XSetErrorHandler([](Display*, xlib::XErrorEvent*) { return 0; });
+    x_ = xlib::XOpenDisplay(display_->name().c_str());
+    ASSERT_NE(x_, nullptr) << "cannot connect to " << display_->name();
+    dir_ = MakeTempDir();
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override {
+    if (x_) xlib::XCloseDisplay(x_);
+    if (!dir_.empty()) RemoveDir(dir_);
+  }
+  const std::string& Dpy() const { return display_->name(); }
+  std::string Xdo(const std::string& args) const { return Shell(Dpy(), "xdotool " + args); }
+
+  static VirtualDisplay* display_;
+  static std::string start_error_;
+  Display* x_ = nullptr;
+  std::string dir_;
+};
+VirtualDisplay* WindowTest::display_ = nullptr;
+std::string WindowTest::start_error_;
+
+// --- the program without a display ---------------------------------------------------------------
+
+struct NoDisplayCase {
+  const char* name;
+  const char* driver;  // SDL_VIDEODRIVER, nullptr for unset
+  const char* input;   // what stdin holds (then ends); nullptr for /dev/null
+};
+
+TEST(WindowProgram, WithoutDisplayReportsGraphicsErrorAndEndsWithStatus1) {
+  const NoDisplayCase cases[] = {
+      {"x11 driver, empty input", "x11", nullptr},
+      {"x11 driver, two bytes typed", "x11", "xy"},
+      {"driver left to SDL, empty input", nullptr, nullptr},
+      {"driver left to SDL, one byte typed", nullptr, "\n"},
+  };
+  const std::string want = std::string("Graphics error: ") + grapherrormsg(grNotDetected) + "\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // With a local GPU, SDL could rightly find a screen of its own without X.
+    if (!c.driver && access("/dev/dri", F_OK) == 0) continue;
+    const std::string dir = MakeTempDir();
+    ASSERT_FALSE(dir.empty());
+    int in[2] = {-1, -1};
+    if (c.input) {
+      ASSERT_EQ(pipe(in), 0);
+      const ssize_t len = static_cast<ssize_t>(std::strlen(c.input));
+      ASSERT_EQ(write(in[1], c.input, static_cast<size_t>(len)), len);
+      close(in[1]);
+    }
+    const auto env = EnvWith({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", c.driver}});
+    Child child = Start({TORVANE_WINDOW}, env, dir, in[0], true);
+    ASSERT_GT(child.pid, 0);
+    const std::string out = ReadAll(child.out);
+    int status = 0;
+    ASSERT_TRUE(WaitEnd(child, kPatienceMs, &status)) << "did not end; wrote: " << out;
+    EXPECT_EQ(out, want);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    if (c.input && std::strlen(c.input) > 1) {
+      // Exactly one key was taken: the rest is still there.
+      char rest[8] = {};
+      EXPECT_EQ(read(in[0], rest, sizeof rest), static_cast<ssize_t>(std::strlen(c.input) - 1));
+      EXPECT_STREQ(rest, c.input + 1);
+    }
+    if (in[0] >= 0) close(in[0]);
+    EXPECT_TRUE(FilesIn(dir).empty());
+    RemoveDir(dir);
+  }
+}
+
+// --- the program in a window ---------------------------------------------------------------------
+
+class WindowProgramTest : public WindowTest {
+ protected:
+  void Launch() {
+    const auto env = EnvWith({{"DISPLAY", Dpy().c_str()}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"}});
+    child_ = Start({TORVANE_WINDOW}, env, dir_, -1, true);
+    ASSERT_GT(child_.pid, 0);
+    win_ = FindWindow(Dpy());
+    ASSERT_NE(win_, 0u) << "no window titled \"" << kTitle << "\" appeared";
+    ASSERT_TRUE(Focus(Dpy(), win_));
+  }
+  // Waits for the program to end; true when it did with status 0 and wrote nothing anywhere.
+  void ExpectCleanEnd() {
+    const std::string out = ReadAll(child_.out);
+    int status = 0;
+    ASSERT_TRUE(WaitEnd(child_, kPatienceMs, &status)) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(FilesIn(dir_).empty());
+  }
+  void TearDown() override {
+    if (child_.pid > 0) {
+      int st;
+      WaitEnd(child_, 0, &st);
+    }
+    WindowTest::TearDown();
+  }
+  Child child_;
+  unsigned long win_ = 0;
+};
+
+TEST_F(WindowProgramTest, OpensTitledWindowAtLargestWholeScaleAndEndsOnEscape) {
+  Launch();
+  EXPECT_EQ(Xdo("getwindowname " + std::to_string(win_)), kTitle);
+  // 1280 x 1024 holds 640 x 480 twice over, not three times.
+  XWindowAttributes a;
+  ASSERT_TRUE(xlib::XGetWindowAttributes(x_, win_, &a));
+  EXPECT_EQ(a.width, 1280);
+  EXPECT_EQ(a.height, 960);
+  // Any key leaves the check panel; Esc then stops the first phase.
+  Xdo("key Escape Escape");
+  ExpectCleanEnd();
+}
+
+TEST_F(WindowProgramTest, ShowsWhatTheHeadlessRunnerDraws) {
+  // The frame drawn after the check panel, as the headless runner sees it.
+  const std::string want_png = dir_ + "/want.png";
+  const std::string cmd = std::string("cd ") + dir_ + " && " + TORVANE_HEADLESS + " -k '<esc><snap " + want_png +
+                          ">' >/dev/null 2>&1";
+  ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 3);
+  static Framebuffer want, got;
+  ASSERT_TRUE(ReadPng(want_png, &want));
+  unlink(want_png.c_str());
+
+  Launch();
+  Xdo("key Escape");
+  // The title line and footer stay put while the phase below them changes; wait until they show.
+  auto bands_match = [&] {
+    for (int y = 0; y < kScreenH; ++y)
+      if ((y < 45 || y > 435) && std::memcmp(want.px[y], got.px[y], kScreenW) != 0) return false;
+    return true;
+  };
+  std::string why = "no picture";
+  for (int waited = 0; waited <= kPatienceMs && !(why.empty() && bands_match()); waited += kPollMs) {
+    why = ScreenInShot(Capture(x_, win_), 2, 0, 0, &got);
+    if (!why.empty() || !bands_match()) Nap();
+  }
+  EXPECT_EQ(why, "");
+  EXPECT_TRUE(bands_match()) << "the title line or footer differs from the headless picture";
+  WritePng(got, ShotPath("window_frame.png"));
+  Xdo("key Escape");
+  ExpectCleanEnd();
+}
+
+TEST_F(WindowProgramTest, ClosingTheWindowEndsTheProgramAtOnceWritingNothing) {
+  for (const char* where : {"check panel", "first phase"}) {
+    SCOPED_TRACE(where);
+    Launch();
+    if (std::strcmp(where, "first phase") == 0) Xdo("key Escape");
+    SendClose(x_, win_);
+    ExpectCleanEnd();
+  }
+}
+
+// --- the backend in this process -----------------------------------------------------------------
+
+class SdlBackendTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    setenv("DISPLAY", Dpy().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    SetBackend(&backend_);
+    int gd = DETECT, gm = 0;
+    initgraph(&gd, &gm, "");
+    ASSERT_EQ(graphresult(), grOk);
+    opened_ = true;
+    // Presenting happens in waits, so the backend waits while the window is looked for.
+    auto idle = [this] { backend_.Delay(kPollMs); };
+    win_ = FindWindow(Dpy(), idle);
+    ASSERT_NE(win_, 0u);
+    ASSERT_TRUE(Focus(Dpy(), win_, idle));
+  }
+  void TearDown() override {
+    if (opened_) closegraph();
+    SetBackend(nullptr);
+    WindowTest::TearDown();
+  }
+  // The key bytes that arrive until F12 (0 134), which is sent after keys; bounded.
+  std::vector<int> BytesOf(const std::string& xdotool_args) {
+    Shell(Dpy(), "xdotool " + xdotool_args + " && xdotool key F12");
+    std::vector<int> bytes;
+    for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
+      while (backend_.KeyWaiting()) {
+        bytes.push_back(backend_.ReadKeyByte());
+        // An extended key's scan code is waiting as soon as its 0 is read.
+        if (bytes.back() == 0) {
+          EXPECT_TRUE(backend_.KeyWaiting()) << "no scan code after 0";
+        }
+        if (bytes.size() >= 2 && bytes[bytes.size() - 2] == 0 && bytes.back() == 134) {
+          bytes.resize(bytes.size() - 2);
+          return bytes;
+        }
+      }
+      backend_.Delay(kPollMs);
+    }
+    ADD_FAILURE() << "F12 never arrived after " << xdotool_args;
+    return bytes;
+  }
+  Framebuffer* ShownScreen(int scale, int ox, int oy, std::string* why) {
+    static Framebuffer fb;
+    *why = ScreenInShot(Capture(x_, win_), scale, ox, oy, &fb);
+    return &fb;
+  }
+
+  SdlBackend backend_;
+  bool opened_ = false;
+  unsigned long win_ = 0;
+};
+
+struct KeyCase {
+  const char* keys;  // xdotool arguments
+  std::vector<int> bytes;
+};
+
+// Puts keysyms on unused key codes, as a keyboard layout with them would: xdotool otherwise maps
+// them only for the moment of the press, which a reader may miss.
+void AddToKeymap(Display* x, const std::vector<const char*>& names) {
+  int lo = 0, hi = 0, per = 0;
+  xlib::XDisplayKeycodes(x, &lo, &hi);
+  xlib::KeySym* map = xlib::XGetKeyboardMapping(x, static_cast<xlib::KeyCode>(lo), hi - lo + 1, &per);
+  size_t next = 0;
+  for (int kc = lo; kc <= hi && next < names.size(); ++kc) {
+    bool unused = true;
+    for (int i = 0; i < per; ++i) unused &= map[(kc - lo) * per + i] == NoSymbol;
+    if (!unused) continue;
+    xlib::KeySym sym = xlib::XStringToKeysym(names[next++]);
+    xlib::XChangeKeyboardMapping(x, kc, 1, &sym, 1);
+  }
+  xlib::XFree(map);
+  xlib::XSync(x, 0);
+}
+
+TEST_F(SdlBackendTest, KeysGiveThePcKeyBytesOnceEach) {
+  AddToKeymap(x_, {"eacute", "udiaeresis", "sterling", "EuroSign", "ntilde"});
+  const KeyCase cases[] = {
+      {"key Return", {13}},
+      {"key KP_Enter", {13}},
+      {"key Escape", {27}},
+      {"key space", {32}},
+      {"key BackSpace", {8}},
+      {"key Tab", {9}},
+      {"key shift+Tab", {0, 15}},
+      {"key Up Down Left Right", {0, 72, 0, 80, 0, 75, 0, 77}},
+      {"key Delete Home End Prior Next Insert", {0, 83, 0, 71, 0, 79, 0, 73, 0, 81, 0, 82}},
+      {"key KP_Up KP_Delete", {0, 72, 0, 83}},  // the keypad with Num Lock off
+      {"key F1 F2 F10", {0, 59, 0, 60, 0, 68}},
+      {"key alt+i alt+k alt+n", {0, 23, 0, 37, 0, 49}},
+      {"key alt+q alt+a alt+z alt+m", {0, 16, 0, 30, 0, 44, 0, 50}},
+      {"key alt+shift+n", {0, 49}},
+      {"key alt+1 alt+0", {0, 120, 0, 129}},
+      {"key ctrl+a ctrl+n ctrl+z", {1, 14, 26}},
+      {"key a shift+a z 5", {97, 65, 122, 53}},
+      {"type 'Ab ~'", {65, 98, 32, 126}},
+      // Typed characters in the PC character set, and one it lacks (the euro sign).
+      {"key eacute udiaeresis sterling EuroSign ntilde", {130, 129, 156, 164}},
+      // Keys with no byte of their own give nothing.
+      {"key shift ctrl alt super", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EXPECT_EQ(BytesOf(c.keys), c.bytes);
+  }
+  // Keys queue in order across reads.
+  EXPECT_EQ(BytesOf("key Escape alt+n Return x"), (std::vector<int>{27, 0, 49, 13, 120}));
+}
+
+TEST_F(SdlBackendTest, ShowsTheScreenInThePaletteScaledAndLetterboxed) {
+  ASSERT_EQ(backend_.Scale(), 2);
+  // Every colour in bands, single pixels in the corners and a checker of single pixels.
+  for (int c = 0; c < 16; ++c) {
+    setfillstyle(SOLID_FILL, c);
+    bar(c * 40, 0, c * 40 + 39, 479);
+  }
+  for (int y = 200; y < 240; ++y)
+    for (int x = 300; x < 340; ++x) putpixel(x, y, (x + y) % 2 ? 15 : 4);
+  putpixel(0, 0, 14);
+  putpixel(639, 479, 9);
+  backend_.Delay(20);
+  std::string why;
+  Framebuffer* shown = ShownScreen(2, 0, 0, &why);
+  ASSERT_EQ(why, "");
+  EXPECT_EQ(std::memcmp(shown->px, Screen().px, sizeof shown->px), 0);
+  WritePng(*shown, ShotPath("window_palette.png"));
+
+  // A change shows by the end of the next wait that is at least a frame long.
+  setfillstyle(SOLID_FILL, 12);
+  bar(100, 100, 199, 149);
+  backend_.Delay(20);
+  shown = ShownScreen(2, 0, 0, &why);
+  ASSERT_EQ(why, "");
+  EXPECT_EQ(std::memcmp(shown->px, Screen().px, sizeof shown->px), 0);
+
+  // Nothing drawn, nothing presented.
+  backend_.Delay(20);
+  const uint64_t presents = backend_.Presents();
+  backend_.Delay(50);
+  EXPECT_EQ(backend_.Presents(), presents);
+
+  // Resized, the picture keeps its proportion at the largest whole scale, centred on black.
+  struct Size {
+    int w, h, scale;
+  };
+  // The server can only show (and give back) what lies on its 1280 x 1024 screen.
+  Xdo("windowmove " + std::to_string(win_) + " 0 0");
+  for (const Size s : {Size{1280, 1000, 2}, Size{1000, 700, 1}, Size{1279, 1024, 1}, Size{1280, 1024, 2}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    Xdo("windowsize " + std::to_string(win_) + " " + std::to_string(s.w) + " " + std::to_string(s.h));
+    const int ox = (s.w - kScreenW * s.scale) / 2, oy = (s.h - kScreenH * s.scale) / 2;
+    for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
+      backend_.Delay(kPollMs);
+      shown = ShownScreen(s.scale, ox, oy, &why);
+      if (why.empty() && std::memcmp(shown->px, Screen().px, sizeof shown->px) == 0) break;
+    }
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(std::memcmp(shown->px, Screen().px, sizeof shown->px), 0);
+  }
+}
+
+TEST_F(SdlBackendTest, ClosingTheWindowEndsEveryWait) {
+  const std::pair<const char*, std::function<void()>> waits[] = {
+      {"ReadKeyByte", [this] { backend_.ReadKeyByte(); }},
+      {"Delay", [this] { backend_.Delay(5000); }},
+      {"KeyWaiting", [this] {
+         for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
+           backend_.KeyWaiting();
+           backend_.Delay(kPollMs);
+         }
+       }},
+  };
+  for (const auto& [name, wait] : waits) {
+    SCOPED_TRACE(name);
+    SendClose(x_, win_);
+    // A key after the close: a read that missed the close would take it instead of hanging.
+    Xdo("key a");
+    EXPECT_THROW(wait(), ProgramEnd);
+    // The window stays until closegraph. The close also queued a quit: take it and the key, so
+    // that the next wait starts clean.
+    for (int i = 0; i < 3; ++i) {
+      try {
+        while (backend_.KeyWaiting()) backend_.ReadKeyByte();
+        break;
+      } catch (const ProgramEnd&) {
+      }
+    }
+    EXPECT_NO_THROW(backend_.Delay(1));
+  }
+}
+
+TEST(SdlKeys, TextGivesCodePage437BytesAndDropsTheRest) {
+  struct TextCase {
+    const char* utf8;
+    std::vector<int> bytes;
+  };
+  const TextCase cases[] = {
+      {"a", {97}},
+      {"\xC3\xA9", {130}},                // é
+      {"a\xC3\xA9\xE2\x82\xAC" "b", {97, 130, 98}},  // a é € b: the euro sign has no byte
+      {"\xE2\x96\x88", {219}},             // the full block
+      {"\xE2\x98\xBA", {}},                // the smiley's byte 1 would read as Ctrl+A
+      {"\x7F", {}},
+      {"\xC3", {}},                        // cut-off sequence
+  };
+  for (const auto& c : cases) {
+    uint8_t out[32];
+    const int n = SdlTextBytes(c.utf8, out, sizeof out);
+    EXPECT_EQ(std::vector<int>(out, out + n), c.bytes) << c.utf8;
+  }
+}
+
+}  // namespace
