@@ -165,7 +165,7 @@ TEST_F(PascalPrograms, DataFileThatDoesNotFitIsKeptAside) {
   out = Run("ONE", std::string(kKey) + "2" + kKey + "1" + kKey + "4");
   EXPECT_NE(out.find("holds more records than fit: 1 record was loaded"), std::string::npos) << out;
   EXPECT_NE(out.find("Name : Ann"), std::string::npos) << out;
-  EXPECT_NE(out.find("The array is full: it holds 1 records, no more."), std::string::npos) << out;
+  EXPECT_NE(out.find("The array is full: it holds 1 record, no more."), std::string::npos) << out;
   EXPECT_EQ(In("ONE", "ONE.bad"), In("MANY", "MANY.dat"));
 
   out = Run("NONE", std::string("1") + kKey + "4");

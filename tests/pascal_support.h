@@ -107,15 +107,15 @@ inline bool Exists(const std::string& path) {
 }
 
 // Compiles every source (a path ending in .Pas, each in a folder of its own) with fpc in its default
-// mode, as many at a time as there are processors. Returns the compiler's output for each source that
-// failed, empty when all compiled.
+// mode, warnings counted as errors, as many at a time as there are processors. Returns the compiler's
+// output for each source that failed, empty when all compiled.
 inline std::vector<std::string> CompileAll(const std::vector<std::string>& sources) {
   const std::string list = "fpc-sources.txt";
   std::string text;
   for (const std::string& s : sources) text += s + "\n";
   Spit(list, text);
   int status = 0;
-  Shell("xargs -P \"$(nproc)\" -I{} sh -c 'cd \"$(dirname {})\" && fpc -v0 \"$(basename {})\" > fpc.log 2>&1 "
+  Shell("xargs -P \"$(nproc)\" -I{} sh -c 'cd \"$(dirname {})\" && fpc -v0 -Sew \"$(basename {})\" > fpc.log 2>&1 "
         "|| echo {} >> \"$0\"' \"$PWD/fpc-failed.txt\" < " + list,
         &status);
   std::vector<std::string> failed;
