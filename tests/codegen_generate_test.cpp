@@ -64,6 +64,7 @@ TEST_F(CodegenGenerate, EmptyNameIsRefusedAndWritesNothing) {
   GenerateCode();
   ExpectPanel(4);
   EXPECT_TRUE(TextSpans(250, 250 + 20 * 8)) << "Generation Aborted !";
+  Snap("aborted");
   for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", ".Pas"}) EXPECT_FALSE(FileExists(f)) << f;
 }
 
@@ -74,6 +75,7 @@ TEST_F(CodegenGenerate, SourceIsTheThreePartsJoined) {
   GenerateCode();
   ExpectPanel(3);
   EXPECT_TRUE(TextSpans(220, 220 + 29 * 8)) << "Program Source Code Created !";
+  Snap("created");
   EXPECT_EQ(ReadFile("Declare.tmp"), "decl VariableName\n");
   EXPECT_EQ(ReadFile("ProgMod.tmp"), "mod\n");
   EXPECT_EQ(ReadFile("Menus.tmp"), "menu A Skeleton Program\n");
