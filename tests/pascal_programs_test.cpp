@@ -82,6 +82,7 @@ TEST_F(PascalPrograms, OverviewTypicalRun) {
                         "Record 1 has been deleted"})
     EXPECT_NE(out.find(s), std::string::npos) << s << "\n" << out;
   EXPECT_EQ(out.find("Modify"), std::string::npos);
+  EXPECT_TRUE(pascal::Exists(dir + "STUDENT.dat")) << "the data file is named after the program";
 
   const std::string again = Run("STUDENT", std::string("2") + kKey + "4");
   EXPECT_NE(again.find("1 record in all"), std::string::npos) << again;
