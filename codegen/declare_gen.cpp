@@ -80,5 +80,6 @@ bool DeclareGenerator() {
         break;
     }
   }
-  return Out.Close();
+  // A template that failed while read gave only part of its text: that is no success.
+  return Out.Close() && !In.Failed();
 }

@@ -112,5 +112,6 @@ bool MenuGenerator() {
       default: break;
     }
   }
-  return Out.Close();
+  // A template that failed while read gave only part of its text: that is no success.
+  return Out.Close() && !In.Failed();
 }

@@ -75,5 +75,6 @@ bool ModuleGenerator() {
   if (!Out.IsOpen()) return false;
   int F_Ch = 0;
   if (FindSection(In, F_Ch)) CopySection(In, Out, F_Ch);
-  return Out.Close();
+  // A template that failed while read gave only part of its text: that is no success.
+  return Out.Close() && !In.Failed();
 }

@@ -13,6 +13,8 @@ class TemplateIn {
   TemplateIn(const TemplateIn&) = delete;
   TemplateIn& operator=(const TemplateIn&) = delete;
   bool IsOpen() const { return f_ != nullptr; }
+  // True when a read failed, as opposed to reaching the end of the template.
+  bool Failed() const { return std::ferror(f_) != 0; }
   int Get() { return std::getc(f_); }
   // Drops the rest of a line: up to and including the next line end, at most 79 bytes (DUMP).
   void DropLine();
