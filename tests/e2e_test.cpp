@@ -1,0 +1,251 @@
+// The whole program from start to end: the headless runner with real keys, and the chain in-process.
+#include <dirent.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+#include <string>
+
+#include "core/main.h"
+#include "core/struc.h"
+#include "gui/graphics.h"
+#include "tests/harness.h"
+#include "tests/summary_probe.h"
+
+namespace {
+// Keys of the typical run, phase by phase, as a user types them.
+const char kCheck[] = "<Space>";
+// Alt+I, name, description, type Integer (third in the list), then on.
+const char kRecord[] = "<Alt+I>Age<Enter>Student Age<Enter><Down><Down><Enter><Alt+N>";
+// Array, its size 50 in place of 100, then on.
+const char kStructure[] = "<Down><Enter><Backspace><Backspace><Backspace>50<Enter><Alt+N>";
+const char kModules[] = "<Alt+N>";
+// Menu Color is field 6: picker from colour 0, one to the right is blue.
+const char kMenu[] = "<Down><Down><Down><Down><Down><Down><Enter><Right><Enter><Alt+N>";
+const char kSourceNow[] = "<Right><Right><Enter>";
+
+std::string UpToSummary() {
+  return std::string(kCheck) + kRecord + kStructure + kModules + kMenu;
+}
+
+// Files the tests themselves leave in the folder.
+const std::set<std::string> kOurs = {"run.keys", "fpc.log", "run.log", "window.log", "model.json"};
+
+// The key script as xdotool keysyms, for the windowed program.
+std::vector<std::string> Keysyms(const std::string& script) {
+  const std::map<std::string, std::string> named = {
+      {"Enter", "Return"}, {"Esc", "Escape"}, {"Space", "space"}, {"Backspace", "BackSpace"},
+      {"Up", "Up"},        {"Down", "Down"},  {"Left", "Left"},   {"Right", "Right"},
+      {"Alt+N", "alt+n"},  {"Alt+I", "alt+i"}, {"Alt+K", "alt+k"}};
+  std::vector<std::string> syms;
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    if (script[i] == '<') {
+      const std::size_t end = script.find('>', i);
+      syms.push_back(named.at(script.substr(i + 1, end - i - 1)));
+      i = end;
+    } else if (script[i] == ' ') {
+      syms.push_back("space");
+    } else {
+      syms.push_back(std::string(1, script[i]));
+    }
+  }
+  return syms;
+}
+
+struct RunResult {
+  int status;
+  std::string out;
+};
+
+class EndToEnd : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    CopyShippedData();
+    shipped_ = Files();
+  }
+
+  static std::set<std::string> Files() {
+    std::set<std::string> names;
+    if (DIR* d = opendir(".")) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.insert(e->d_name);
+      closedir(d);
+    }
+    return names;
+  }
+
+  // Files that the run added to the folder, apart from the key script.
+  std::set<std::string> Written() const {
+    std::set<std::string> added;
+    for (const std::string& f : Files())
+      if (!shipped_.count(f) && !kOurs.count(f)) added.insert(f);
+    return added;
+  }
+
+  static RunResult Headless(const std::string& script) {
+    WriteFile("run.keys", script);
+    RunResult r{-1, ""};
+    FILE* p = popen((std::string(TORVANE_HEADLESS) + " -f run.keys 2>&1").c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+  }
+
+  static int Shell(const std::string& cmd) {
+    const int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+
+  // Runs the whole program in this process until it ends or the keys run out.
+  bool MainUntilKeysRunOut(const std::string& keys) {
+    Keys(keys);
+    try {
+      TorvaneMain();
+    } catch (const ProgramEnd&) {
+      return false;
+    }
+    return true;
+  }
+
+  std::set<std::string> shipped_;
+};
+
+bool EndedNormally(const RunResult& r) {
+  return r.status == 0 && r.out.find("end=program") != std::string::npos;
+}
+}  // namespace
+
+TEST_F(EndToEnd, TypicalRunWritesACompilingProgram) {
+  ASSERT_FALSE(shipped_.empty()) << "the shipped data files are missing";
+  const RunResult r = Headless(UpToSummary() + "<dump model.json>" + kSourceNow + "STUDENT<Enter>");
+  ASSERT_TRUE(EndedNormally(r)) << r.out;
+  const std::string model = ReadFile("model.json");
+  for (const char* part : {"\"Name\":\"Age\",\"Desc\":\"Student Age\",\"Type\":\"Integer\"", "\"DStrucType\":1",
+                           "\"ArrMax\":50", "\"Opt\":[0,0,1,1,0,1,0]", "\"MenuColor\":1"})
+    EXPECT_NE(model.find(part), std::string::npos) << part << " in " << model;
+  EXPECT_EQ(Written(), (std::set<std::string>{"Declare.tmp", "Menus.tmp", "ProgMod.tmp", "STUDENT.Pas"}));
+  const std::string source = ReadFile("STUDENT.Pas");
+  EXPECT_EQ(source, ReadFile("Declare.tmp") + ReadFile("ProgMod.tmp") + ReadFile("Menus.tmp"));
+  EXPECT_NE(source.find("Age"), std::string::npos);
+  EXPECT_NE(source.find("50"), std::string::npos);
+
+  ASSERT_EQ(Shell("fpc -v0 -oSTUDENT STUDENT.Pas > fpc.log 2>&1"), 0) << ReadFile("fpc.log");
+  // Add New, View and Delete, then the quit entry as number 4.
+  EXPECT_EQ(Shell("printf 4 | timeout 10 ./STUDENT > run.log 2>&1"), 0) << ReadFile("run.log");
+  const std::string shown = ReadFile("run.log");
+  for (const char* entry : {"1. Add New", "2. View", "3. Delete", "4. Quit"})
+    EXPECT_NE(shown.find(entry), std::string::npos) << entry << " in " << shown;
+}
+
+TEST_F(EndToEnd, EscOrAbortWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string keys;
+  };
+  const std::string a = kCheck;
+  const Case cases[] = {
+      {"record elements", a + "<Esc>"},
+      {"data structure", a + "<Alt+N><Esc>"},
+      {"modules", a + "<Alt+N><Alt+N><Esc>"},
+      {"main menu", a + "<Alt+N><Alt+N><Alt+N><Esc>"},
+      {"summary", a + "<Alt+N><Alt+N><Alt+N><Alt+N><Esc>"},
+      {"summary after edits", UpToSummary() + "<Esc>"},
+      {"abort option", UpToSummary() + "<Right><Right><Down><Enter>"},
+      {"reopened phase, then abort", a + "<Alt+N><Alt+N><Alt+N><Alt+N><Enter><Esc><Right><Right><Down><Enter>"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Headless(c.keys);
+    EXPECT_TRUE(EndedNormally(r)) << c.what << ": " << r.out;
+    EXPECT_TRUE(Written().empty()) << c.what;
+  }
+}
+
+TEST_F(EndToEnd, EmptyNameAbortsGeneration) {
+  for (const char* name : {"<Enter>", "NAME<Esc>"}) {
+    const RunResult r = Headless(UpToSummary() + "<Alt+N>" + name);
+    EXPECT_TRUE(EndedNormally(r)) << r.out;
+    EXPECT_TRUE(Written().empty()) << name;
+  }
+  // In-process, to see the refusal panel that stays on the screen at the end.
+  ASSERT_TRUE(MainUntilKeysRunOut(UpToSummary() + "<Alt+N><Enter>"));
+  EXPECT_STREQ(PasFName, "");
+  EXPECT_EQ(Px(200, 230), 4);
+  EXPECT_EQ(Px(180, 220), 15);
+  EXPECT_TRUE(Written().empty());
+}
+
+TEST_F(EndToEnd, AltNFromEveryOptionGenerates) {
+  const char* const go_to[6] = {"", "<Down>", "<Right>", "<Right><Down>", "<Right><Right>", "<Right><Right><Down>"};
+  for (const char* keys : go_to) {
+    const RunResult r = Headless(UpToSummary() + keys + "<Alt+N>ABC<Enter>");
+    EXPECT_TRUE(EndedNormally(r)) << keys << ": " << r.out;
+    EXPECT_TRUE(Written().count("ABC.Pas")) << keys;
+    std::remove("ABC.Pas");
+  }
+}
+
+// Each option reopens its phase; a change made there and left with Esc shows on the redrawn page.
+TEST_F(EndToEnd, ReopenedPhaseKeepsItsChangeOnThePage) {
+  struct Case {
+    int page;
+    const char* go_to;
+    const char* edit;  // keys inside the reopened phase, before its Esc
+  };
+  const Case cases[] = {
+      {0, "", "<Alt+I>Age<Enter>Student Age<Enter><Down><Down><Enter><Down><Alt+K>"},
+      {1, "<Down>", "<Space>"},
+      {2, "<Right>", "<Down>"},
+      {3, "<Right><Down>", "<Down><Down><Down><Down><Down><Down><Enter><Right><Enter>"},
+  };
+  for (const Case& c : cases) {
+    std::memset(PasFName, 0, sizeof PasFName);
+    Fill(0);
+    const std::string keys = std::string(kCheck) + "<Alt+N><Alt+N><Alt+N><Alt+N>" + c.go_to + "<Enter>" + c.edit + "<Esc>";
+    EXPECT_FALSE(MainUntilKeysRunOut(keys)) << c.page;
+    EXPECT_EQ(PageShown(), c.page);
+    switch (c.page) {
+      case 0:
+        EXPECT_EQ(LstInd, 2);
+        EXPECT_EQ(DBKey, 1);
+        EXPECT_EQ(Px(79, 239), 7) << "the key icon on the second row";
+        EXPECT_EQ(Px(79, 224), 8) << "and not on the first";
+        break;
+      case 1:
+        EXPECT_EQ(Opt[kAddNew], 1);
+        EXPECT_EQ(Px(285, 250), 12) << "Add New shows the cross";
+        break;
+      case 2:
+        EXPECT_EQ(DStrucItem.DStrucType, 1);
+        EXPECT_EQ(Px(176, 261), 12) << "the array picture";
+        break;
+      case 3:
+        EXPECT_EQ(ScrItem.MenuColor, 1);
+        EXPECT_EQ(Px(245, 340), 1) << "the menu box in blue";
+        break;
+    }
+  }
+}
+
+// The real program in a real window: keys typed into it as a user types them.
+TEST_F(EndToEnd, TypicalRunInARealWindow) {
+  ASSERT_FALSE(shipped_.empty()) << "the shipped data files are missing";
+  std::string cmd = std::string(TORVANE_SOURCE_DIR) + "/tests/window_run.sh " + TORVANE_WINDOW;
+  for (const std::string& k : Keysyms(UpToSummary() + kSourceNow + "STUDENT<Enter>")) cmd += " " + k;
+  const int status = Shell(cmd + " > window.log 2>&1");
+  if (status == 77) GTEST_SKIP() << "Xvfb or xdotool is missing";
+  ASSERT_EQ(status, 0) << ReadFile("window.log");
+  EXPECT_EQ(Written(), (std::set<std::string>{"Declare.tmp", "Menus.tmp", "ProgMod.tmp", "STUDENT.Pas"}));
+  const std::string source = ReadFile("STUDENT.Pas");
+  EXPECT_NE(source.find("Age"), std::string::npos);
+  ASSERT_EQ(Shell("fpc -v0 -oSTUDENT STUDENT.Pas > fpc.log 2>&1"), 0) << ReadFile("fpc.log");
+  // The same keys in the headless runner give the same program: no key was lost or doubled.
+  ASSERT_TRUE(EndedNormally(Headless(UpToSummary() + kSourceNow + "STUDENT<Enter>")));
+  EXPECT_EQ(ReadFile("STUDENT.Pas"), source);
+}
