@@ -71,6 +71,9 @@ TEST_F(PascalPrograms, OverviewTypicalRun) {
   const std::string head = source.substr(0, source.find('}'));
   for (const char* s : {"VariableName : Boolean", "Age : Integer", "an array of 50 records"})
     EXPECT_NE(head.find(s), std::string::npos) << s;
+  EXPECT_NE(source.find("{ The modules of this program, in the order of its main menu:\n"
+                        "    Add New\n    View\n    Delete\n    Quit\n}"),
+            std::string::npos);
   ASSERT_TRUE(Compile({src}));
 
   // Menu: 1 Add New, 2 View, 3 Delete, 4 Quit.
