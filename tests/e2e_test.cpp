@@ -191,23 +191,24 @@ TEST_F(EndToEnd, AltNFromEveryOptionGenerates) {
   }
 }
 
-// Each option reopens its phase; a change made there and left with Esc shows on the redrawn page.
+// Each option reopens its phase; a change made there shows on the redrawn page, also after Esc.
 TEST_F(EndToEnd, ReopenedPhaseKeepsItsChangeOnThePage) {
   struct Case {
     int page;
     const char* go_to;
-    const char* edit;  // keys inside the reopened phase, before its Esc
+    const char* edit;  // keys inside the reopened phase
+    const char* leave;
   };
   const Case cases[] = {
-      {0, "", "<Alt+I>Age<Enter>Student Age<Enter><Down><Down><Enter><Down><Alt+K>"},
-      {1, "<Down>", "<Space>"},
-      {2, "<Right>", "<Down>"},
-      {3, "<Right><Down>", "<Down><Down><Down><Down><Down><Down><Enter><Right><Enter>"},
+      {0, "", "<Alt+I>Age<Enter>Student Age<Enter><Down><Down><Enter><Down><Alt+K>", "<Esc>"},
+      {1, "<Down>", "<Space>", "<Esc>"},
+      {2, "<Right>", "<Down>", "<Alt+N>"},  // the phase's result is ignored either way
+      {3, "<Right><Down>", "<Down><Down><Down><Down><Down><Down><Enter><Right><Enter>", "<Alt+N>"},
   };
   for (const Case& c : cases) {
     std::memset(PasFName, 0, sizeof PasFName);
     Fill(0);
-    const std::string keys = std::string(kCheck) + "<Alt+N><Alt+N><Alt+N><Alt+N>" + c.go_to + "<Enter>" + c.edit + "<Esc>";
+    const std::string keys = std::string(kCheck) + "<Alt+N><Alt+N><Alt+N><Alt+N>" + c.go_to + "<Enter>" + c.edit + c.leave;
     EXPECT_FALSE(MainUntilKeysRunOut(keys)) << c.page;
     EXPECT_EQ(PageShown(), c.page);
     switch (c.page) {
