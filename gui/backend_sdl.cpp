@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <cerrno>
 #include <deque>
@@ -29,7 +30,11 @@ namespace {
 
 constexpr int64_t kMs = 1000000;
 // Presents are at least this far apart: at most 60 a second.
-constexpr int64_t kFrame = 1000000000 / 60;
+constexpr int64_t kSecond = 1000000000;
+constexpr int64_t kFrame = kSecond / 60;
+// An answer to a key may follow the last frame this soon, while the last second held under 60.
+constexpr int64_t kKeyAnswerGap = 2 * kMs;
+constexpr int kFramesPerSecond = 60;
 // A Delay whose timeline has fallen further behind than this starts afresh from now.
 constexpr int64_t kMaxLag = 10 * kMs;
 // A present may leave the timeline this far behind; the following waits win the time back.
@@ -180,19 +185,24 @@ int SdlTextBytes(const char* utf8, uint8_t* out, int out_size) {
 struct SdlBackend::Impl {
   const Framebuffer* fb = nullptr;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Surface* surface = nullptr;  // the window's own pixels; fetched again after a resize
   SDL_AudioDeviceID audio = 0;
   std::atomic<int> tone_hz{0};
   double tone_phase = 0;  // position in the wave period, 0..1; used by the audio thread only
   bool open = false;
   int scale = 0;
 
-  uint32_t palette[16] = {};
+  // Where the screen sits in the window: whole-number scale, centred, black around it.
+  int view_scale = 1, view_x = 0, view_y = 0;
+  uint32_t colours[16] = {};  // the palette in the surface's pixel format
+  uint32_t black = 0;
+  uint8_t shown[kScreenH][kScreenW] = {};  // what the window shows
   uint64_t shown_generation = 0;
-  bool shown_any = false;
-  bool repaint = false;  // the window lost its picture (exposed, resized)
-  int64_t last_present = 0;
+  bool full = true;  // the whole window must be drawn (first frame, resized, exposed)
+  int64_t last_present = 0;                 // when the last present started
+  int64_t recent[kFramesPerSecond] = {};    // the starts of the last 60 presents, oldest at recent_next
+  int recent_next = 0;
+  bool key_since_present = false;
   int64_t present_cost = 2 * kMs;  // running estimate of one present
   uint64_t presents = 0;
 
@@ -209,32 +219,141 @@ struct SdlBackend::Impl {
     if (observer) observer(m, static_cast<uint64_t>(ns));
   }
 
-  bool Dirty() const { return repaint || !shown_any || fb->generation != shown_generation; }
+  bool Dirty() const { return full || fb->generation != shown_generation; }
 
+  bool Layout() {
+    surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
+    view_scale = std::max(1, std::min(surface->w / kScreenW, surface->h / kScreenH));
+    view_x = (surface->w - kScreenW * view_scale) / 2;
+    view_y = (surface->h - kScreenH * view_scale) / 2;
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t c = kEgaPalette[i];
+      colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                              static_cast<Uint8>(c));
+    }
+    black = SDL_MapRGB(surface->format, 0, 0, 0);
+    return true;
+  }
+
+  // The window rectangle that screen pixels [x0, x1) x [y0, y1) cover, clipped to the window.
+  SDL_Rect WindowRect(int x0, int y0, int x1, int y1) const {
+    const int s = view_scale;
+    const int l = std::max(0, view_x + x0 * s), t = std::max(0, view_y + y0 * s);
+    const int r = std::min(surface->w, view_x + x1 * s), b = std::min(surface->h, view_y + y1 * s);
+    return SDL_Rect{l, t, std::max(0, r - l), std::max(0, b - t)};
+  }
+
+  // Draws screen pixels [x0, x1) x [y0, y1) from shown into the surface, each as a scale x scale block.
+  void Blit(int x0, int y0, int x1, int y1) {
+    const SDL_Rect r = WindowRect(x0, y0, x1, y1);
+    if (r.w <= 0 || r.h <= 0) return;
+    const int s = view_scale;
+    uint8_t* base = static_cast<uint8_t*>(surface->pixels);
+    if (surface->format->BytesPerPixel != 4) {
+      for (int wy = r.y; wy < r.y + r.h; wy += 1) {
+        for (int wx = r.x; wx < r.x + r.w; wx += 1) {
+          SDL_Rect dot{wx, wy, 1, 1};
+          SDL_FillRect(surface, &dot, colours[shown[(wy - view_y) / s][(wx - view_x) / s] & 15]);
+        }
+      }
+      return;
+    }
+    const bool whole_blocks = view_x >= 0 && view_y >= 0;
+    for (int wy = r.y; wy < r.y + r.h; ++wy) {
+      uint32_t* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(wy) * surface->pitch);
+      const int sy = (wy - view_y) / s;
+      if (wy > r.y && (wy - view_y) % s != 0) {
+        // The rows of one block are alike: copy the one above.
+        const uint32_t* above = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(wy - 1) * surface->pitch);
+        std::memcpy(dst + r.x, above + r.x, static_cast<size_t>(r.w) * 4);
+        continue;
+      }
+      const uint8_t* src = shown[sy];
+      if (whole_blocks) {
+        uint32_t* out = dst + view_x + x0 * s;
+        for (int x = x0; x < x1; ++x) {
+          const uint32_t v = colours[src[x] & 15];
+          for (int k = 0; k < s; ++k) *out++ = v;
+        }
+      } else {
+        for (int wx = r.x; wx < r.x + r.w; ++wx) dst[wx] = colours[src[(wx - view_x) / s] & 15];
+      }
+    }
+  }
+
+  // Shows what changed since the last present: the whole window after a layout change, else the
+  // bands of rows that differ, each only as wide as its changes.
   void Present() {
     const int64_t start = MonoNs();
-    if (!shown_any || fb->generation != shown_generation) {
-      void* pixels = nullptr;
-      int pitch = 0;
-      if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < kScreenH; ++y) {
-          uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-          const uint8_t* src = fb->px[y];
-          for (int x = 0; x < kScreenW; ++x) row[x] = palette[src[x] & 15];
+    constexpr int kMaxBands = 8;
+    SDL_Rect rects[kMaxBands];
+    int bands = 0;
+    if (full) {
+      if (!Layout()) return;
+      std::memcpy(shown, fb->px, sizeof shown);
+      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+      SDL_FillRect(surface, nullptr, black);
+      Blit(0, 0, kScreenW, kScreenH);
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+      SDL_UpdateWindowSurface(window);
+    } else {
+      int band_y0 = -1, band_y1 = 0, band_x0 = kScreenW, band_x1 = 0;
+      int boxes[kMaxBands][4];
+      for (int y = 0; y <= kScreenH; ++y) {
+        int x0 = kScreenW, x1 = 0;
+        if (y < kScreenH && std::memcmp(shown[y], fb->px[y], kScreenW) != 0) {
+          x0 = 0;
+          while (shown[y][x0] == fb->px[y][x0]) ++x0;
+          x1 = kScreenW;
+          while (shown[y][x1 - 1] == fb->px[y][x1 - 1]) --x1;
+          std::memcpy(shown[y] + x0, fb->px[y] + x0, static_cast<size_t>(x1 - x0));
         }
-        SDL_UnlockTexture(texture);
+        const bool changed = x0 < x1;
+        // A band ends at a run of unchanged rows, or at the bottom; the last band takes any excess.
+        if (band_y0 >= 0 && (y == kScreenH || (!changed && y - band_y1 >= 8))) {
+          int* box = boxes[std::min(bands, kMaxBands - 1)];
+          if (bands < kMaxBands) {
+            box[0] = band_x0;
+            box[1] = band_y0;
+            box[2] = band_x1;
+            ++bands;
+          } else {
+            box[0] = std::min(box[0], band_x0);
+            box[2] = std::max(box[2], band_x1);
+          }
+          box[3] = band_y1;
+          band_y0 = -1;
+        }
+        if (changed) {
+          if (band_y0 < 0) {
+            band_y0 = y;
+            band_x0 = x0;
+            band_x1 = x1;
+          }
+          band_x0 = std::min(band_x0, x0);
+          band_x1 = std::max(band_x1, x1);
+          band_y1 = y + 1;
+        }
       }
       shown_generation = fb->generation;
-      shown_any = true;
+      if (bands == 0) return;  // drawn again as it was: nothing to show
+      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+      for (int i = 0; i < bands; ++i) {
+        Blit(boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3]);
+        rects[i] = WindowRect(boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3]);
+      }
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+      SDL_UpdateWindowSurfaceRects(window, rects, bands);
     }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    repaint = false;
+    shown_generation = fb->generation;
+    full = false;
     const int64_t end = MonoNs();
     present_cost = (3 * present_cost + (end - start)) / 4;
-    last_present = end;
+    last_present = start;
+    recent[recent_next] = start;
+    recent_next = (recent_next + 1) % kFramesPerSecond;
+    key_since_present = false;
     ++presents;
     Tell(Moment::kPresent, end);
   }
@@ -244,13 +363,20 @@ struct SdlBackend::Impl {
   void MaybePresent(int64_t deadline) {
     if (!Dirty()) return;
     const int64_t now = MonoNs();
-    if (now < last_present + kFrame) return;
+    if (now < EarliestPresent()) return;
     if (deadline && now + present_cost > deadline + kPresentLag) return;
     Present();
   }
 
+  // Frames are a frame apart and never more than 60 in any second; what answers a key need not
+  // wait out the frame.
+  int64_t EarliestPresent() const {
+    const int64_t paced = last_present + (key_since_present ? kKeyAnswerGap : kFrame);
+    return std::max(paced, recent[recent_next] + kSecond);
+  }
+
   // When the next present may happen, or 0 when none is due.
-  int64_t NextPresentAt() const { return Dirty() ? last_present + kFrame : 0; }
+  int64_t NextPresentAt() const { return Dirty() ? EarliestPresent() : 0; }
 
   void HandleKeyDown(const SDL_KeyboardEvent& e) {
     uint8_t bytes[2];
@@ -278,16 +404,18 @@ struct SdlBackend::Impl {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED: repaint = true; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: full = true; break;
           default: break;
         }
         break;
       case SDL_KEYDOWN:
         Tell(Moment::kKeyEvent, MonoNs());
+        key_since_present = true;
         HandleKeyDown(e.key);
         break;
       case SDL_TEXTINPUT:
         Tell(Moment::kKeyEvent, MonoNs());
+        key_since_present = true;
         HandleText(e.text.text);
         break;
       default: break;
@@ -358,11 +486,8 @@ SdlBackend::~SdlBackend() { Close(); }
 bool SdlBackend::Open(const Framebuffer* fb) {
   Impl& m = *impl_;
   if (m.open) return true;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  // 640 x 480 in 16 colours needs no GPU; the software path keeps memory and start-up small (the
-  // accelerated one loads a whole GL stack).
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // 640 x 480 in 16 colours needs no GPU: the window's own pixels, updated where they changed, keep
+  // memory, start-up and each frame small (a GL path would load a whole GL stack).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A keyboard program is busy while keys come; when none do, the screen may blank as usual.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -381,33 +506,26 @@ bool SdlBackend::Open(const Framebuffer* fb) {
   m.scale = std::max(1, std::min(usable.w / kScreenW, usable.h / kScreenH));
   m.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                               kScreenW * m.scale, kScreenH * m.scale, SDL_WINDOW_RESIZABLE);
-  if (m.window) m.renderer = SDL_CreateRenderer(m.window, -1, 0);
-  if (m.renderer) {
-    m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenW,
-                                  kScreenH);
-  }
-  if (!m.texture) {
-    if (m.renderer) SDL_DestroyRenderer(m.renderer);
+  if (!m.window || !m.Layout()) {
     if (m.window) SDL_DestroyWindow(m.window);
-    m.renderer = nullptr;
     m.window = nullptr;
+    m.surface = nullptr;
     m.scale = 0;
     SDL_Quit();
     return false;
   }
-  SDL_RenderSetLogicalSize(m.renderer, kScreenW, kScreenH);
-  SDL_RenderSetIntegerScale(m.renderer, SDL_TRUE);
   SDL_SetWindowMinimumSize(m.window, kScreenW, kScreenH);
-  for (int i = 0; i < 16; ++i) m.palette[i] = 0xFF000000u | kEgaPalette[i];
   SDL_StartTextInput();
   m.OpenAudio();
 
   m.fb = fb;
-  m.shown_any = false;
+  m.full = true;
   m.keys.clear();
   m.opened_at = MonoNs();
   m.timeline = m.opened_at;
   m.last_present = m.opened_at - kFrame;
+  for (int64_t& t : m.recent) t = m.opened_at - kSecond;
+  m.recent_next = 0;
   m.open = true;
   return true;
 }
@@ -418,12 +536,9 @@ void SdlBackend::Close() {
   m.open = false;
   if (m.audio) SDL_CloseAudioDevice(m.audio);
   m.audio = 0;
-  SDL_DestroyTexture(m.texture);
-  SDL_DestroyRenderer(m.renderer);
   SDL_DestroyWindow(m.window);
-  m.texture = nullptr;
-  m.renderer = nullptr;
   m.window = nullptr;
+  m.surface = nullptr;
   SDL_Quit();
 }
 

@@ -219,11 +219,20 @@ std::string Shell(const std::string& display, const std::string& cmd) {
   return out;
 }
 
-// The program's window, waited for (bounded); 0 when it does not appear. idle runs between looks.
-unsigned long FindWindow(const std::string& display, const std::function<void()>& idle = Nap) {
+// The window of process pid, waited for (bounded) until it is on the screen; 0 when it does not
+// appear. idle runs between looks.
+unsigned long FindWindow(Display* x, const std::string& display, pid_t pid, const std::function<void()>& idle = Nap) {
+  const std::string cmd =
+      "xdotool search --all --pid " + std::to_string(pid) + " --name '^" + std::string(kTitle) + "$'";
   for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
-    const std::string ids = Shell(display, std::string("xdotool search --name '^") + kTitle + "$'");
-    if (!ids.empty()) return std::strtoul(ids.c_str(), nullptr, 10);
+    const std::string ids = Shell(display, cmd);
+    for (size_t at = 0; at < ids.size();) {
+      const unsigned long id = std::strtoul(ids.c_str() + at, nullptr, 10);
+      XWindowAttributes a;
+      if (xlib::XGetWindowAttributes(x, id, &a) && a.map_state == IsViewable) return id;
+      at = ids.find('\n', at);
+      if (at != std::string::npos) ++at;
+    }
     idle();
   }
   return 0;
@@ -421,7 +430,7 @@ class WindowProgramTest : public WindowTest {
     const auto env = EnvWith({{"DISPLAY", Dpy().c_str()}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"}});
     child_ = Start({TORVANE_WINDOW}, env, dir_, -1, true);
     ASSERT_GT(child_.pid, 0);
-    win_ = FindWindow(Dpy());
+    win_ = FindWindow(x_, Dpy(), child_.pid);
     ASSERT_NE(win_, 0u) << "no window titled \"" << kTitle << "\" appeared";
     ASSERT_TRUE(Focus(Dpy(), win_));
   }
@@ -515,7 +524,7 @@ class SdlBackendTest : public WindowTest {
     opened_ = true;
     // Presenting happens in waits, so the backend waits while the window is looked for.
     auto idle = [this] { backend_.Delay(kPollMs); };
-    win_ = FindWindow(Dpy(), idle);
+    win_ = FindWindow(x_, Dpy(), getpid(), idle);
     ASSERT_NE(win_, 0u);
     ASSERT_TRUE(Focus(Dpy(), win_, idle));
   }
@@ -639,11 +648,25 @@ TEST_F(SdlBackendTest, ShowsTheScreenInThePaletteScaledAndLetterboxed) {
   ASSERT_EQ(why, "");
   EXPECT_EQ(std::memcmp(shown->px, Screen().px, sizeof shown->px), 0);
 
-  // Nothing drawn, nothing presented.
+  // Nothing drawn, nothing presented; nor when drawing leaves every pixel as it was.
   backend_.Delay(20);
   const uint64_t presents = backend_.Presents();
   backend_.Delay(50);
   EXPECT_EQ(backend_.Presents(), presents);
+  bar(100, 100, 199, 149);
+  backend_.Delay(50);
+  EXPECT_EQ(backend_.Presents(), presents);
+
+  // Changes far apart show in one wait, and only they change.
+  putpixel(5, 470, 0);
+  putpixel(630, 3, 15);
+  setfillstyle(SOLID_FILL, 1);
+  bar(200, 240, 439, 250);
+  backend_.Delay(20);
+  shown = ShownScreen(2, 0, 0, &why);
+  ASSERT_EQ(why, "");
+  EXPECT_EQ(std::memcmp(shown->px, Screen().px, sizeof shown->px), 0);
+  EXPECT_EQ(backend_.Presents(), presents + 1);
 
   // Resized, the picture keeps its proportion at the largest whole scale, centred on black.
   struct Size {
