@@ -1,0 +1,208 @@
+// The generated programs under abuse: random input for every data structure never ends in a run-time
+// error, and a program killed at random moments while it saves always leaves a data file that loads and
+// holds every record it had confirmed.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+#include "tests/pascal_support.h"
+
+namespace {
+using pascal::Design;
+
+const char* const kStructureNames[] = {"ARR", "SGL", "DBL"};
+
+class GeneratedProgram : public ScreenTest {
+ protected:
+  // Generates and compiles NAME.Pas from d in the folder NAME; returns that folder.
+  std::vector<std::string> Build(const std::vector<std::pair<std::string, Design>>& designs) {
+    std::vector<std::string> dirs, sources;
+    for (const auto& [name, d] : designs) {
+      const std::string dir = dir_ + "/" + name;
+      mkdir(dir.c_str(), 0700);
+      EXPECT_EQ(chdir(dir.c_str()), 0);
+      CopyShippedData();
+      pascal::Apply(d);
+      SetText(PasFName, (name + ".Pas").c_str());
+      GenerateCode();
+      EXPECT_EQ(chdir(dir_.c_str()), 0);
+      dirs.push_back(dir);
+      sources.push_back(dir + "/" + name + ".Pas");
+    }
+    const std::vector<std::string> failed = pascal::CompileAll(sources);
+    EXPECT_TRUE(failed.empty()) << (failed.empty() ? "" : failed.front());
+    return dirs;
+  }
+
+  static uint64_t Seed() {
+    const char* env = std::getenv("TORVANE_PROGRAM_SEED");
+    return env && *env ? std::strtoull(env, nullptr, 10) : std::random_device{}();
+  }
+};
+
+// Keys as a user (or a cat) might type them: menu choices, answers good and bad, numbers in and out of
+// range, long and binary lines, Esc, Backspace and any byte at all.
+std::string RandomKeys(std::mt19937_64& rng, int tokens) {
+  static const char* const kValues[] = {
+      "0", "1", "-1", "32767", "32768", "-32768", "-32769", "65535", "65536", "2147483647", "2147483648",
+      "-2147483649", "99999999999999999999999", "1e999", "-1e-999", "1e38", "nan", "inf", "-inf", "2.5", "-0",
+      ".", "-", "+", "0x10", "$FF", "1,5", "", " ", "Y", "N", "y", "n", "yes", "maybe", "A", "AB", "'", "''",
+      "{", "(*", "}"};
+  auto below = [&rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  std::string keys;
+  for (int t = 0; t < tokens; ++t) {
+    const std::size_t r = below(100);
+    if (r < 25) {
+      keys += static_cast<char>('1' + below(7));
+    } else if (r < 60) {
+      keys += kValues[below(sizeof kValues / sizeof *kValues)];
+      keys += '\n';
+    } else if (r < 72) {
+      for (std::size_t n = below(below(8) ? 20 : 400); n > 0; --n) keys += static_cast<char>(' ' + below(95));
+      keys += '\n';
+    } else if (r < 78) {
+      for (std::size_t n = 1 + below(30); n > 0; --n) keys += static_cast<char>(1 + below(255));
+      keys += '\n';
+    } else if (r < 90) {
+      keys += ' ';
+    } else if (r < 94) {
+      keys += '\x1b';
+    } else if (r < 97) {
+      keys += '\b';
+    } else {
+      keys += static_cast<char>(below(256));
+    }
+  }
+  return keys;
+}
+
+TEST_F(GeneratedProgram, RandomInputNeverEndsInARunTimeError) {
+  ASSERT_TRUE(pascal::FpcPresent()) << "fpc (Debian fp-compiler) is needed";
+  std::vector<std::pair<std::string, Design>> designs;
+  for (pascal::Structure s : {pascal::kArray, pascal::kSingle, pascal::kDouble}) {
+    Design d;
+    d.structure = s;
+    d.arrmax = 12;
+    d.modules = "AVMPDB";
+    d.fields = {{"Passed", "Boolean", "Passed"}, {"Grade", "Char", "Grade"},   {"Age", "Integer", "Age"},
+                {"Points", "Longint", "Points"}, {"Score", "Real", "Score"},   {"Name", "String", "Name"},
+                {"Year", "Word", "Year"}};
+    designs.push_back({kStructureNames[s], d});
+  }
+  const std::vector<std::string> dirs = Build(designs);
+  ASSERT_FALSE(HasFailure());
+  const uint64_t seed = Seed();
+  std::printf("[program] seed %" PRIu64 " (replay: TORVANE_PROGRAM_SEED=%" PRIu64 ")\n", seed, seed);
+  std::mt19937_64 rng(seed);
+  const std::regex failure("Runtime error|Exception|Access violation|does not hold records");
+  for (int run = 0; run < 12; ++run) {
+    for (std::size_t s = 0; s < dirs.size(); ++s) {
+      const std::string name = kStructureNames[s];
+      const std::string keys = RandomKeys(rng, 400);
+      int status = -1;
+      const std::string out = pascal::RunProgram(dirs[s], name, keys, &status);
+      const bool bad = status != 0 || std::regex_search(out, failure);
+      if (bad) pascal::Spit(dirs[s] + "/failing-keys.txt", keys);
+      ASSERT_FALSE(bad) << name << " run " << run << " (seed " << seed << "), exit status " << status
+                        << "; its keys are in " << dirs[s] << "/failing-keys.txt\n"
+                        << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    }
+  }
+}
+
+TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
+  ASSERT_TRUE(pascal::FpcPresent()) << "fpc (Debian fp-compiler) is needed";
+  std::vector<std::pair<std::string, Design>> designs;
+  for (pascal::Structure s : {pascal::kArray, pascal::kSingle, pascal::kDouble}) {
+    Design d;
+    d.structure = s;
+    d.arrmax = 9999;
+    d.modules = "AV";  // 1 Add New, 2 View, 3 Quit
+    d.fields = {{"Name", "String", "Name"}, {"Filler", "String", "Filler"}};
+    designs.push_back({kStructureNames[s], d});
+  }
+  const std::vector<std::string> dirs = Build(designs);
+  ASSERT_FALSE(HasFailure());
+  // Every add saves every record, so the later adds spend most of their time saving.
+  std::string adds;
+  const std::string filler(200, 'f');
+  for (int i = 1; i <= 150; ++i) adds += "1R" + std::to_string(i) + "\n" + filler + "\n ";
+  const std::string view = "2" + std::string(400, ' ') + "3";
+  const uint64_t seed = Seed();
+  std::printf("[program] seed %" PRIu64 " (replay: TORVANE_PROGRAM_SEED=%" PRIu64 ")\n", seed, seed);
+  std::mt19937_64 rng(seed);
+  const std::regex added("Record ([0-9]+) has been added");
+  const std::regex shown("Name : R([0-9]+)");
+  for (std::size_t s = 0; s < dirs.size(); ++s) {
+    const std::string name = kStructureNames[s];
+    SCOPED_TRACE(name);
+    pascal::Spit(dirs[s] + "/adds.txt", adds);
+    // How much a whole run writes, to spread the kills over it.
+    int status = -1;
+    const std::size_t total = pascal::Shell("cd " + pascal::Quote(dirs[s]) + " && timeout 120 ./" + name +
+                                            " < adds.txt", &status).size();
+    ASSERT_EQ(status, 0);
+    for (int kill = 0; kill < 10; ++kill) {
+      std::remove((dirs[s] + "/" + name + ".dat").c_str());
+      std::remove((dirs[s] + "/" + name + ".dat.new").c_str());
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(1, total - 1)(rng);
+      int out[2];
+      ASSERT_EQ(pipe(out), 0);
+      std::fflush(nullptr);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        if (chdir(dirs[s].c_str()) != 0 || !freopen("adds.txt", "r", stdin)) _exit(100);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        close(out[1]);
+        execl(("./" + name).c_str(), name.c_str(), static_cast<char*>(nullptr));
+        _exit(101);
+      }
+      close(out[1]);
+      // Kill it once it has written `at` bytes, wherever it stands then; every other time at the next
+      // moment after that when a save is under way (its new file is there).
+      std::string seen;
+      char buf[4096];
+      ssize_t n;
+      while (seen.size() < at && (n = read(out[0], buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+      const std::string fresh = dirs[s] + "/" + name + ".dat.new";
+      if (kill % 2) {
+        fcntl(out[0], F_SETFL, O_NONBLOCK);
+        for (long spin = 0; spin < 50000000 && !pascal::Exists(fresh); ++spin)
+          if ((n = read(out[0], buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+      }
+      ::kill(pid, SIGKILL);
+      close(out[0]);
+      waitpid(pid, &status, 0);
+      int confirmed = 0;  // the last add whose message came out: every add before it was saved
+      for (std::sregex_iterator it(seen.begin(), seen.end(), added), end; it != end; ++it)
+        confirmed = std::stoi((*it)[1]);
+
+      const std::string after = pascal::RunProgram(dirs[s], name, view, &status);
+      EXPECT_EQ(status, 0) << after;
+      EXPECT_EQ(after.find("does not hold records"), std::string::npos) << "killed after " << at << " bytes\n"
+                                                                         << after;
+      EXPECT_FALSE(pascal::Exists(dirs[s] + "/" + name + ".bad"));
+      std::vector<int> records;
+      for (std::sregex_iterator it(after.begin(), after.end(), shown), end; it != end; ++it)
+        records.push_back(std::stoi((*it)[1]));
+      for (std::size_t i = 0; i < records.size(); ++i)
+        ASSERT_EQ(records[i], static_cast<int>(i) + 1) << "the records are the first ones added, in order";
+      EXPECT_GE(static_cast<int>(records.size()), confirmed - 1)
+          << "killed after " << at << " bytes: a record saved before the kill is lost";
+    }
+  }
+}
+
+}  // namespace
