@@ -718,6 +718,70 @@ TEST_F(SdlBackendTest, ClosingTheWindowEndsEveryWait) {
   }
 }
 
+// Runs of equal samples in a stretch of mono 16-bit sound: (value, length) pairs.
+std::vector<std::pair<int, int>> Runs(const std::vector<int16_t>& pcm) {
+  std::vector<std::pair<int, int>> runs;
+  for (int16_t v : pcm) {
+    if (!runs.empty() && runs.back().first == v)
+      ++runs.back().second;
+    else
+      runs.push_back({v, 1});
+  }
+  return runs;
+}
+
+TEST_F(SdlBackendTest, SoundPlaysASquareWaveUntilNoSound) {
+  // SDL's disk driver writes what a sound card would play to a file.
+  const std::string raw = dir_ + "/tone.raw";
+  closegraph();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  int gd = DETECT, gm = 0;
+  initgraph(&gd, &gm, "");
+  ASSERT_EQ(graphresult(), grOk);
+  backend_.Delay(30);
+  sound(100);
+  backend_.Delay(60);
+  sound(1000);
+  backend_.Delay(60);
+  nosound();
+  backend_.Delay(60);
+  closegraph();
+  opened_ = false;
+  unsetenv("SDL_AUDIODRIVER");
+
+  std::vector<int16_t> pcm;
+  if (FILE* f = std::fopen(raw.c_str(), "rb")) {
+    int16_t buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, sizeof buf[0], 4096, f)) > 0) pcm.insert(pcm.end(), buf, buf + n);
+    std::fclose(f);
+  }
+  unlink(raw.c_str());
+  const auto runs = Runs(pcm);
+  ASSERT_GE(runs.size(), 5u) << "no tone in " << pcm.size() << " samples";
+  // Silence first and last; between them only two levels, one the other's negative.
+  EXPECT_EQ(runs.front().first, 0);
+  EXPECT_EQ(runs.back().first, 0);
+  const int level = std::abs(runs[1].first);
+  EXPECT_GT(level, 1000);
+  // Whole half-periods at 48000 samples a second: 240 for 100 Hz, 24 for 1000 Hz; the change of
+  // tone may cut one short.
+  int half_100 = 0, half_1000 = 0, other = 0;
+  for (size_t i = 1; i + 1 < runs.size(); ++i) {
+    EXPECT_EQ(std::abs(runs[i].first), level) << "sample run " << i;
+    if (i > 1 && i + 2 < runs.size()) {
+      const int len = runs[i].second;
+      half_100 += len == 240;
+      half_1000 += len == 24;
+      other += len != 240 && len != 24;
+    }
+  }
+  EXPECT_GE(half_100, 3);
+  EXPECT_GE(half_1000, 30);
+  EXPECT_LE(other, 1);
+}
+
 TEST(SdlKeys, TextGivesCodePage437BytesAndDropsTheRest) {
   struct TextCase {
     const char* utf8;
