@@ -123,21 +123,21 @@ TEST_F(ValName, DictionaryLayouts) {
 
 TEST_F(ValName, ShippedDictionary) {
   CopyShippedData();
-  const char* reserved[] = {"and",   "array", "asm",       "begin",   "case",   "const",      "constructor",
-                            "destructor", "div", "do",     "downto",  "else",   "end",        "file",
-                            "for",   "function", "goto",   "if",      "in",     "inherited",  "inline",
-                            "interface", "label", "mod",   "nil",     "not",    "object",     "of",
-                            "operator", "or",  "packed",   "procedure", "program", "record",  "reintroduce",
-                            "repeat", "self",  "set",      "shl",     "shr",    "string",     "then",
-                            "to",    "type",   "unit",     "until",   "uses",   "var",        "while",
-                            "with",  "xor"};
+  const char* reserved[] = {"and", "array", "asm", "begin", "bitpacked", "case", "const", "constructor",
+                            "cppclass", "destructor", "div", "do", "downto", "else", "end", "exports", "file",
+                            "finalization", "for", "function", "goto", "if", "in", "inherited", "interface",
+                            "label", "library", "mod", "nil", "not", "object", "of", "operator", "or",
+                            "otherwise", "packed", "procedure", "program", "property", "record", "repeat",
+                            "set", "shl", "shr", "string", "then", "threadvar", "to", "type", "unit", "until",
+                            "uses", "var", "while", "with", "xor"};
   for (const char* w : reserved) {
     EXPECT_EQ(Validate(w), -3) << w;
     std::string upper = w;
     for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(Validate(upper.c_str()), -3) << upper;
   }
-  for (const char* ok : {"n", "absolute", "external", "forward", "Total_2", "Integer", "VariableName", "Age"})
+  for (const char* ok : {"n", "g", "absolute", "external", "forward", "inline", "self", "Total_2", "Integer",
+                         "VariableName", "Age"})
     EXPECT_EQ(Validate(ok), 1) << ok;
 }
 
