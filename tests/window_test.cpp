@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "gui/backend_sdl.h"
 #include "gui/graphics.h"
 #include "gui/palette.h"
@@ -780,6 +782,32 @@ TEST_F(SdlBackendTest, SoundPlaysASquareWaveUntilNoSound) {
   EXPECT_GE(half_100, 3);
   EXPECT_GE(half_1000, 30);
   EXPECT_LE(other, 1);
+}
+
+TEST(SdlKeys, ChordsAndKeypadFollowTheModifiers) {
+  struct ChordCase {
+    const char* name;
+    int32_t sym;
+    uint16_t mod;
+    std::vector<int> bytes;
+  };
+  const ChordCase cases[] = {
+      {"Alt+N", SDLK_n, KMOD_LALT, {0, 49}},
+      {"right Alt+N", SDLK_n, KMOD_RALT, {0, 49}},
+      {"AltGr+Q types, it is no chord", SDLK_q, KMOD_MODE, {}},
+      {"Ctrl+Alt+Q is AltGr elsewhere: types", SDLK_q, KMOD_LCTRL | KMOD_LALT, {}},
+      {"Ctrl+Shift+C", SDLK_c, KMOD_LCTRL | KMOD_LSHIFT, {3}},
+      {"plain letter types", SDLK_n, KMOD_NONE, {}},
+      {"keypad 8 without Num Lock", SDLK_KP_8, KMOD_NONE, {0, 72}},
+      {"keypad 8 with Num Lock types", SDLK_KP_8, KMOD_NUM, {}},
+      {"arrow with Num Lock", SDLK_UP, KMOD_NUM, {0, 72}},
+      {"F11, F12", SDLK_F11, KMOD_NONE, {0, 133}},
+  };
+  for (const auto& c : cases) {
+    uint8_t out[2];
+    const int n = SdlKeyBytes(c.sym, c.mod, out);
+    EXPECT_EQ(std::vector<int>(out, out + n), c.bytes) << c.name;
+  }
 }
 
 TEST(SdlKeys, TextGivesCodePage437BytesAndDropsTheRest) {
