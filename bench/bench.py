@@ -198,9 +198,39 @@ def bench_slide(build, display, quick):
     report("slide+panel wall/mandated", extra / mandated, "", 1.03, True,
            "%.0f ms against %d ms: slide %d, name field %d, result panel %d" % (
                extra, mandated, SLIDE_MS, EDIT_KEY_MS, PANEL_MS))
-    slide = extra - EDIT_KEY_MS - PANEL_MS
-    report("slide wall/mandated (est.)", slide / SLIDE_MS, "", 1.03, True,
-           "%.0f ms against %d ms, taking the field's and panel's waits as exact" % (slide, SLIDE_MS))
+    # The slide alone, from its frames: each of its 14 steps is presented as its 20 ms wait begins, and
+    # the warning box as the name field's first wait begins, so 15 frames 20 ms apart span the slide.
+    spans = []
+    for _ in range(1 if quick else 5):
+        log = tempfile.mktemp(prefix="torvane-probe-")
+        w = Window(build, display, probe_log=log)
+        if not w.wid:
+            w.kill()
+            return
+        w.keys(TO_SUMMARY, 40)
+        wait_quiet(log)
+        w.keys(["Alt+N"])
+        time.sleep(0.8)
+        w.keys(["Esc"])
+        w.wait()
+        with open(log) as f:
+            events = [(k, int(t), int(d)) for k, t, d in (line.split() for line in f)]
+        os.unlink(log)
+        alt_n = [t for k, t, d in events if k == "K" and d == ord("n")]
+        if not alt_n:
+            continue
+        frames = [t for k, t, d in events if k == "P" and t > alt_n[-1]]
+        burst = frames[:1]
+        for t in frames[1:]:
+            if t - burst[-1] > 50e6:
+                break
+            burst.append(t)
+        if len(burst) >= 2:
+            spans.append(((burst[-1] - burst[0]) / 1e6, 20 * (len(burst) - 1)))
+    if spans:
+        wall, mandated = sorted(spans)[len(spans) // 2]
+        report("slide wall/mandated", wall / mandated, "", 1.03, True,
+               "%.1f ms from its first frame to the warning box's, against %d ms" % (wall, mandated))
 
 
 def bench_idle(build, display, quick):
@@ -219,41 +249,61 @@ def bench_idle(build, display, quick):
            "%.2f s CPU in %.1f s" % (c1 - c0, t1 - t0))
 
 
-def bench_latency(build, display, quick):
-    # On the summary nothing blinks and every arrow key redraws at once: the frame after a key is its own.
+def wait_quiet(log, quiet_s=0.4, timeout=15):
+    """Waits until the probe has logged no frame for quiet_s: the program waits for a key, nothing blinks."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        with open(log) as f:
+            frames = [int(line.split()[1]) for line in f if line.startswith("P")]
+        now = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+        if frames and now - frames[-1] > quiet_s * 1e9:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def key_latencies(build, display, lead_in, moves, delay_ms):
+    """Milliseconds from each key event of `moves` to the next frame presented, or None."""
     log = tempfile.mktemp(prefix="torvane-probe-")
     w = Window(build, display, probe_log=log)
     if not w.wid:
         w.kill()
-        return print("latency: skipped, the window program did not run", flush=True)
-    w.keys(TO_SUMMARY, 40)
-    time.sleep(1)
-    n = 4 if quick else 40
-    moves = (["Right", "Right", "Down", "Left", "Left", "Up"] * 10)[:n]
+        return None
+    w.keys(lead_in, 40)
+    wait_quiet(log)
     with open(log) as f:
         start = len(f.readlines())
-    w.keys(moves, 120)
+    w.keys(moves, delay_ms)
     time.sleep(0.3)
-    w.keys(["Esc"])
-    w.wait()
-    events = []
+    w.kill()
     with open(log) as f:
-        for line in f.readlines()[start:]:
-            kind, ns, _ = line.split()
-            events.append((kind, int(ns)))
+        events = [(k, int(t)) for k, t, _ in (line.split() for line in f.readlines()[start:])]
     os.unlink(log)
     lat = []
     for i, (kind, ns) in enumerate(events):
-        if kind != "K":
-            continue
-        nxt = next((t for k, t in events[i + 1:] if k == "P"), None)
-        if nxt is not None:
-            lat.append((nxt - ns) / 1e6)
-    lat = lat[:len(moves)]
-    if not lat:
-        return print("latency: no key events seen by the probe", flush=True)
-    report("key-to-present latency max", max(lat), "ms", 17, True,
-           "%d keys on the summary; median %.1f ms" % (len(lat), statistics.median(lat)))
+        if kind == "K":
+            nxt = next((t for k, t in events[i + 1:] if k == "P"), None)
+            if nxt is not None:
+                lat.append((nxt - ns) / 1e6)
+    return lat or None
+
+
+def bench_latency(build, display, quick):
+    # Where the program waits for a key and nothing blinks, the frame after a key is that key's answer:
+    # the summary (arrows move the pen and change the page) and the data structure design (Up and Down
+    # swap the pictures and the explanation panel).
+    n = 4 if quick else 40
+    screens = [("summary", TO_SUMMARY, (["Right", "Right", "Down", "Left", "Left", "Up"] * 10)[:n]),
+               ("data structure", ["Enter", "Alt+N"], (["Down", "Up"] * 30)[:n])]
+    worst, count, notes = [], 0, []
+    for name, lead_in, moves in screens:
+        lat = key_latencies(build, display, lead_in, moves, 150)
+        if lat is None:
+            return print("latency: no key events seen by the probe", flush=True)
+        worst.append(max(lat))
+        count += len(lat)
+        notes.append("%s max %.1f median %.1f ms" % (name, max(lat), statistics.median(lat)))
+    report("key-to-present latency max", max(worst), "ms", 17, True, "%d keys; %s" % (count, "; ".join(notes)))
 
 
 def bench_memory(build, display, quick):

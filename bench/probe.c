@@ -1,5 +1,6 @@
 /* LD_PRELOAD probe for the window benchmarks: logs, with a monotonic time stamp, every key event that SDL
-   hands to the program and every frame the program presents. The log goes to $TORVANE_PROBE_LOG. */
+   hands to the program and every frame the program presents
+   (a renderer present or a window-surface update). The log goes to $TORVANE_PROBE_LOG. */
 #define _GNU_SOURCE
 #include <SDL.h>
 #include <dlfcn.h>
@@ -40,6 +41,8 @@ static void Event(int got, const SDL_Event* e) {
 typedef int (*EventFn)(SDL_Event*);
 typedef int (*EventTimeoutFn)(SDL_Event*, int);
 typedef void (*PresentFn)(SDL_Renderer*);
+typedef int (*SurfaceFn)(SDL_Window*);
+typedef int (*RectsFn)(SDL_Window*, const SDL_Rect*, int);
 
 /* The library's own function of that name. */
 static void* Real(const char* name) {
@@ -77,4 +80,20 @@ void SDL_RenderPresent(SDL_Renderer* r) {
   if (!real) *(void**)&real = Real("SDL_RenderPresent");
   real(r);
   Note('P', 0);
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* w) {
+  static SurfaceFn real;
+  if (!real) *(void**)&real = Real("SDL_UpdateWindowSurface");
+  const int r = real(w);
+  Note('P', 0);
+  return r;
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* w, const SDL_Rect* rects, int n) {
+  static RectsFn real;
+  if (!real) *(void**)&real = Real("SDL_UpdateWindowSurfaceRects");
+  const int r = real(w, rects, n);
+  Note('P', n);
+  return r;
 }

@@ -15,7 +15,7 @@ class TemplateIn {
   bool IsOpen() const { return f_ != nullptr; }
   // True when a read failed, as opposed to reaching the end of the template.
   bool Failed() const { return std::ferror(f_) != 0; }
-  int Get() { return std::getc(f_); }
+  int Get() { return getc_unlocked(f_); }
   // Drops the rest of a line: up to and including the next line end, at most 79 bytes (DUMP).
   void DropLine();
 
@@ -31,7 +31,7 @@ class TmpOut {
   TmpOut(const TmpOut&) = delete;
   TmpOut& operator=(const TmpOut&) = delete;
   bool IsOpen() const { return f_ != nullptr; }
-  void Put(int c) { std::putc(c, f_); }
+  void Put(int c) { putc_unlocked(c, f_); }
   void Write(const char* s);
   void WriteNumber(int n);
   // Writes a typed text as the body of a Pascal string literal: a quote is doubled and a control
