@@ -14,6 +14,7 @@
 #include "gui/cp437.h"
 #include "gui/palette.h"
 
+
 #if defined(__SANITIZE_ADDRESS__)
 #define TORVANE_ASAN 1
 #elif defined(__has_feature)
@@ -188,7 +189,9 @@ struct SdlBackend::Impl {
   SDL_Surface* surface = nullptr;  // the window's own pixels; fetched again after a resize
   SDL_AudioDeviceID audio = 0;
   std::atomic<int> tone_hz{0};
-  double tone_phase = 0;  // position in the wave period, 0..1; used by the audio thread only
+  // Position in the wave period, in units of 1/(rate*hz) periods: whole numbers keep every
+  // half-period exactly rate/(2*hz) samples long. Used by the audio thread only.
+  long tone_pos = 0;
   bool open = false;
   int scale = 0;
 
@@ -453,17 +456,15 @@ struct SdlBackend::Impl {
     const int hz = self->tone_hz.load(std::memory_order_relaxed);
     if (hz <= 0) {
       std::fill(out, out + samples, 0);
-      self->tone_phase = 0;
+      self->tone_pos = 0;
       return;
     }
-    const double step = static_cast<double>(hz) / kAudioRate;
-    double phase = self->tone_phase;
+    long pos = self->tone_pos;
     for (int i = 0; i < samples; ++i) {
-      out[i] = phase < 0.5 ? kAudioLevel : static_cast<int16_t>(-kAudioLevel);
-      phase += step;
-      if (phase >= 1.0) phase -= static_cast<int>(phase);
+      out[i] = 2 * pos < kAudioRate ? kAudioLevel : static_cast<int16_t>(-kAudioLevel);
+      pos = (pos + hz) % kAudioRate;
     }
-    self->tone_phase = phase;
+    self->tone_pos = pos;
   }
 
   void OpenAudio() {
@@ -479,6 +480,9 @@ struct SdlBackend::Impl {
     if (audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 };
+
+// In backend_sdl_x11.cpp: keeps Xlib from ending the process over a window that is already gone.
+void TolerateGoneX11Windows();
 
 SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {}
 SdlBackend::~SdlBackend() { Close(); }
@@ -500,6 +504,7 @@ bool SdlBackend::Open(const Framebuffer* fb) {
     SDL_Quit();
     return false;
   }
+  if (driver && SDL_strcmp(driver, "x11") == 0) TolerateGoneX11Windows();
 
   SDL_Rect usable{0, 0, kScreenW, kScreenH};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
