@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,34 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr uint64_t kKeysPerSeed = 100000;  // the sanitizer build is several times slower
 #else
-constexpr uint64_t kKeysPerSeed = 500000;  // four fixed seeds and a new one: 2.5 million keys
+constexpr uint64_t kKeysPerSeed = 1000000;  // four fixed seeds and a new one: five million keys
+#endif
+
+// Where the soak stands, for the last words of a run that crashes.
+std::atomic<uint64_t> g_seed{0};
+std::atomic<int> g_run{-1};
+
+void SayWhere() {
+  char buf[160];
+  const int n = std::snprintf(buf, sizeof buf,
+                              "\n[soak] died in seed %" PRIu64 " run %d: replay with TORVANE_SOAK_SEED=%" PRIu64
+                              " TORVANE_SOAK_RUN=%d\n",
+                              g_seed.load(), g_run.load(), g_seed.load(), g_run.load());
+  if (n > 0 && write(2, buf, static_cast<std::size_t>(n)) < 0) return;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_set_death_callback(void (*callback)());
+void WatchForDeath() { __sanitizer_set_death_callback(SayWhere); }
+#else
+void OnFatalSignal(int sig) {
+  SayWhere();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+void WatchForDeath() {
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, OnFatalSignal);
+}
 #endif
 
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
@@ -356,6 +384,13 @@ class SoakBase : public ::testing::Test {
 
   // One run of the program in a fresh folder below parent_; a test failure with its replay on any fault.
   void RunOnce(uint64_t seed, int run, WallWatchdog* dog, Totals* totals) {
+    g_seed = seed;
+    g_run = run;
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer that ends the process may not leave time for last words: say where each run starts.
+    std::printf("[soak] seed %" PRIu64 " run %d\n", seed, run);
+    std::fflush(stdout);
+#endif
     const uint64_t streamSeed = Mix(seed ^ Mix(static_cast<uint64_t>(run)));
     std::mt19937_64 setup(streamSeed ^ 0x5eed);
     const std::string work = parent_ + "/work";
@@ -439,6 +474,7 @@ class SoakBase : public ::testing::Test {
     std::printf("[soak] seed %" PRIu64 ", %" PRIu64 " keys (replay one run: TORVANE_SOAK_SEED=%" PRIu64
                 " TORVANE_SOAK_RUN=N)\n",
                 seed, keys, seed);
+    WatchForDeath();
     WallWatchdog dog(120);
     Totals t;
     if (const char* only = std::getenv("TORVANE_SOAK_RUN"); only && *only) {
