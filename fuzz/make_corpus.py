@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of fuzz/corpus/: design models in the byte form that fuzz/generator_input.h
+"""Writes the seed inputs of fuzz/corpus/TARGET/ (what fuzzing found beyond them, merged with
+libFuzzer's -merge=1, lies in fuzz/corpus/TARGET/found/): design models in the byte form that fuzz/generator_input.h
 reads, each followed by a template; names and dictionaries for valname; key scripts for keyscript.
 Seeds built from the shipped templates (data/*.res) are added when those files are there."""
 import os, struct

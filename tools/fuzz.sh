@@ -23,7 +23,7 @@ for t in "${targets[@]}"; do
   [ -f "fuzz/$t.dict" ] && dict=(-dict="$PWD/fuzz/$t.dict")
   echo "fuzz_$t: ${secs}s"
   if ! (cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        "./fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+        "./fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
         -print_final_stats=1 -artifact_prefix="artifacts/$t-" "$work" 2>"artifacts/$t.log"); then
     echo "fuzz_$t FAILED; the log is build-fuzz/artifacts/$t.log:"
     grep -avE '^#[0-9]+|^INFO|^MS:' "build-fuzz/artifacts/$t.log" | tail -25
