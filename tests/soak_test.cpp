@@ -402,6 +402,12 @@ class SoakBase : public ::testing::Test {
         if (setup() % 2) unlink(n.c_str());
     std::map<std::string, std::string> data;
     for (const std::string& n : Entries(".")) data[n] = Slurp(n);
+    std::string blocker;  // now and then a folder stands where an intermediate file is to be written
+    if (setup() % 8 == 0) {
+      const char* const parts[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
+      blocker = parts[setup() % 3];
+      ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+    }
 
     std::memset(EleLst, 0, sizeof EleLst);
     LstInd = DBKey = 0;
@@ -431,7 +437,8 @@ class SoakBase : public ::testing::Test {
       const std::string v = model_check::Violation(true);
       if (!v.empty()) failure = "at the end: " + v;
     }
-    if (failure.empty()) failure = CheckFiles(data);
+    if (failure.empty() && ended && PasFName[0] != '\0') failure = CheckResult();
+    if (failure.empty()) failure = CheckFiles(data, blocker);
     if (failure.empty() && (Entries(parent_).size() != 1 || Entries(parent_)[0] != "work"))
       failure = "a file was written outside the current folder";
 
@@ -443,6 +450,7 @@ class SoakBase : public ::testing::Test {
     if (!failure.empty()) {
       std::string files;
       for (const auto& kv : data) files += " " + kv.first;
+      if (!blocker.empty()) files += " and a folder " + blocker;
       const std::string replay = home_ + "/soak-failure-" + std::to_string(seed) + "-" + std::to_string(run) + ".keys";
       std::ofstream(replay) << backend.Replay();
       ADD_FAILURE() << "seed " << seed << " run " << run << ": " << failure << "\n  replay in-process: TORVANE_SOAK_SEED="
@@ -456,9 +464,26 @@ class SoakBase : public ::testing::Test {
 
   // Only the data files, the intermediate files and the source file may be there, all ordinary files,
   // the data files unchanged.
-  static std::string CheckFiles(const std::map<std::string, std::string>& data) {
+  // After generation the result panel tells the truth: success only with the source written whole
+  // (the three parts joined), failure with no source at all (the folder held none before).
+  static std::string CheckResult() {
+    const int face = Screen().px[225][190];
+    const std::string joined = Slurp("Declare.tmp") + Slurp("ProgMod.tmp") + Slurp("Menus.tmp");
+    if (face == 3) {
+      if (!IsRegular(PasFName)) return std::string("success shown but no ") + PasFName;
+      if (Slurp(PasFName) != joined) return std::string("success shown but ") + PasFName + " is not the parts joined";
+    } else if (face == 4) {
+      if (IsRegular(PasFName)) return std::string("failure shown but ") + PasFName + " was written";
+    } else {
+      return "no result panel after generation (colour " + std::to_string(face) + ")";
+    }
+    return "";
+  }
+
+  static std::string CheckFiles(const std::map<std::string, std::string>& data, const std::string& blocker) {
     static const std::set<std::string> kIntermediate = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
     for (const std::string& n : Entries(".")) {
+      if (n == blocker) continue;
       if (!IsRegular(n)) return "\"" + n + "\" is not an ordinary file";
       if (auto it = data.find(n); it != data.end()) {
         if (Slurp(n) != it->second) return "the data file " + n + " was changed";
