@@ -234,19 +234,25 @@ def bench_slide(build, display, quick):
 
 
 def bench_idle(build, display, quick):
-    w = Window(build, display)
-    if not w.wid:
-        w.kill()
-        return print("idle CPU: skipped, the window program did not run", flush=True)
-    w.keys(["Enter"])   # past the start-up check: the record element markers blink
-    time.sleep(1)
+    # Two waits for a key: the record element list with its markers blinking every 120 ms, and the
+    # file-name field with its cursor blinking every 80 ms.
     secs = 2 if quick else 10
-    c0, t0 = w.cpu_seconds(), time.monotonic()
-    time.sleep(secs)
-    c1, t1 = w.cpu_seconds(), time.monotonic()
-    w.kill()
-    report("idle CPU (blinking)", (c1 - c0) / (t1 - t0) * 100, "% core", 1, True,
-           "%.2f s CPU in %.1f s" % (c1 - c0, t1 - t0))
+    worst, notes = 0.0, []
+    for name, lead_in, settle in (("element list", ["Enter"], 1.0), ("name field", TO_SUMMARY + ["Alt+N"], 4.0)):
+        w = Window(build, display)
+        if not w.wid:
+            w.kill()
+            return print("idle CPU: skipped, the window program did not run", flush=True)
+        w.keys(lead_in, 40)
+        time.sleep(settle)
+        c0, t0 = w.cpu_seconds(), time.monotonic()
+        time.sleep(secs)
+        c1, t1 = w.cpu_seconds(), time.monotonic()
+        w.kill()
+        share = (c1 - c0) / (t1 - t0) * 100
+        worst = max(worst, share)
+        notes.append("%s %.2f s CPU in %.1f s" % (name, c1 - c0, t1 - t0))
+    report("idle CPU (blinking)", worst, "% core", 1, True, "; ".join(notes))
 
 
 def wait_quiet(log, quiet_s=0.4, timeout=15):
