@@ -10,21 +10,9 @@
 #include "tests/harness.h"
 
 namespace {
-class DatPhase : public ScreenTest {
+class DatPhase : public PhaseTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    InitDataStruc();
-  }
-  // Runs the phase on the script; -1 when it asked for more keys than the script holds.
-  int Run(const std::string& script) {
-    Keys(script);
-    try {
-      return DataStrucDesign();
-    } catch (ProgramEnd&) {
-      return -1;
-    }
-  }
+  int Run(const std::string& script) { return RunPhase(DataStrucDesign, script); }
 };
 
 const char kClear[] = "<Backspace><Backspace><Backspace><Backspace>";  // empties the size field
@@ -75,12 +63,7 @@ TEST_P(DatScript, LeavesTheModel) {
   EXPECT_TRUE(backend().ScriptUsedUp());
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string n;
-  for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return n;
-}
-INSTANTIATE_TEST_SUITE_P(Keys, DatScript, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Keys, DatScript, ::testing::ValuesIn(kCases), CaseName<Case>);
 
 TEST(IsNumCheck, DigitsOnly) {
   EXPECT_EQ(IsNum(""), 1);

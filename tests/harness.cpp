@@ -71,6 +71,20 @@ void ScreenTest::TearDown() {
   RemoveTree(dir_);
 }
 
+void PhaseTest::SetUp() {
+  ScreenTest::SetUp();
+  InitDataStruc();
+}
+
+int PhaseTest::RunPhase(int (*phase)(), const std::string& script) {
+  Keys(script);
+  try {
+    return phase();
+  } catch (const ProgramEnd&) {
+    return -1;
+  }
+}
+
 void ScreenTest::Fill(int colour) {
   setfillstyle(SOLID_FILL, colour);
   bar(0, 0, kScreenW - 1, kScreenH - 1);

@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,22 @@ class ScreenTest : public ::testing::Test {
  private:
   HeadlessBackend backend_;
 };
+
+// A design phase started on the default design and driven by a key script.
+class PhaseTest : public ScreenTest {
+ protected:
+  void SetUp() override;
+  // Runs phase on the script; -1 when it asked for more keys than the script holds.
+  int RunPhase(int (*phase)(), const std::string& script);
+};
+
+// Names parameterized cases after their `what` text: letters and digits stay, the rest become '_'.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string n;
+  for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+}
 
 // Copies the shipped data files (data/*) into the current folder.
 void CopyShippedData();

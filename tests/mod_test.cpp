@@ -9,21 +9,9 @@
 #include "tests/harness.h"
 
 namespace {
-class ModPhase : public ScreenTest {
+class ModPhase : public PhaseTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    InitDataStruc();
-  }
-  // Runs the phase on the script; -1 when it asked for more keys than the script holds.
-  int Run(const std::string& script) {
-    Keys(script);
-    try {
-      return ModuleDesign();
-    } catch (ProgramEnd&) {
-      return -1;
-    }
-  }
+  int Run(const std::string& script) { return RunPhase(ModuleDesign, script); }
   // Flags 0 to 6 as digits.
   static std::string Flags() {
     std::string s;
@@ -69,12 +57,7 @@ TEST_P(ModScript, LeavesTheFlags) {
   EXPECT_TRUE(backend().ScriptUsedUp());
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string n;
-  for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return n;
-}
-INSTANTIATE_TEST_SUITE_P(Keys, ModScript, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Keys, ModScript, ::testing::ValuesIn(kCases), CaseName<Case>);
 
 TEST_F(ModPhase, FlagSixIsNeverTouched) {
   Opt[6] = 1;

@@ -11,12 +11,8 @@
 #include "tests/harness.h"
 
 namespace {
-class RecPhase : public ScreenTest {
+class RecPhase : public PhaseTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    InitDataStruc();
-  }
   // Replaces the list by n elements named A, B, C, ... (described a, b, c, ...).
   static void Elements(int n) {
     std::memset(EleLst, 0, sizeof EleLst);
@@ -41,15 +37,7 @@ class RecPhase : public ScreenTest {
     }
     return s;
   }
-  // Runs the phase on the script; -1 when it asked for more keys than the script holds.
-  int Run(const std::string& script) {
-    Keys(script);
-    try {
-      return RecElementDesign();
-    } catch (ProgramEnd&) {
-      return -1;
-    }
-  }
+  int Run(const std::string& script) { return RunPhase(RecElementDesign, script); }
 };
 
 // A key script that adds one Boolean element.
@@ -146,13 +134,7 @@ TEST_P(RecScript, LeavesTheModel) {
   EXPECT_TRUE(backend().ScriptUsedUp());
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string n;
-  for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, RecScript, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Keys, RecScript, ::testing::ValuesIn(kCases), CaseName<Case>);
 
 TEST_F(RecPhase, AddingUpToTenByKeys) {
   std::string script;

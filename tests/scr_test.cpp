@@ -9,21 +9,9 @@
 #include "tests/harness.h"
 
 namespace {
-class ScrPhase : public ScreenTest {
+class ScrPhase : public PhaseTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    InitDataStruc();
-  }
-  // Runs the phase on the script; -1 when it asked for more keys than the script holds.
-  int Run(const std::string& script) {
-    Keys(script);
-    try {
-      return ScrDesign();
-    } catch (ProgramEnd&) {
-      return -1;
-    }
-  }
+  int Run(const std::string& script) { return RunPhase(ScrDesign, script); }
   // The colours in field order (background, border, border text, menu, menu text) and the texts.
   static std::string Design() {
     const ScrClass& s = ScrItem;
@@ -95,12 +83,7 @@ TEST_P(ScrScript, LeavesTheDesign) {
   EXPECT_TRUE(backend().ScriptUsedUp());
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  std::string n;
-  for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return n;
-}
-INSTANTIATE_TEST_SUITE_P(Keys, ScrScript, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Keys, ScrScript, ::testing::ValuesIn(kCases), CaseName<Case>);
 
 TEST_F(ScrPhase, TheWipeEndsThePhase) {
   EXPECT_EQ(Run("<Alt+N>"), 1);
