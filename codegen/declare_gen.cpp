@@ -47,12 +47,8 @@ bool DeclareGenerator() {
   const bool IsArray = DStrucItem.DStrucType == 1;
   const bool IsDouble = DStrucItem.DStrucType == 0 && DStrucItem.SingleList == 0;
   for (bool EOS = false; !EOS;) {
-    const int F_Ch = In.Get();
-    if (F_Ch == kEnd) break;
-    if (F_Ch != kStx) {
-      Out.Put(F_Ch);
-      continue;
-    }
+    In.CopyRun(Out);
+    if (In.Get() == kEnd) break;  // else the STX of a command
     switch (In.Get()) {
       case kEnd:
       case '#':

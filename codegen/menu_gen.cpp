@@ -8,6 +8,8 @@ struct MenuState {
   TemplateIn& In;
   TmpOut& Out;
   int tmpcnt = -1;
+  // The typed texts as literal bodies, made once: the design does not change while it is written.
+  std::string Desc[kMaxElements];
 };
 
 int SectionFlag(int Cmd) {
@@ -28,7 +30,7 @@ bool ElementCommand(MenuState& S, int Cmd) {
   switch (Cmd) {
     case '!':
       // No current element writes nothing.
-      if (S.tmpcnt >= 0) S.Out.WriteLiteralBody(EleLst[S.tmpcnt].Desc);
+      if (S.tmpcnt >= 0) S.Out.Write(S.Desc[S.tmpcnt]);
       return true;
     case '%':
       S.Out.Write("10");
@@ -50,12 +52,8 @@ bool ElementCommand(MenuState& S, int Cmd) {
 bool CopySection(MenuState& S) {
   S.tmpcnt = -1;
   for (;;) {
-    const int F_Ch = S.In.Get();
-    if (F_Ch == kEnd) return false;
-    if (F_Ch != kStx) {
-      S.Out.Put(F_Ch);
-      continue;
-    }
+    S.In.CopyRun(S.Out);
+    if (S.In.Get() == kEnd) return false;  // else the STX of a command
     const int Cmd = S.In.Get();
     if (Cmd == kEnd) return false;
     if (Cmd == '/') return true;
@@ -84,14 +82,13 @@ bool MenuGenerator() {
   if (!In.IsOpen()) return true;
   TmpOut Out("Menus.tmp");
   if (!Out.IsOpen()) return false;
-  MenuState S{In, Out};
+  MenuState S{In, Out, -1, {}};
+  for (int i = 0; i < kMaxElements; ++i) S.Desc[i] = LiteralBody(EleLst[i].Desc);
+  const std::string Title = LiteralBody(ScrItem.TitleTxt), Author = LiteralBody(ScrItem.AuthorTxt),
+                    Prompt = LiteralBody(ScrItem.MenuAskTxt);
   for (bool EOS = false; !EOS;) {
-    const int F_Ch = In.Get();
-    if (F_Ch == kEnd) break;
-    if (F_Ch != kStx) {
-      Out.Put(F_Ch);
-      continue;
-    }
+    In.CopyRun(Out);
+    if (In.Get() == kEnd) break;  // else the STX of a command
     const int Cmd = In.Get();
     if (Cmd == kEnd || Cmd == '#') break;
     if (ElementCommand(S, Cmd)) continue;
@@ -105,10 +102,10 @@ bool MenuGenerator() {
       case '2': Out.WriteNumber(ScrItem.BorderColor); break;
       case '3': Out.WriteNumber(ScrItem.MenuColor); break;
       case '4': Out.WriteNumber(ScrItem.BorderTxtColor); break;
-      case '5': Out.WriteLiteralBody(ScrItem.TitleTxt); break;
-      case '6': Out.WriteLiteralBody(ScrItem.AuthorTxt); break;
+      case '5': Out.Write(Title); break;
+      case '6': Out.Write(Author); break;
       case '7': Out.WriteNumber(ScrItem.TxtColor); break;
-      case '8': Out.WriteLiteralBody(ScrItem.MenuAskTxt); break;
+      case '8': Out.Write(Prompt); break;
       default: break;
     }
   }

@@ -40,21 +40,19 @@ bool FindSection(TemplateIn& In, int& F_Ch) {
 // Copies the selected section up to the end of the template.
 void CopySection(TemplateIn& In, TmpOut& Out, int& F_Ch) {
   for (;;) {
-    if (F_Ch != kStx) F_Ch = In.Get();
-    if (F_Ch == kEnd) return;
     if (F_Ch != kStx) {
-      Out.Put(F_Ch);
-      continue;
+      In.CopyRun(Out);
+      F_Ch = In.Get();
+      if (F_Ch == kEnd) return;
     }
     F_Ch = In.Get();
     if (F_Ch == kEnd || F_Ch == '#') return;
     const int Flag = ModuleFlag(F_Ch);
     const int WorkMode = Flag >= 0 && Opt[Flag] == 0;
     if (WorkMode) {
-      while ((F_Ch = In.Get()) != kStx) {
-        if (F_Ch == kEnd) return;
-        Out.Put(F_Ch);
-      }
+      In.CopyRun(Out);
+      F_Ch = In.Get();
+      if (F_Ch == kEnd) return;
       continue;
     }
     if (F_Ch == '*') In.DropLine();
