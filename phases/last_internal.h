@@ -8,7 +8,7 @@ void StructurePage();
 void MenuPage();
 void SpecPicturePage();
 
-// Slides the specification picture 140 pixels to the left; skipped when no buffer can be had.
+// Slides the sheet picture of page 4 140 pixels to the left; skipped when no buffer can be had.
 void SlideSpecPicture();
 // The warning box and the file-name field; stores the typed name with ".Pas" in PasFName, or "".
 void AskSourceFileName();

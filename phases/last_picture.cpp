@@ -1,4 +1,4 @@
-// Detail page 4: the fixed picture of a specification sheet turning into source code.
+// Detail page 4: the fixed picture of a design sheet turning into source code.
 #include "gui/drawing.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"

@@ -21,7 +21,7 @@ inline std::string TabStripLook() {
   return s;
 }
 
-// The detail page on the screen: 0 to 3 by the raised tab, 4 for the specification sheet, 5 for the
+// The detail page on the screen: 0 to 3 by the raised tab, 4 for the design sheet, 5 for the
 // empty panel, -1 for anything else.
 inline int PageShown() {
   const std::string look = TabStripLook();
