@@ -69,13 +69,8 @@ class EndToEnd : public ScreenTest {
   }
 
   static std::set<std::string> Files() {
-    std::set<std::string> names;
-    if (DIR* d = opendir(".")) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') names.insert(e->d_name);
-      closedir(d);
-    }
-    return names;
+    const std::vector<std::string> names = FilesIn(".");
+    return {names.begin(), names.end()};
   }
 
   // Files that the run added to the folder, apart from the key script.

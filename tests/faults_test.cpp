@@ -66,13 +66,8 @@ class Faults : public ScreenTest {
   std::string Joined() { return ReadFile("Declare.tmp") + ReadFile("ProgMod.tmp") + ReadFile("Menus.tmp"); }
 
   std::set<std::string> Files() {
-    std::set<std::string> names;
-    if (DIR* d = opendir(".")) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') names.insert(e->d_name);
-      closedir(d);
-    }
-    return names;
+    const std::vector<std::string> names = FilesIn(".");
+    return {names.begin(), names.end()};
   }
 };
 

@@ -28,16 +28,8 @@ class GeneratedProgram : public ScreenTest {
   std::vector<std::string> Build(const std::vector<std::pair<std::string, Design>>& designs) {
     std::vector<std::string> dirs, sources;
     for (const auto& [name, d] : designs) {
-      const std::string dir = dir_ + "/" + name;
-      mkdir(dir.c_str(), 0700);
-      EXPECT_EQ(chdir(dir.c_str()), 0);
-      CopyShippedData();
-      pascal::Apply(d);
-      SetText(PasFName, (name + ".Pas").c_str());
-      GenerateCode();
-      EXPECT_EQ(chdir(dir_.c_str()), 0);
-      dirs.push_back(dir);
-      sources.push_back(dir + "/" + name + ".Pas");
+      sources.push_back(pascal::GenerateIn(dir_, name, d));
+      dirs.push_back(dir_ + "/" + name);
     }
     const std::vector<std::string> failed = pascal::CompileAll(sources);
     EXPECT_TRUE(failed.empty()) << (failed.empty() ? "" : failed.front());

@@ -57,5 +57,10 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   return n;
 }
 
+// The names in a folder, "." and ".." left out, sorted.
+std::vector<std::string> FilesIn(const std::string& dir);
+// Removes a file or a folder with everything in it (read-only folders included).
+void RemoveTree(const std::string& path);
+
 // Copies the shipped data files (data/*) into the current folder.
 void CopyShippedData();

@@ -32,15 +32,6 @@ std::string LastLine(const std::string& s) {
   return t.substr(t.rfind('\n') == std::string::npos ? 0 : t.rfind('\n') + 1);
 }
 
-int FilesIn(const std::string& dir) {
-  int n = 0;
-  if (FILE* p = popen(("ls -A " + dir).c_str(), "r")) {
-    char line[512];
-    while (fgets(line, sizeof line, p)) ++n;
-    pclose(p);
-  }
-  return n;
-}
 }  // namespace
 
 using HeadlessRunner = ScreenTest;
@@ -50,14 +41,14 @@ TEST_F(HeadlessRunner, EscInTheFirstPhaseEndsTheProgramWithNothingWritten) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(LastLine(r.out).rfind("virtual-ms=", 0), 0u) << r.out;
   EXPECT_NE(LastLine(r.out).find(" end=program"), std::string::npos) << r.out;
-  EXPECT_EQ(FilesIn(dir_), 0);
+  EXPECT_TRUE(FilesIn(dir_).empty());
 }
 
 TEST_F(HeadlessRunner, ScriptRunningOutEndsLikeAClosedWindow) {
   const RunResult r = Headless("-k '<Esc>'");
   EXPECT_EQ(r.status, 3) << r.out;
   EXPECT_NE(LastLine(r.out).find(" end=script"), std::string::npos) << r.out;
-  EXPECT_EQ(FilesIn(dir_), 0);
+  EXPECT_TRUE(FilesIn(dir_).empty());
 }
 
 TEST_F(HeadlessRunner, MalformedScriptIsRefusedBeforeAnythingRuns) {

@@ -16,17 +16,7 @@ using pascal::Field;
 class PascalPrograms : public ScreenTest {
  protected:
   // Generates NAME.Pas in the folder NAME from d through GenerateCode.
-  std::string Generate(const Design& d, const std::string& name) {
-    const std::string dir = dir_ + "/" + name;
-    mkdir(dir.c_str(), 0700);
-    EXPECT_EQ(chdir(dir.c_str()), 0);
-    CopyShippedData();
-    pascal::Apply(d);
-    SetText(PasFName, (name + ".Pas").c_str());
-    GenerateCode();
-    EXPECT_EQ(chdir(dir_.c_str()), 0);
-    return dir + "/" + name + ".Pas";
-  }
+  std::string Generate(const Design& d, const std::string& name) { return pascal::GenerateIn(dir_, name, d); }
   // Compiles the sources; false (with the compiler's words) when one fails.
   ::testing::AssertionResult Compile(const std::vector<std::string>& sources) {
     if (!pascal::FpcPresent()) return ::testing::AssertionFailure() << "fpc (Debian fp-compiler) is needed";

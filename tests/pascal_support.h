@@ -11,6 +11,7 @@
 
 #include "codegen/code.h"
 #include "core/struc.h"
+#include "tests/harness.h"
 
 namespace pascal {
 
@@ -59,6 +60,20 @@ inline void Apply(const Design& d) {
   ScrItem.BorderColor = static_cast<int16_t>(d.colours[2]);
   ScrItem.BorderTxtColor = static_cast<int16_t>(d.colours[3]);
   ScrItem.MenuBKColor = static_cast<int16_t>(d.colours[4]);
+}
+
+// Generates NAME.Pas from d with the shipped templates in the new folder `parent`/NAME, then returns to
+// `parent`; the path of the source.
+inline std::string GenerateIn(const std::string& parent, const std::string& name, const Design& d) {
+  const std::string dir = parent + "/" + name;
+  mkdir(dir.c_str(), 0700);
+  EXPECT_EQ(chdir(dir.c_str()), 0);
+  CopyShippedData();
+  Apply(d);
+  SetText(PasFName, (name + ".Pas").c_str());
+  GenerateCode();
+  EXPECT_EQ(chdir(parent.c_str()), 0);
+  return dir + "/" + name + ".Pas";
 }
 
 // Runs a shell command; returns its standard output and error, and its exit status in *status.

@@ -332,15 +332,6 @@ std::string Cwd() {
   return getcwd(buf, sizeof buf) ? buf : ".";
 }
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
 
 bool IsRegular(const std::string& path) {
   struct stat st;
@@ -354,15 +345,6 @@ std::string Slurp(const std::string& path) {
   return ss.str();
 }
 
-void RemoveTree(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    for (const std::string& n : Entries(path)) RemoveTree(path + "/" + n);
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
-}
 
 struct Totals {
   int runs = 0, generated = 0, ended = 0;
@@ -398,10 +380,10 @@ class SoakBase : public ::testing::Test {
     ASSERT_EQ(chdir(work.c_str()), 0);
     CopyShippedData();
     if (setup() % 5 == 0)  // now and then some data files are missing
-      for (const std::string& n : Entries("."))
+      for (const std::string& n : FilesIn("."))
         if (setup() % 2) unlink(n.c_str());
     std::map<std::string, std::string> data;
-    for (const std::string& n : Entries(".")) data[n] = Slurp(n);
+    for (const std::string& n : FilesIn(".")) data[n] = Slurp(n);
     std::string blocker;  // now and then a folder stands where an intermediate file is to be written
     if (setup() % 8 == 0) {
       const char* const parts[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
@@ -439,7 +421,7 @@ class SoakBase : public ::testing::Test {
     }
     if (failure.empty() && ended && PasFName[0] != '\0') failure = CheckResult();
     if (failure.empty()) failure = CheckFiles(data, blocker);
-    if (failure.empty() && (Entries(parent_).size() != 1 || Entries(parent_)[0] != "work"))
+    if (failure.empty() && (FilesIn(parent_).size() != 1 || FilesIn(parent_)[0] != "work"))
       failure = "a file was written outside the current folder";
 
     totals->runs++;
@@ -482,7 +464,7 @@ class SoakBase : public ::testing::Test {
 
   static std::string CheckFiles(const std::map<std::string, std::string>& data, const std::string& blocker) {
     static const std::set<std::string> kIntermediate = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
-    for (const std::string& n : Entries(".")) {
+    for (const std::string& n : FilesIn(".")) {
       if (n == blocker) continue;
       if (!IsRegular(n)) return "\"" + n + "\" is not an ordinary file";
       if (auto it = data.find(n); it != data.end()) {

@@ -25,6 +25,7 @@
 #include "gui/graphics.h"
 #include "gui/palette.h"
 #include "gui/png_io.h"
+#include "tests/harness.h"
 
 // Xlib last, and in a namespace of its own: its Screen type would clash with our Screen().
 #include <stddef.h>
@@ -145,20 +146,6 @@ std::string MakeTempDir() {
   return d ? d : "";
 }
 
-std::vector<std::string> FilesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
-void RemoveDir(const std::string& dir) {
-  for (const auto& f : FilesIn(dir)) unlink((dir + "/" + f).c_str());
-  rmdir(dir.c_str());
-}
 
 // --- the virtual display -------------------------------------------------------------------------
 
@@ -361,7 +348,7 @@ class WindowTest : public ::testing::Test {
   }
   void TearDown() override {
     if (x_) xlib::XCloseDisplay(x_);
-    if (!dir_.empty()) RemoveDir(dir_);
+    if (!dir_.empty()) RemoveTree(dir_);
   }
   const std::string& Dpy() const { return display_->name(); }
   std::string Xdo(const std::string& args) const { return Shell(Dpy(), "xdotool " + args); }
@@ -420,7 +407,7 @@ TEST(WindowProgram, WithoutDisplayReportsGraphicsErrorAndEndsWithStatus1) {
     }
     if (in[0] >= 0) close(in[0]);
     EXPECT_TRUE(FilesIn(dir).empty());
-    RemoveDir(dir);
+    RemoveTree(dir);
   }
 }
 
