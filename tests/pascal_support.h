@@ -21,6 +21,7 @@ struct Field {
   const char* name;
   const char* type;
   const char* desc;
+  int length = 30;  // for a String: the typed length (0 stands for none)
 };
 
 struct Design {
@@ -28,6 +29,7 @@ struct Design {
   int arrmax = 100;
   std::string modules = "AVD";  // the selected ones among A V M P D B
   std::vector<Field> fields;
+  int key = 0;  // the search key's slot
   const char* title = nullptr;  // nullptr keeps the default
   const char* author = nullptr;
   const char* prompt = nullptr;
@@ -50,8 +52,9 @@ inline void Apply(const Design& d) {
     SetText(e.Name, f.name);
     SetText(e.Type, f.type);
     SetText(e.Desc, f.desc);
-    e.MaxLen = std::string(f.type) == "String" ? 30 : 0;
+    e.MaxLen = static_cast<int16_t>(std::string(f.type) == "String" ? f.length : 0);
   }
+  DBKey = static_cast<int16_t>(d.key);
   if (d.title) SetText(ScrItem.TitleTxt, d.title);
   if (d.author) SetText(ScrItem.AuthorTxt, d.author);
   if (d.prompt) SetText(ScrItem.MenuAskTxt, d.prompt);
@@ -122,15 +125,15 @@ inline bool Exists(const std::string& path) {
 }
 
 // Compiles every source (a path ending in .Pas, each in a folder of its own) with fpc in its default
-// mode, warnings counted as errors, as many at a time as there are processors. Returns the compiler's
-// output for each source that failed, empty when all compiled.
+// mode, warnings and notes counted as errors, six at a time. Returns the
+// compiler's output for each source that failed, empty when all compiled.
 inline std::vector<std::string> CompileAll(const std::vector<std::string>& sources) {
   const std::string list = "fpc-sources.txt";
   std::string text;
   for (const std::string& s : sources) text += s + "\n";
   Spit(list, text);
   int status = 0;
-  Shell("xargs -P \"$(nproc)\" -I{} sh -c 'cd \"$(dirname {})\" && fpc -v0 -Sew \"$(basename {})\" > fpc.log 2>&1 "
+  Shell("xargs -P 6 -I{} sh -c 'cd \"$(dirname {})\" && fpc -vwn -Sewn \"$(basename {})\" > fpc.log 2>&1 "
         "|| echo {} >> \"$0\"' \"$PWD/fpc-failed.txt\" < " + list,
         &status);
   std::vector<std::string> failed;
