@@ -159,6 +159,30 @@ inline std::string RunProgram(const std::string& dir, const std::string& exe, co
   return Shell("cd " + Quote(dir) + " && timeout 60 ./" + Quote(exe) + " < keys.txt", status);
 }
 
+// The rows of the tables in a program's output: each line that starts, in its first column, with a
+// record's number, split at its runs of spaces (the number first).
+inline std::vector<std::vector<std::string>> TableRows(const std::string& out) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    std::vector<std::string> cells;
+    std::size_t i = start;
+    while (i < end) {
+      while (i < end && out[i] == ' ') ++i;
+      std::size_t j = i;
+      while (j < end && out[j] != ' ') ++j;
+      if (j > i) cells.push_back(out.substr(i, j - i));
+      i = j;
+    }
+    if (!cells.empty() && out[start] != ' ' && cells[0].find_first_not_of("0123456789") == std::string::npos)
+      rows.push_back(cells);
+    start = end + 1;
+  }
+  return rows;
+}
+
 inline bool FpcPresent() { return Shell("command -v fpc").find("fpc") != std::string::npos; }
 
 }  // namespace pascal
