@@ -11,7 +11,8 @@ constexpr int kEnd = -1;  // what Get returns at the end of the template
 
 class TmpOut;
 
-// A template opened for one forward pass, read in large blocks into a buffer of its own.
+// A template opened for one forward pass, read in large blocks into a buffer of its own. A piece of
+// text held in memory (a block's body) can be read in its place for a while, through the same calls.
 class TemplateIn {
  public:
   explicit TemplateIn(const char* name);
@@ -21,17 +22,35 @@ class TemplateIn {
   bool IsOpen() const { return f_ != nullptr; }
   // True when a read failed, as opposed to reaching the end of the template.
   bool Failed() const { return failed_; }
-  int Get() { return pos_ < end_ || Fill() ? buf_[pos_++] : kEnd; }
-  // Copies the plain text up to the next STX (left unread) or the end of the template.
-  void CopyRun(TmpOut& Out);
-  // Drops the rest of a line: up to and including the next line end, at most 79 bytes (DUMP).
-  void DropLine();
+  int Get() { return pos_ < end_ || Fill() ? data_[pos_++] : kEnd; }
+  int Peek() { return pos_ < end_ || Fill() ? data_[pos_] : kEnd; }
+  // Copies the plain text up to the next STX (left unread) or the end of the template. With
+  // WatchLineEnd, tells whether the text copied held a line end (else the result means nothing).
+  bool CopyRun(TmpOut& Out, bool WatchLineEnd = false);
+  // Drops the rest of a line: up to and including the next line end, at most 79 bytes (DUMP). True
+  // when it stopped behind a line end.
+  bool DropLine();
+  // Before the first read: whether the template's first line is an STX '*' comment whose dropped
+  // text holds Word.
+  bool FirstCommentHolds(const char* Word);
+
+  // Reads Text instead of the template until Resume; the end of Text reads as the end of the template.
+  struct Place {
+    const unsigned char* data;
+    std::size_t pos, end;
+  };
+  Place ReadFrom(const std::string& Text);
+  void Resume(const Place& Was);
+  bool InMemory() const { return data_ != buf_.get(); }
+  // While reading from memory: the rest of that text is passed over.
+  void SkipRest() { pos_ = end_; }
 
  private:
   bool Fill();
 
   std::FILE* f_;
   std::unique_ptr<unsigned char[]> buf_;
+  const unsigned char* data_ = nullptr;
   std::size_t pos_ = 0, end_ = 0;
   bool failed_ = false;
 };

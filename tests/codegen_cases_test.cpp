@@ -3,8 +3,8 @@
 // Files of a case, read byte for byte except that \xHH stands for one byte, \\ for a backslash, and one
 // final line end of the file is not part of its content (write \x0A for a line end that matters there):
 //   design    key value lines: generator declare|module|menu (required); struct array|single|double;
-//             arrmax N; field NAME TYPE DESC (replaces the default element list, one per line);
-//             nofields; modules LETTERS (the selected ones among A V M P D B); colors MENU TXT BORDER
+//             arrmax N; field NAME TYPE DESC (replaces the default element list, one per line; TYPE
+//             String:N gives a String of MaxLen N); nofields; key SLOT (DBKey); modules LETTERS (the selected ones among A V M P D B); colors MENU TXT BORDER
 //             BORDERTXT BACKGROUND; title/author/prompt TEXT; template_name NAME (name on disk).
 //   template  the template text.
 //   expected  the intermediate file the generator must write; absent when it must not be written.
@@ -100,9 +100,16 @@ const Generator* ApplyDesign(const std::string& text, std::string& templateName)
       std::getline(fs >> std::ws, desc);
       RecEle& e = EleLst[LstInd];
       e.No = static_cast<int16_t>(++LstInd);
+      const std::size_t colon = type.find(':');
+      if (colon != std::string::npos) {
+        e.MaxLen = static_cast<int16_t>(std::stoi(type.substr(colon + 1)));
+        type.resize(colon);
+      }
       SetText(e.Name, name.c_str());
       SetText(e.Type, type.c_str());
       SetText(e.Desc, Decode(desc).c_str());
+    } else if (key == "key") {
+      DBKey = static_cast<int16_t>(std::stoi(rest));
     } else if (key == "modules") {
       const char letters[] = "AVMPDB";
       for (int i = 0; i < 6; ++i) Opt[i] = rest.find(letters[i]) == std::string::npos ? 1 : 0;

@@ -1,5 +1,6 @@
-// Every data structure with every subset of modules, hostile names and texts: each generated program
-// must compile with Free Pascal.
+// Every data structure with every subset of modules, hostile names, texts and string lengths, and any
+// field as the search key: each generated program must compile with Free Pascal with no warning and no
+// note.
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -10,11 +11,11 @@
 namespace {
 // Names that clash with the language, its types, the units in use and the program's own identifiers.
 const char* const kNames[] = {"begin",   "Integer",  "Next",      "Count",    "Data",   "Result",  "R",
-                              "Self",    "Exit",     "True",      "property", "TvRec",  "TvCount", "AInteger",
-                              "Crt",     "System",   "Tag",       "Prev",     "String", "_",       "a1",
-                              "Total_2", "threadvar", "TvDesc",   "SString",  "Write",  "Math",    "P",
-                              "S",       "N",        "otherwise", "library",  "TvArrMax", "TvHead", "end",
-                              "FpWrite", "Unix",     "V",         "X",        "I",      "Max",     "record"};
+                              "Self",    "Exit",     "True",      "property", "TRecord",  "RecordCount", "AskInteger",
+                              "Crt",     "System",   "Cancelled",       "Cells",     "String", "_",       "a1",
+                              "Total_2", "threadvar", "KeyMatches",   "StringText",  "Write",  "Math",    "P",
+                              "S",       "N",        "otherwise", "library",  "ArraySize", "FirstNode", "end",
+                              "Value", "Unix",     "V",         "X",        "I",      "Max",     "record"};
 const char* const kTypes[] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
 const char* const kDescs[] = {"it's",  "a'b''c",      "\x01\x02\x1F", "\x7F end",  "\xE9t\xE9", "}",
                               "{ (*",  "';halt;'",   "#13#10",       "twelve chars", "\x09tab",  "''''",
@@ -36,8 +37,10 @@ pascal::Design Hostile(pascal::Structure s, int subset) {
   const int names = sizeof kNames / sizeof *kNames;
   for (int i = 0; i < count; ++i) {
     const int k = (subset * 5 + s * 17 + i) % names;
-    d.fields.push_back({kNames[k], kTypes[(subset + s + i) % 7], kDescs[(subset + i) % 15]});
+    const int lengths[] = {0, 1, 255, 300, 30};
+    d.fields.push_back({kNames[k], kTypes[(subset + s + i) % 7], kDescs[(subset + i) % 15], lengths[(subset + i) % 5]});
   }
+  d.key = count > 0 ? (subset + s) % count : 0;
   d.title = kTexts[subset % 7];
   d.author = kTexts[(subset + 1) % 7];
   d.prompt = kTexts[(subset + 2 + s) % 7];

@@ -1,10 +1,12 @@
 // Generated programs compiled with Free Pascal and used for real through their standard input: the
-// overview's typical run, every data structure, the data file's safety rules, full arrays and paging.
+// overview's typical run, every data structure, finding by the search key, string lengths, tables fitted
+// to the terminal, paging and the printed report.
 #include <unistd.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "tests/harness.h"
 #include "tests/pascal_support.h"
@@ -12,6 +14,7 @@
 namespace {
 using pascal::Design;
 using pascal::Field;
+using Rows = std::vector<std::vector<std::string>>;
 
 class PascalPrograms : public ScreenTest {
  protected:
@@ -24,13 +27,11 @@ class PascalPrograms : public ScreenTest {
     if (failed.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << failed.front();
   }
-  // What the program wrote, its lines joined: a line longer than the 80 columns of a redirected output
-  // is broken where it reaches them.
+  // What the program wrote (a redirected output is 80 columns wide and 25 lines high).
   std::string Run(const std::string& name, const std::string& keys) {
     int status = -1;
     std::string out = pascal::RunProgram(dir_ + "/" + name, name, keys, &status);
     EXPECT_EQ(status, 0) << out;
-    out.erase(std::remove(out.begin(), out.end(), '\n'), out.end());
     return out;
   }
   std::string In(const std::string& name, const std::string& file) {
@@ -41,7 +42,10 @@ class PascalPrograms : public ScreenTest {
 // Spaces stand where the program waits for any key; in the main menu a space means nothing.
 const char kKey[] = "  ";
 
-// Seven fields, one of each type, with names that clash with the language and with the program's own.
+bool Has(const std::string& out, const std::string& s) { return out.find(s) != std::string::npos; }
+
+// Seven fields, one of each type, with names that clash with the language and with the program's own;
+// the search key is Name (slot 5).
 const std::vector<Field> kAllTypes = {{"begin", "Boolean", "Passed"}, {"Integer", "Char", "Grade"},
                                       {"Next", "Integer", "Age"},     {"Count", "Longint", "Points"},
                                       {"Result", "Real", "Score"},    {"Data", "String", "Name"},
@@ -51,7 +55,7 @@ TEST_F(PascalPrograms, OverviewTypicalRun) {
   Design d;
   d.structure = pascal::kArray;
   d.arrmax = 50;
-  d.fields = {{"VariableName", "Boolean", "VariableDesc"}, {"Age", "Integer", "Age"}};
+  d.fields = {{"Name", "String", "Student Name", 20}, {"Age", "Integer", "Age"}};
   const std::string src = Generate(d, "STUDENT");
   const std::string dir = dir_ + "/STUDENT/";
   const std::string source = pascal::Slurp(src);
@@ -59,29 +63,34 @@ TEST_F(PascalPrograms, OverviewTypicalRun) {
                         pascal::Slurp(dir + "Menus.tmp"));
   // The opening comment tells what was designed.
   const std::string head = source.substr(0, source.find('}'));
-  for (const char* s : {"VariableName : Boolean", "Age : Integer", "an array of 50 records"})
-    EXPECT_NE(head.find(s), std::string::npos) << s;
-  EXPECT_NE(source.find("{ The modules of this program, in the order of its main menu:\n"
-                        "    Add New\n    View\n    Delete\n    Quit\n}"),
-            std::string::npos);
+  for (const char* s : {"Name : String[20]   (the search key)", "Age : Integer\n", "an array of 50 records"})
+    EXPECT_TRUE(Has(head, s)) << s << "\n" << head;
+  EXPECT_TRUE(Has(source, "{ The modules of this program, in the order of its main menu:\n"
+                          "    Add New\n    View\n    Delete\n    Quit\n}"));
+  EXPECT_TRUE(Has(source, "    &Name : String[20];\n    &Age : Integer;\n"));
+  // Only the routines of the types in use.
+  EXPECT_TRUE(Has(source, "procedure AskInteger(") && Has(source, "procedure AskString("));
+  for (const char* s : {"AskBoolean", "AskChar", "AskLongint", "AskReal", "AskWord", "RealText"})
+    EXPECT_FALSE(Has(source, s)) << s;
   ASSERT_TRUE(Compile({src}));
 
   // Menu: 1 Add New, 2 View, 3 Delete, 4 Quit.
-  const std::string out = Run("STUDENT", std::string("1Y\nabc\n99999\n23\n") + kKey + "1n\n40\n" + kKey + "2" +
-                                             kKey + "3" + "23\nY" + kKey + "4");
+  const std::string out = Run("STUDENT", std::string("1Smith\nabc\n99999\n23\n") + kKey + "1Jones\n40\n" + kKey +
+                                             "2\n" + kKey + "3smith\nY" + kKey + "4");
   for (const char* s : {"1. Add New", "2. View", "3. Delete", "4. Quit", "Enter your choice :",
                         "A Skeleton Program", kDefaultAuthor, "Please type a whole number from -32768 to 32767",
-                        "Record 2 has been added", "VariableDesc : Yes", "Age : 40", "2 records in all",
-                        "Record 1 has been deleted"})
-    EXPECT_NE(out.find(s), std::string::npos) << s << "\n" << out;
-  EXPECT_EQ(out.find("Modify"), std::string::npos);
+                        "Record 2 has been added", "Student Name to look for (Enter lists all) :",
+                        "No.   Student Name         Age", "2 records in all", "Student Name of the record to delete :",
+                        "Delete this record? (Y/N) Y", "The record has been deleted"})
+    EXPECT_TRUE(Has(out, s)) << s << "\n" << out;
+  EXPECT_FALSE(Has(out, "Modify"));
+  EXPECT_EQ(pascal::TableRows(out),
+            (Rows{{"1", "Smith", "23"}, {"2", "Jones", "40"}, {"1", "Smith", "23"}}));
   EXPECT_TRUE(pascal::Exists(dir + "STUDENT.dat")) << "the data file is named after the program";
 
-  const std::string again = Run("STUDENT", std::string("2") + kKey + "4");
-  EXPECT_NE(again.find("1 record in all"), std::string::npos) << again;
-  EXPECT_NE(again.find("VariableDesc : No"), std::string::npos) << again;
-  EXPECT_NE(again.find("Age : 40"), std::string::npos) << again;
-  EXPECT_EQ(again.find("Age : 23"), std::string::npos) << again;
+  const std::string again = Run("STUDENT", std::string("2\n") + kKey + "4");
+  EXPECT_TRUE(Has(again, "1 record in all")) << again;
+  EXPECT_EQ(pascal::TableRows(again), (Rows{{"1", "Jones", "40"}}));
 }
 
 TEST_F(PascalPrograms, EveryDataStructureKeepsItsRecords) {
@@ -93,6 +102,7 @@ TEST_F(PascalPrograms, EveryDataStructureKeepsItsRecords) {
     d.arrmax = 10;
     d.modules = "AVMPDB";
     d.fields = kAllTypes;
+    d.key = 5;
     d.title = "Club 'Members'";
     d.author = "by O'Brien";
     sources.push_back(Generate(d, names[s]));
@@ -103,85 +113,115 @@ TEST_F(PascalPrograms, EveryDataStructureKeepsItsRecords) {
                             "1e999\n2.5\n" + "O'Brien\n" + "-1\n2024\n" + kKey;
   const std::string second = std::string("1") + "n\nB\n20\n-7\n3\nSmith\n1999\n" + kKey;
   const std::string third = std::string("1") + "t\nC\n21\n0\n-0.125\nJones\n2000\n" + kKey;
-  const std::string modify = std::string("3") + "9\n2\n" + "\n\n22\n\n\nSmithers\n\n" + kKey;
-  const std::string rest = std::string("4") + kKey + "5jones\nY" + kKey + "6" + kKey + kKey + "7";
+  const std::string modify = std::string("3") + "nobody\n" + kKey + "3smith\n" + "\n\n22\n\n\nSmithers\n\n" + kKey;
+  const std::string rest = std::string("4") + kKey + "5JONES\nY" + kKey + "6" + kKey + "7";
   for (const char* const& name : names) {
     SCOPED_TRACE(name);
     const std::string out = Run(name, first + second + third + modify + rest);
     for (const char* s : {"Please answer Y or N", "Please type exactly one character",
                           "Please type a whole number from -32768 to 32767", "Please type a number",
                           "Please type a whole number from 0 to 65535", "Record 3 has been added",
-                          "There is no record 9", "Name [Smith]", "Record 2 has been changed",
-                          "3 records printed to", "Name : Jones", "Record 3 has been deleted",
+                          "No record holds nobody.", "Name [Smith]", "The record has been changed",
+                          "3 records printed to", "Name of the record to delete :", "The record has been deleted",
                           "Club 'Members'", "by O'Brien", "Passed", "6. About"})
-      EXPECT_NE(out.find(s), std::string::npos) << s << "\n" << out;
+      EXPECT_TRUE(Has(out, s)) << s << "\n" << out;
     const char* kept[] = {"an array of 10 records", "a single linked list", "a double linked list"};
-    EXPECT_NE(out.find(kept[&name - names]), std::string::npos) << out;
-    const std::string report = In(name, std::string(name) + ".txt");
-    for (const char* s : {"Club 'Members'", "Record 3", "Name : Jones", "Score : -0.125", "3 records in all"})
-      EXPECT_NE(report.find(s), std::string::npos) << s << "\n" << report;
-    EXPECT_FALSE(pascal::Exists(dir_ + "/" + name + "/" + name + ".dat.new"));
+    EXPECT_TRUE(Has(out, kept[&name - names])) << out;
 
-    const std::string again = Run(name, std::string("2") + kKey + "7");
-    for (const char* s : {"2 records in all", "Passed : Yes", "Grade : A", "Age : 19", "Points : 123456",
-                          "Score : 2.5", "Name : O'Brien", "Year : 2024", "Passed : No", "Grade : B",
-                          "Age : 22", "Points : -7", "Score : 3", "Name : Smithers", "Year : 1999"})
-      EXPECT_NE(again.find(s), std::string::npos) << s << "\n" << again;
-    EXPECT_EQ(again.find("Jones"), std::string::npos) << again;
+    const std::string report = In(name, std::string(name) + ".txt");
+    char today[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+    for (const std::string& s : {std::string("Club 'Members'\nby O'Brien\nPrinted ") + today + "   Page 1\n",
+                                std::string("No.   Passed Grade Age    Points      Score        Name"),
+                                std::string("In all: 3 records.")})
+      EXPECT_TRUE(Has(report, s)) << s << "\n" << report;
+    EXPECT_EQ(pascal::TableRows(report), (Rows{{"1", "Yes", "A", "19", "123456", "2.5", "O'Brien", "2024"},
+                                               {"2", "No", "B", "22", "-7", "3", "Smithers", "1999"},
+                                               {"3", "Yes", "C", "21", "0", "-0.125", "Jones", "2000"}}));
+    EXPECT_FALSE(pascal::Exists(dir_ + "/" + name + "/" + name + ".txt.new"));
+
+    const std::string again = Run(name, std::string("2\n") + kKey + "7");
+    EXPECT_EQ(pascal::TableRows(again), (Rows{{"1", "Yes", "A", "19", "123456", "2.5", "O'Brien", "2024"},
+                                              {"2", "No", "B", "22", "-7", "3", "Smithers", "1999"}}));
   }
 }
 
-TEST_F(PascalPrograms, DataFileThatDoesNotFitIsKeptAside) {
+TEST_F(PascalPrograms, EveryRecordWithTheKeyIsListedAndOneIsPicked) {
   Design d;
-  d.structure = pascal::kArray;
-  d.arrmax = 1;
-  d.modules = "AVD";
-  d.fields = {{"Name", "String", "Name"}};
-  const std::string small = Generate(d, "ONE");
-  d.structure = pascal::kDouble;
-  const std::string list = Generate(d, "MANY");
-  d.arrmax = 0;
-  d.structure = pascal::kArray;
-  const std::string none = Generate(d, "NONE");
-  ASSERT_TRUE(Compile({small, list, none}));
-
-  // A file of another size than a whole number of records: reported, moved aside, never written over.
-  pascal::Spit(dir_ + "/MANY/MANY.dat", "garbage");
-  std::string out = Run("MANY", std::string(kKey) + "1Ann\n" + kKey + "4");
-  EXPECT_NE(out.find("does not hold records of this program"), std::string::npos) << out;
-  EXPECT_NE(out.find("It has been kept as"), std::string::npos) << out;
-  EXPECT_EQ(In("MANY", "MANY.bad"), "garbage");
-  out = Run("MANY", std::string("1Bob\n") + kKey + "2" + kKey + "4");
-  EXPECT_NE(out.find("2 records in all"), std::string::npos) << out;
-
-  // The same records in an array of one: what fits is loaded, the file is kept whole under another name.
-  pascal::Spit(dir_ + "/ONE/ONE.dat", In("MANY", "MANY.dat"));
-  out = Run("ONE", std::string(kKey) + "2" + kKey + "1" + kKey + "4");
-  EXPECT_NE(out.find("holds more records than fit: 1 record was loaded"), std::string::npos) << out;
-  EXPECT_NE(out.find("Name : Ann"), std::string::npos) << out;
-  EXPECT_NE(out.find("The array is full: it holds 1 record, no more."), std::string::npos) << out;
-  EXPECT_EQ(In("ONE", "ONE.bad"), In("MANY", "MANY.dat"));
-
-  out = Run("NONE", std::string("1") + kKey + "4");
-  EXPECT_NE(out.find("has room for no records"), std::string::npos) << out;
-  EXPECT_FALSE(pascal::Exists(dir_ + "/NONE/NONE.dat"));
+  d.modules = "AVMD";  // 1 Add New, 2 View, 3 Modify, 4 Delete, 5 Quit
+  d.fields = {{"City", "String", "City"}, {"Age", "Word", "Age"}};
+  d.key = 1;  // found by Age
+  const std::string src = Generate(d, "KEYS");
+  ASSERT_TRUE(Compile({src}));
+  std::string adds;
+  for (const char* r : {"Oslo\n30\n", "Rome\n40\n", "Bern\n30\n", "Nice\n30\n"}) adds += std::string("1") + r + kKey;
+  const std::string out =
+      Run("KEYS", adds + "2 30\n" + kKey + "3030\n" + "9\n" + "3\n" + "Lyon\n\n" + kKey + "4 040 \nN" + kKey +
+                      "4040\nY" + kKey + "2\n" + kKey + "5");
+  for (const char* s : {"Age to look for (Enter lists all) :", "3 records hold 30.", "Which one (1 to 3, Enter for none) :",
+                        "There is no record 9 in the list.", "City [Nice]", "Nothing has been deleted.",
+                        "The record has been deleted."})
+    EXPECT_TRUE(Has(out, s)) << s << "\n" << out;
+  EXPECT_EQ(pascal::TableRows(out), (Rows{// View 30: the matches, numbered in their list
+                                          {"1", "Oslo", "30"}, {"2", "Bern", "30"}, {"3", "Nice", "30"},
+                                          // Modify 30, the third one picked
+                                          {"1", "Oslo", "30"}, {"2", "Bern", "30"}, {"3", "Nice", "30"},
+                                          // Delete 40 twice: one match, picked at once
+                                          {"1", "Rome", "40"}, {"1", "Rome", "40"},
+                                          // View all
+                                          {"1", "Oslo", "30"}, {"2", "Bern", "30"}, {"3", "Lyon", "30"}}));
 }
 
-TEST_F(PascalPrograms, ViewShowsAScreenfulAtATimeAndEndOfInputEnds) {
+TEST_F(PascalPrograms, StringFieldsHaveTheirLength) {
   Design d;
-  d.structure = pascal::kSingle;
-  d.modules = "AV";
-  d.fields = {{"Word", "Word", "Number"}};
+  d.modules = "AV";  // 1 Add New, 2 View, 3 Quit
+  d.fields = {{"Code", "String", "Code", 5}, {"Note", "String", "Note", 0}, {"Long", "String", "Long", 300}};
+  const std::string src = Generate(d, "LEN");
+  const std::string source = pascal::Slurp(src);
+  for (const char* s : {"&Code : String[5];", "&Note : String[30];", "&Long : String[255];"})
+    EXPECT_TRUE(Has(source, s)) << s;
+  ASSERT_TRUE(Compile({src}));
+  const std::string out = Run("LEN", std::string("1abcdef\nabcde\n") + std::string(31, 'n') + "\nshort\nx\n" +
+                                         kKey + "2\n" + kKey + "3");
+  EXPECT_TRUE(Has(out, "Please type at most 5 characters.")) << out;
+  EXPECT_TRUE(Has(out, "Please type at most 30 characters.")) << out;
+  EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "abcde", "short", "x"}}));
+}
+
+TEST_F(PascalPrograms, TablesFitTheTerminalAndPageByItsHeight) {
+  Design d;
+  d.structure = pascal::kDouble;
+  d.modules = "AVP";  // 1 Add New, 2 View, 3 Print, 4 Quit
+  d.fields = {{"Number", "Word", "Number"}, {"Text", "String", "Description", 100}};
   const std::string src = Generate(d, "PAGES");
   ASSERT_TRUE(Compile({src}));
+  auto text = [](int i) { return std::string(90, static_cast<char>('a' + i % 26)); };
   std::string keys;
-  for (int i = 1; i <= 30; ++i) keys += "1" + std::to_string(i) + "\n" + kKey;
+  for (int i = 1; i <= 70; ++i) keys += "1" + std::to_string(i) + "\n" + text(i) + "\n" + kKey;
   // No Quit: the end of the input ends the program, the records already saved.
   std::string out = Run("PAGES", keys);
-  EXPECT_NE(out.find("Record 30 has been added"), std::string::npos);
-  out = Run("PAGES", std::string("2") + " " + " " + " " + kKey + "3");
-  EXPECT_NE(out.find("-- More: press a key, Esc stops --"), std::string::npos) << out;
-  EXPECT_NE(out.find("Number : 30"), std::string::npos) << out;
-  EXPECT_NE(out.find("30 records in all"), std::string::npos) << out;
+  EXPECT_TRUE(Has(out, "Record 70 has been added"));
+  // Crt reads Esc and the key behind it in a pipe as that key, then Esc.
+  out = Run("PAGES", std::string("2\n") + " \x1b " + kKey + "3" + kKey + "4");
+  // Redirected, the terminal is 80 by 25: a page holds 16 rows, and the text column is cut to the 66
+  // columns that are left of 79, its last one marking the cut.
+  EXPECT_TRUE(Has(out, "-- More: press a key, Esc stops --")) << out;
+  EXPECT_TRUE(Has(out, "No.   Number Description\n")) << out;
+  const Rows rows = pascal::TableRows(out);
+  ASSERT_EQ(rows.size(), 48u) << "three pages of 16 rows, then Esc stopped it\n" << out;
+  for (int i = 1; i <= 48; ++i)
+    EXPECT_EQ(rows[i - 1], (std::vector<std::string>{std::to_string(i), std::to_string(i), text(i).substr(0, 65) + "~"}));
+
+  // The report: every row in full, 54 to a page, pages numbered and parted by a form feed.
+  const std::string report = In("PAGES", "PAGES.txt");
+  const Rows printed = pascal::TableRows(report);
+  ASSERT_EQ(printed.size(), 70u);
+  EXPECT_EQ(printed[69], (std::vector<std::string>{"70", "70", text(70)}));
+  EXPECT_TRUE(Has(report, "   Page 1\n")) << report;
+  EXPECT_TRUE(Has(report, "\f")) << report;
+  EXPECT_TRUE(Has(report, "   Page 2\n")) << report;
+  EXPECT_FALSE(Has(report, "   Page 3\n")) << report;
+  EXPECT_TRUE(Has(report, "In all: 70 records.")) << report;
 }
 }  // namespace

@@ -21,6 +21,7 @@ struct Field {
   const char* name;
   const char* type;
   const char* desc;
+  int length = 30;  // for a String: the typed length (0 stands for none)
 };
 
 struct Design {
@@ -28,6 +29,7 @@ struct Design {
   int arrmax = 100;
   std::string modules = "AVD";  // the selected ones among A V M P D B
   std::vector<Field> fields;
+  int key = 0;  // the search key's slot
   const char* title = nullptr;  // nullptr keeps the default
   const char* author = nullptr;
   const char* prompt = nullptr;
@@ -50,8 +52,9 @@ inline void Apply(const Design& d) {
     SetText(e.Name, f.name);
     SetText(e.Type, f.type);
     SetText(e.Desc, f.desc);
-    e.MaxLen = std::string(f.type) == "String" ? 30 : 0;
+    e.MaxLen = static_cast<int16_t>(std::string(f.type) == "String" ? f.length : 0);
   }
+  DBKey = static_cast<int16_t>(d.key);
   if (d.title) SetText(ScrItem.TitleTxt, d.title);
   if (d.author) SetText(ScrItem.AuthorTxt, d.author);
   if (d.prompt) SetText(ScrItem.MenuAskTxt, d.prompt);
@@ -122,15 +125,15 @@ inline bool Exists(const std::string& path) {
 }
 
 // Compiles every source (a path ending in .Pas, each in a folder of its own) with fpc in its default
-// mode, warnings counted as errors, as many at a time as there are processors. Returns the compiler's
-// output for each source that failed, empty when all compiled.
+// mode, warnings and notes counted as errors, six at a time. Returns the
+// compiler's output for each source that failed, empty when all compiled.
 inline std::vector<std::string> CompileAll(const std::vector<std::string>& sources) {
   const std::string list = "fpc-sources.txt";
   std::string text;
   for (const std::string& s : sources) text += s + "\n";
   Spit(list, text);
   int status = 0;
-  Shell("xargs -P \"$(nproc)\" -I{} sh -c 'cd \"$(dirname {})\" && fpc -v0 -Sew \"$(basename {})\" > fpc.log 2>&1 "
+  Shell("xargs -P 6 -I{} sh -c 'cd \"$(dirname {})\" && fpc -vwn -Sewn \"$(basename {})\" > fpc.log 2>&1 "
         "|| echo {} >> \"$0\"' \"$PWD/fpc-failed.txt\" < " + list,
         &status);
   std::vector<std::string> failed;
@@ -154,6 +157,30 @@ inline std::string RunProgram(const std::string& dir, const std::string& exe, co
                               int* status = nullptr) {
   Spit(dir + "/keys.txt", keys);
   return Shell("cd " + Quote(dir) + " && timeout 60 ./" + Quote(exe) + " < keys.txt", status);
+}
+
+// The rows of the tables in a program's output: each line that starts, in its first column, with a
+// record's number, split at its runs of spaces (the number first).
+inline std::vector<std::vector<std::string>> TableRows(const std::string& out) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    std::vector<std::string> cells;
+    std::size_t i = start;
+    while (i < end) {
+      while (i < end && out[i] == ' ') ++i;
+      std::size_t j = i;
+      while (j < end && out[j] != ' ') ++j;
+      if (j > i) cells.push_back(out.substr(i, j - i));
+      i = j;
+    }
+    if (!cells.empty() && out[start] != ' ' && cells[0].find_first_not_of("0123456789") == std::string::npos)
+      rows.push_back(cells);
+    start = end + 1;
+  }
+  return rows;
 }
 
 inline bool FpcPresent() { return Shell("command -v fpc").find("fpc") != std::string::npos; }
