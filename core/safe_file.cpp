@@ -18,6 +18,7 @@ namespace {
 constexpr const char kTempEnd[] = ".new~";
 constexpr std::size_t kTempEndLen = sizeof kTempEnd - 1;
 constexpr std::size_t kRandomChars = 6;
+constexpr off_t kWriteBackStep = 4 << 20;
 constexpr const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string Folder(const std::string& path) {
@@ -127,6 +128,13 @@ bool SafeOutFile::Write(const void* data, std::size_t n) {
     if (done <= 0) return Fail(Describe("cannot write", temp_, done < 0 ? errno : ENOSPC));
     p += done;
     n -= static_cast<std::size_t>(done);
+    written_ += done;
+  }
+  // Large files start going to the disk while the rest is produced, so that the final sync has
+  // little left to wait for.
+  if (written_ - synced_ >= kWriteBackStep) {
+    sync_file_range(fd_, synced_, written_ - synced_, SYNC_FILE_RANGE_WRITE);
+    synced_ = written_;
   }
   return true;
 }

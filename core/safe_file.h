@@ -37,6 +37,7 @@ class SafeOutFile {
 
   std::string path_, temp_, dir_;
   int fd_ = -1;
+  off_t written_ = 0, synced_ = 0;  // bytes written; bytes whose write-back has been started
   bool failed_ = false;
   std::string error_;
 };
