@@ -94,7 +94,7 @@ std::string Missing() {
 
 std::string Root() {
   static const std::string root = [] {
-    const std::string r = std::string(TORVANE_TEST_BINARY_DIR) + "/windows";
+    const std::string r = std::string(TORVANE_TEST_OUT) + "/windows";
     MakeFolders(r);
     return r;
   }();
