@@ -1,0 +1,118 @@
+// The written program on Windows for real: for each data structure the program generated from the shipped
+// templates cross-compiles for 64-bit Windows with no warning and no note, and under Wine, in a terminal,
+// shows its main menu in the designed colours, adds a record, lists it, and finds it again after a
+// restart.
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+#include "tests/pascal_support.h"
+#include "tests/windows_support.h"
+
+namespace {
+
+struct Case {
+  const char* what;
+  pascal::Structure structure;
+  int colours[5];  // menu, text, border, border text, background
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+// Bright and dark backgrounds on every case; no text in 7 and no background 0, which Wine gives as the
+// terminal's default colours.
+const Case kCases[] = {
+    {"Array", pascal::kArray, {9, 14, 4, 15, 8}},
+    {"SingleList", pascal::kSingle, {12, 1, 10, 5, 3}},
+    {"DoubleList", pascal::kDouble, {13, 0, 11, 9, 6}},
+};
+
+class WindowsProgram : public ScreenTest, public ::testing::WithParamInterface<Case> {};
+
+// The colours of the first cell of text on the screen, as "fg/bg".
+std::string ColoursOf(const windows::Screen& screen, const std::string& text) {
+  const std::vector<windows::Cell> cells = windows::Find(screen, text);
+  return cells.empty() ? "(not shown)" : std::to_string(cells[0].fg) + "/" + std::to_string(cells[0].bg);
+}
+
+// The background of the first cell of the row that shows text; -2 when no row does.
+int RowStart(const windows::Screen& screen, const std::string& text) {
+  for (const std::vector<windows::Cell>& row : screen) {
+    std::string line;
+    for (const windows::Cell& cell : row) line += cell.ch;
+    if (line.find(text) != std::string::npos) return row.front().bg;
+  }
+  return -2;
+}
+
+std::string Pair(int fg, int bg) { return std::to_string(fg) + "/" + std::to_string(bg); }
+
+TEST_P(WindowsProgram, KeepsARecordAndShowsTheDesignedMenu) {
+  const std::string missing = windows::Missing();
+  ASSERT_TRUE(missing.empty()) << "missing:" << missing;
+  const Case& c = GetParam();
+  const std::string parent = windows::TestFolder(std::string("program-") + c.what);
+  pascal::Design d;
+  d.structure = c.structure;
+  d.arrmax = 20;
+  d.modules = "AV";  // 1 Add New, 2 View, 3 Quit
+  d.fields = {{"Name", "String", "Name", 20}, {"Age", "Integer", "Age"}};
+  for (int k = 0; k < 5; ++k) d.colours[k] = c.colours[k];
+  const std::string source = pascal::GenerateIn(parent, "CLUB", d);
+  const std::string dir = parent + "/CLUB";
+
+  std::string log;
+  ASSERT_TRUE(windows::CrossCompile(source, &log)) << log;
+  EXPECT_TRUE(windows::Remarks(log).empty()) << log;
+  const std::string prefix = windows::WinePrefix(&log);
+  ASSERT_FALSE(prefix.empty()) << log;
+  const std::string run = windows::WineCommand(prefix, "CLUB.exe");
+
+  windows::Terminal term(80, 25);
+  term.Start("first", dir, run);
+  ASSERT_TRUE(term.WaitFor("first", "Enter your choice :")) << term.Text("first");
+  const windows::Screen menu = term.Colours("first");
+  EXPECT_EQ(ColoursOf(menu, "A Skeleton Program"), Pair(c.colours[3], c.colours[2])) << "border text on the border";
+  EXPECT_EQ(ColoursOf(menu, "1. Add New"), Pair(c.colours[1], c.colours[0])) << "menu text on the menu";
+  // The row of the first entry starts outside the menu's box, on the background.
+  EXPECT_EQ(RowStart(menu, "1. Add New"), c.colours[4]) << "the background";
+  for (const char* entry : {"2. View", "3. Quit"}) EXPECT_NE(term.Text("first").find(entry), std::string::npos);
+
+  term.Type("first", "1");
+  ASSERT_TRUE(term.WaitFor("first", "Name :")) << term.Text("first");
+  term.Type("first", "Lovelace");
+  term.Press("first", "Enter");
+  ASSERT_TRUE(term.WaitFor("first", "Age :")) << term.Text("first");
+  term.Type("first", "36");
+  term.Press("first", "Enter");
+  ASSERT_TRUE(term.WaitFor("first", "Record 1 has been added")) << term.Text("first");
+  term.Type("first", " ");
+  ASSERT_TRUE(term.WaitFor("first", "Enter your choice :")) << term.Text("first");
+  term.Type("first", "2");
+  ASSERT_TRUE(term.WaitFor("first", "(Enter lists all) :")) << term.Text("first");
+  term.Press("first", "Enter");
+  ASSERT_TRUE(term.WaitFor("first", "1 record in all")) << term.Text("first");
+  EXPECT_EQ(pascal::TableRows(term.Text("first")), (std::vector<std::vector<std::string>>{{"1", "Lovelace", "36"}}))
+      << term.Text("first");
+  term.Type("first", " ");
+  ASSERT_TRUE(term.WaitFor("first", "Enter your choice :")) << term.Text("first");
+  term.Type("first", "3");
+  EXPECT_EQ(term.WaitForEnd("first"), 0) << term.Text("first");
+
+  term.Start("again", dir, run);
+  ASSERT_TRUE(term.WaitFor("again", "Enter your choice :")) << term.Text("again");
+  term.Type("again", "2");
+  ASSERT_TRUE(term.WaitFor("again", "(Enter lists all) :")) << term.Text("again");
+  term.Press("again", "Enter");
+  ASSERT_TRUE(term.WaitFor("again", "1 record in all")) << term.Text("again");
+  EXPECT_EQ(pascal::TableRows(term.Text("again")), (std::vector<std::vector<std::string>>{{"1", "Lovelace", "36"}}))
+      << term.Text("again");
+  term.Type("again", " ");
+  ASSERT_TRUE(term.WaitFor("again", "Enter your choice :")) << term.Text("again");
+  term.Type("again", "3");
+  EXPECT_EQ(term.WaitForEnd("again"), 0) << term.Text("again");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStructure, WindowsProgram, ::testing::ValuesIn(kCases), CaseName<Case>);
+
+}  // namespace
