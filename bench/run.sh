@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TORVANE_BUILD:-build}
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target torvane torvane-headless bench_generate torvane_probe >/dev/null
-exec python3 bench/bench.py "$build" "$@"
+cmake --build "$build" --target torvane torvane-headless bench_generate torvane_probe bench_program_source >/dev/null
+python3 bench/bench.py "$build" "$@"
+exec python3 bench/program_bench.py "$build" "$@"
