@@ -45,6 +45,25 @@ int RowStart(const windows::Screen& screen, const std::string& text) {
   return -2;
 }
 
+const char kMenu[] = "Enter your choice :";
+
+// Types keys into the window ('\n' presses Enter), then waits until its screen shows `shows`.
+::testing::AssertionResult Step(windows::Terminal& term, const std::string& window, const std::string& keys,
+                                const std::string& shows) {
+  term.Keys(window, keys);
+  if (term.WaitFor(window, shows)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "after " << keys << " no " << shows << " on\n" << term.Text(window);
+}
+
+// View lists all the records: the one added, and back to the menu.
+void ExpectListed(windows::Terminal& term, const std::string& window) {
+  ASSERT_TRUE(Step(term, window, "2", "(Enter lists all) :"));
+  ASSERT_TRUE(Step(term, window, "\n", "1 record in all"));
+  EXPECT_EQ(pascal::TableRows(term.Text(window)), (std::vector<std::vector<std::string>>{{"1", "Lovelace", "36"}}))
+      << term.Text(window);
+  ASSERT_TRUE(Step(term, window, " ", kMenu));
+}
+
 std::string Pair(int fg, int bg) { return std::to_string(fg) + "/" + std::to_string(bg); }
 
 TEST_P(WindowsProgram, KeepsARecordAndShowsTheDesignedMenu) {
@@ -70,7 +89,7 @@ TEST_P(WindowsProgram, KeepsARecordAndShowsTheDesignedMenu) {
 
   windows::Terminal term(80, 25);
   term.Start("first", dir, run);
-  ASSERT_TRUE(term.WaitFor("first", "Enter your choice :")) << term.Text("first");
+  ASSERT_TRUE(term.WaitFor("first", kMenu)) << term.Text("first");
   const windows::Screen menu = term.Colours("first");
   EXPECT_EQ(ColoursOf(menu, "A Skeleton Program"), Pair(c.colours[3], c.colours[2])) << "border text on the border";
   EXPECT_EQ(ColoursOf(menu, "1. Add New"), Pair(c.colours[1], c.colours[0])) << "menu text on the menu";
@@ -78,38 +97,18 @@ TEST_P(WindowsProgram, KeepsARecordAndShowsTheDesignedMenu) {
   EXPECT_EQ(RowStart(menu, "1. Add New"), c.colours[4]) << "the background";
   for (const char* entry : {"2. View", "3. Quit"}) EXPECT_NE(term.Text("first").find(entry), std::string::npos);
 
-  term.Type("first", "1");
-  ASSERT_TRUE(term.WaitFor("first", "Name :")) << term.Text("first");
-  term.Type("first", "Lovelace");
-  term.Press("first", "Enter");
-  ASSERT_TRUE(term.WaitFor("first", "Age :")) << term.Text("first");
-  term.Type("first", "36");
-  term.Press("first", "Enter");
-  ASSERT_TRUE(term.WaitFor("first", "Record 1 has been added")) << term.Text("first");
-  term.Type("first", " ");
-  ASSERT_TRUE(term.WaitFor("first", "Enter your choice :")) << term.Text("first");
-  term.Type("first", "2");
-  ASSERT_TRUE(term.WaitFor("first", "(Enter lists all) :")) << term.Text("first");
-  term.Press("first", "Enter");
-  ASSERT_TRUE(term.WaitFor("first", "1 record in all")) << term.Text("first");
-  EXPECT_EQ(pascal::TableRows(term.Text("first")), (std::vector<std::vector<std::string>>{{"1", "Lovelace", "36"}}))
-      << term.Text("first");
-  term.Type("first", " ");
-  ASSERT_TRUE(term.WaitFor("first", "Enter your choice :")) << term.Text("first");
-  term.Type("first", "3");
+  // Add a record, list it, quit; start again and list it again.
+  const std::vector<std::pair<const char*, const char*>> first = {
+      {"1", "Name :"}, {"Lovelace\n", "Age :"}, {"36\n", "Record 1 has been added"}, {" ", kMenu}};
+  for (const auto& [keys, shows] : first) ASSERT_TRUE(Step(term, "first", keys, shows));
+  ExpectListed(term, "first");
+  term.Keys("first", "3");
   EXPECT_EQ(term.WaitForEnd("first"), 0) << term.Text("first");
 
   term.Start("again", dir, run);
-  ASSERT_TRUE(term.WaitFor("again", "Enter your choice :")) << term.Text("again");
-  term.Type("again", "2");
-  ASSERT_TRUE(term.WaitFor("again", "(Enter lists all) :")) << term.Text("again");
-  term.Press("again", "Enter");
-  ASSERT_TRUE(term.WaitFor("again", "1 record in all")) << term.Text("again");
-  EXPECT_EQ(pascal::TableRows(term.Text("again")), (std::vector<std::vector<std::string>>{{"1", "Lovelace", "36"}}))
-      << term.Text("again");
-  term.Type("again", " ");
-  ASSERT_TRUE(term.WaitFor("again", "Enter your choice :")) << term.Text("again");
-  term.Type("again", "3");
+  ASSERT_TRUE(term.WaitFor("again", kMenu)) << term.Text("again");
+  ExpectListed(term, "again");
+  term.Keys("again", "3");
   EXPECT_EQ(term.WaitForEnd("again"), 0) << term.Text("again");
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -248,6 +249,16 @@ void Terminal::Type(const std::string& name, const std::string& text) {
 
 void Terminal::Press(const std::string& name, const std::string& keys) {
   Tmux("send-keys -t " + Quote("t:" + name) + " " + keys);
+}
+
+void Terminal::Keys(const std::string& name, const std::string& text) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (end > start) Type(name, text.substr(start, end - start));
+    if (end < text.size()) Press(name, "Enter");
+    start = end + 1;
+  }
 }
 
 std::string Terminal::Text(const std::string& name) { return Tmux("capture-pane -p -t " + Quote("t:" + name)); }

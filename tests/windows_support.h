@@ -61,6 +61,8 @@ class Terminal {
   // Types text as it is, or presses keys by tmux's names (Enter, Escape, Up...).
   void Type(const std::string& name, const std::string& text);
   void Press(const std::string& name, const std::string& keys);
+  // Types text as it is, pressing Enter for each '\n'.
+  void Keys(const std::string& name, const std::string& text);
   // The screen as text, one line per row.
   std::string Text(const std::string& name);
   // The screen with its colours.
