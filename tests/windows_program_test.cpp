@@ -1,7 +1,9 @@
 // The written program on Windows for real: for each data structure the program generated from the shipped
 // templates cross-compiles for 64-bit Windows with no warning and no note, and under Wine, in a terminal,
-// shows its main menu in the designed colours, adds a record, lists it, and finds it again after a
-// restart.
+// shows its main menu in the designed colours, adds a record, lists it, finds it again after a restart,
+// turns a second copy away and keeps its records and no lock when killed.
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -55,18 +57,29 @@ const char kMenu[] = "Enter your choice :";
   return ::testing::AssertionFailure() << "after " << keys << " no " << shows << " on\n" << term.Text(window);
 }
 
-// View lists all the records: the one added, and back to the menu.
-void ExpectListed(windows::Terminal& term, const std::string& window) {
+using Rows = std::vector<std::vector<std::string>>;
+const Rows kFirst = {{"1", "Lovelace", "36"}};
+const Rows kBoth = {{"1", "Lovelace", "36"}, {"2", "Babbage", "79"}};
+
+// View lists all the records, and the program goes back to its menu.
+void ExpectListed(windows::Terminal& term, const std::string& window, const Rows& rows) {
   ASSERT_TRUE(Step(term, window, "2", "(Enter lists all) :"));
-  ASSERT_TRUE(Step(term, window, "\n", "1 record in all"));
-  EXPECT_EQ(pascal::TableRows(term.Text(window)), (std::vector<std::vector<std::string>>{{"1", "Lovelace", "36"}}))
-      << term.Text(window);
+  ASSERT_TRUE(Step(term, window, "\n", rows.size() == 1 ? "1 record in all" : " records in all"));
+  EXPECT_EQ(pascal::TableRows(term.Text(window)), rows) << term.Text(window);
   ASSERT_TRUE(Step(term, window, " ", kMenu));
+}
+
+// Add New with a name and an age.
+void Add(windows::Terminal& term, const std::string& window, const std::string& name, const std::string& age,
+         const std::string& added) {
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"1", "Name :"}, {name + "\n", "Age :"}, {age + "\n", added}, {" ", kMenu}};
+  for (const auto& [keys, shows] : steps) ASSERT_TRUE(Step(term, window, keys, shows));
 }
 
 std::string Pair(int fg, int bg) { return std::to_string(fg) + "/" + std::to_string(bg); }
 
-TEST_P(WindowsProgram, KeepsARecordAndShowsTheDesignedMenu) {
+TEST_P(WindowsProgram, KeepsItsRecordsAndShowsTheDesignedMenu) {
   const std::string missing = windows::Missing();
   ASSERT_TRUE(missing.empty()) << "missing:" << missing;
   const Case& c = GetParam();
@@ -98,18 +111,30 @@ TEST_P(WindowsProgram, KeepsARecordAndShowsTheDesignedMenu) {
   for (const char* entry : {"2. View", "3. Quit"}) EXPECT_NE(term.Text("first").find(entry), std::string::npos);
 
   // Add a record, list it, quit; start again and list it again.
-  const std::vector<std::pair<const char*, const char*>> first = {
-      {"1", "Name :"}, {"Lovelace\n", "Age :"}, {"36\n", "Record 1 has been added"}, {" ", kMenu}};
-  for (const auto& [keys, shows] : first) ASSERT_TRUE(Step(term, "first", keys, shows));
-  ExpectListed(term, "first");
+  Add(term, "first", "Lovelace", "36", "Record 1 has been added");
+  ExpectListed(term, "first", kFirst);
   term.Keys("first", "3");
   EXPECT_EQ(term.WaitForEnd("first"), 0) << term.Text("first");
 
   term.Start("again", dir, run);
   ASSERT_TRUE(term.WaitFor("again", kMenu)) << term.Text("again");
-  ExpectListed(term, "again");
-  term.Keys("again", "3");
-  EXPECT_EQ(term.WaitForEnd("again"), 0) << term.Text("again");
+  ExpectListed(term, "again", kFirst);
+
+  // A second copy in the same folder is turned away while one runs.
+  term.Start("second", dir, run);
+  ASSERT_TRUE(term.WaitFor("second", "Another copy of this program is using")) << term.Text("second");
+  term.Keys("second", " ");
+  EXPECT_EQ(term.WaitForEnd("second"), 1) << term.Text("second");
+
+  // Killed outright, a copy leaves no lock behind and loses no record it said was added.
+  Add(term, "again", "Babbage", "79", "Record 2 has been added");
+  ASSERT_EQ(kill(term.Pid("again"), SIGKILL), 0);
+  EXPECT_EQ(term.WaitForEnd("again"), 128 + SIGKILL);
+  term.Start("after-kill", dir, run);
+  ASSERT_TRUE(term.WaitFor("after-kill", kMenu)) << term.Text("after-kill");
+  ExpectListed(term, "after-kill", kBoth);
+  term.Keys("after-kill", "3");
+  EXPECT_EQ(term.WaitForEnd("after-kill"), 0) << term.Text("after-kill");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStructure, WindowsProgram, ::testing::ValuesIn(kCases), CaseName<Case>);
