@@ -120,21 +120,20 @@ TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
     d.structure = s;
     d.arrmax = 9999;
     d.modules = "AV";  // 1 Add New, 2 View, 3 Quit
-    d.fields = {{"Name", "String", "Name"}, {"Filler", "String", "Filler"}};
+    d.fields = {{"Name", "String", "Name"}, {"Filler", "String", "Filler", 255}};
     designs.push_back({kStructureNames[s], d});
   }
   const std::vector<std::string> dirs = Build(designs);
   ASSERT_FALSE(HasFailure());
-  // Every add saves every record, so the later adds spend most of their time saving.
+  // Every add appends its record to the data file and flushes it to the disk.
   std::string adds;
   const std::string filler(200, 'f');
   for (int i = 1; i <= 150; ++i) adds += "1R" + std::to_string(i) + "\n" + filler + "\n ";
-  const std::string view = "2" + std::string(400, ' ') + "3";
+  const std::string view = "2\n" + std::string(400, ' ') + "3";
   const uint64_t seed = Seed();
   std::printf("[program] seed %" PRIu64 " (replay: TORVANE_PROGRAM_SEED=%" PRIu64 ")\n", seed, seed);
   std::mt19937_64 rng(seed);
   const std::regex added("Record ([0-9]+) has been added");
-  const std::regex shown("Name : R([0-9]+)");
   for (std::size_t s = 0; s < dirs.size(); ++s) {
     const std::string name = kStructureNames[s];
     SCOPED_TRACE(name);
@@ -163,15 +162,20 @@ TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
       }
       close(out[1]);
       // Kill it once it has written `at` bytes, wherever it stands then; every other time at the next
-      // moment after that when a save is under way (its new file is there).
+      // moment after that when a save is under way (the data file has just grown by a record).
       std::string seen;
       char buf[4096];
       ssize_t n;
       while (seen.size() < at && (n = read(out[0], buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
-      const std::string fresh = dirs[s] + "/" + name + ".dat.new";
+      const std::string data = dirs[s] + "/" + name + ".dat";
+      auto size = [&data] {
+        struct stat st;
+        return stat(data.c_str(), &st) == 0 ? st.st_size : -1;
+      };
       if (kill % 2) {
         fcntl(out[0], F_SETFL, O_NONBLOCK);
-        for (long spin = 0; spin < 50000000 && !pascal::Exists(fresh); ++spin)
+        const off_t before = size();
+        for (long spin = 0; spin < 5000000 && size() == before; ++spin)
           if ((n = read(out[0], buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
       }
       ::kill(pid, SIGKILL);
@@ -187,8 +191,8 @@ TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
                                                                          << after;
       EXPECT_FALSE(pascal::Exists(dirs[s] + "/" + name + ".bad"));
       std::vector<int> records;
-      for (std::sregex_iterator it(after.begin(), after.end(), shown), end; it != end; ++it)
-        records.push_back(std::stoi((*it)[1]));
+      for (const std::vector<std::string>& row : pascal::TableRows(after))
+        if (row.size() > 1 && row[1].size() > 1 && row[1][0] == 'R') records.push_back(std::stoi(row[1].substr(1)));
       for (std::size_t i = 0; i < records.size(); ++i)
         ASSERT_EQ(records[i], static_cast<int>(i) + 1) << "the records are the first ones added, in order";
       EXPECT_GE(static_cast<int>(records.size()), confirmed - 1)

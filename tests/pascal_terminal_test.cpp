@@ -40,7 +40,7 @@ TEST_F(PascalTerminal, SixteenColoursAndTheTerminalRestored) {
     SetText(PasFName, "COL.Pas");
     GenerateCode();
     sources.push_back(dir + "/COL.Pas");
-    pascal::Spit("keys.txt", "1  1");  // View, a key, View again, and the end of input ends the program
+    pascal::Spit("keys.txt", "1\n 1\n");  // View all, a key, View all again; the end of input ends it
     ASSERT_EQ(chdir(dir_.c_str()), 0);
   }
   const std::vector<std::string> failed = pascal::CompileAll(sources);

@@ -1,0 +1,241 @@
+// The records of a generated program kept through everything that can happen to its data file: a
+// redesign (fields swapped, added, removed, retyped; the array shrunk), a truncated or foreign file, a
+// file that is not an ordinary one, a second copy of the program, and NUL bytes at the keyboard.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+#include "tests/pascal_support.h"
+
+namespace {
+using pascal::Design;
+using pascal::Field;
+using Rows = std::vector<std::vector<std::string>>;
+
+bool Has(const std::string& out, const std::string& s) { return out.find(s) != std::string::npos; }
+
+// Spaces stand where the program waits for any key; in the main menu a space means nothing.
+const char kKey[] = "  ";
+// Menu of the designs here: 1 Add New, 2 View, 3 Quit. View lists every record, then quits.
+const std::string kViewAll = std::string(kKey) + "2\n" + kKey + "3";
+
+Design Student(std::vector<Field> fields, pascal::Structure s = pascal::kSingle, int arrmax = 100) {
+  Design d;
+  d.structure = s;
+  d.arrmax = arrmax;
+  d.modules = "AV";
+  d.fields = std::move(fields);
+  return d;
+}
+
+const std::vector<Field> kFirst = {{"Name", "String", "Name", 20}, {"Age", "Integer", "Age"}, {"Score", "Real", "Score"}};
+
+class ProgramRecords : public ScreenTest {
+ protected:
+  // Generates STUDENT.Pas from each design in the folder dir_/CASE/STUDENT and compiles them all.
+  void Build(const std::vector<std::pair<std::string, Design>>& designs) {
+    std::vector<std::string> sources;
+    for (const auto& [name, d] : designs) {
+      mkdir((dir_ + "/" + name).c_str(), 0700);
+      sources.push_back(pascal::GenerateIn(dir_ + "/" + name, "STUDENT", d));
+    }
+    ASSERT_TRUE(pascal::FpcPresent()) << "fpc (Debian fp-compiler) is needed";
+    const std::vector<std::string> failed = pascal::CompileAll(sources);
+    ASSERT_TRUE(failed.empty()) << failed.front();
+  }
+  std::string Folder(const std::string& name) { return dir_ + "/" + name + "/STUDENT"; }
+  std::string Run(const std::string& name, const std::string& keys, int expect_status = 0) {
+    int status = -1;
+    const std::string out = pascal::RunProgram(Folder(name), "STUDENT", keys, &status);
+    EXPECT_EQ(status, expect_status) << out;
+    return out;
+  }
+  // The data file of the first design, holding three records.
+  std::string FirstFile() {
+    Run("first", "1Ann\n20\n2.5\n" + std::string(kKey) + "1Bob\n31\n3\n" + kKey + "1Cy\n42\n-1.25\n" + kKey + "3");
+    return pascal::Slurp(Folder("first") + "/STUDENT.dat");
+  }
+};
+
+TEST_F(ProgramRecords, ARedesignConvertsByFieldNameOrKeepsTheFileAside) {
+  struct Case {
+    const char* name;
+    Design design;
+    const char* message;  // nullptr: loaded as it is
+    Rows rows;            // the records after loading
+    const char* aside;    // the file kept whole under this name, or nullptr
+  };
+  const char* converted = "have been converted to the fields of this program";
+  const char* unfit = "do not fit the fields of this program";
+  const Rows all = {{"1", "Ann", "20", "2.5"}, {"2", "Bob", "31", "3"}, {"3", "Cy", "42", "-1.25"}};
+  const std::vector<Case> cases = {
+      {"same", Student(kFirst), nullptr, all, nullptr},
+      {"same-as-array", Student(kFirst, pascal::kArray, 10), nullptr, all, nullptr},
+      {"swapped",
+       Student({{"Age", "Integer", "Age"}, {"Name", "String", "Name", 20}, {"Score", "Real", "Score"}}),
+       converted, {{"1", "20", "Ann", "2.5"}, {"2", "31", "Bob", "3"}, {"3", "42", "Cy", "-1.25"}}, nullptr},
+      {"same-size-swapped",
+       Student({{"Name", "String", "Name", 20}, {"Score", "Real", "Score"}, {"Age", "Integer", "Age"}}),
+       converted, {{"1", "Ann", "2.5", "20"}, {"2", "Bob", "3", "31"}, {"3", "Cy", "-1.25", "42"}}, nullptr},
+      {"added",
+       Student({{"Name", "String", "Name", 20}, {"Passed", "Boolean", "Passed"}, {"Age", "Integer", "Age"},
+                {"Score", "Real", "Score"}, {"Year", "Word", "Year"}}),
+       converted, {{"1", "Ann", "No", "20", "2.5", "0"}, {"2", "Bob", "No", "31", "3", "0"}, {"3", "Cy", "No", "42", "-1.25", "0"}},
+       nullptr},
+      {"removed", Student({{"Score", "Real", "Score"}, {"name", "String", "Name", 20}}), converted,
+       {{"1", "2.5", "Ann"}, {"2", "3", "Bob"}, {"3", "-1.25", "Cy"}}, nullptr},
+      {"retyped-where-all-fit",
+       Student({{"Name", "String", "Name", 3}, {"Age", "Real", "Age"}, {"Score", "String", "Score", 5}}), converted,
+       all, nullptr},
+      {"retyped-real-to-integer",
+       Student({{"Name", "String", "Name", 20}, {"Age", "Integer", "Age"}, {"Score", "Integer", "Score"}}), unfit, {},
+       "STUDENT.old"},
+      {"shortened-string", Student({{"Name", "String", "Name", 2}, {"Age", "Integer", "Age"}, {"Score", "Real", "Score"}}),
+       unfit, {}, "STUDENT.old"},
+      {"array-shrunk", Student(kFirst, pascal::kArray, 2), "holds more records than fit: 2 records were loaded",
+       {{"1", "Ann", "20", "2.5"}, {"2", "Bob", "31", "3"}}, "STUDENT.old"},
+  };
+  std::vector<std::pair<std::string, Design>> designs = {{"first", Student(kFirst)}};
+  for (const Case& c : cases) designs.push_back({c.name, c.design});
+  Build(designs);
+  const std::string original = FirstFile();
+  ASSERT_TRUE(Has(original, "Ann")) << original;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pascal::Spit(Folder(c.name) + "/STUDENT.dat", original);
+    const std::string out = Run(c.name, kViewAll);
+    for (const char* m : {converted, unfit, "holds more records than fit"})
+      EXPECT_EQ(Has(out, m), c.message != nullptr && Has(c.message, m)) << m << "\n" << out;
+    if (c.message) {
+      EXPECT_TRUE(Has(out, c.message)) << out;
+    }
+    EXPECT_EQ(pascal::TableRows(out), c.rows) << out;
+    if (c.aside) {
+      EXPECT_TRUE(Has(out, std::string("The file has been kept as ") + c.aside)) << out;
+      EXPECT_EQ(pascal::Slurp(Folder(c.name) + "/" + c.aside), original) << "kept whole";
+    }
+    // Started again, the program finds the file in its own layout, the same records in it.
+    const std::string again = Run(c.name, kViewAll);
+    EXPECT_FALSE(Has(again, "converted") || Has(again, "fit")) << again;
+    EXPECT_EQ(pascal::TableRows(again), c.rows) << again;
+  }
+}
+
+TEST_F(ProgramRecords, DamagedAndForeignFilesAreKeptAsideAndWholeRecordsKept) {
+  Build({{"first", Student(kFirst)}, {"other", Student(kFirst)}});
+  const std::string original = FirstFile();
+  const std::size_t last_line = original.rfind('\n', original.size() - 2) + 1;
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* message;  // nullptr: loaded without a word
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"cut inside the last record", original.substr(0, last_line + 5), "is damaged: 2 whole records were read", 2},
+      {"cut before the last line end", original.substr(0, original.size() - 1), "is damaged: 2 whole records", 2},
+      {"cut at a line end", original.substr(0, last_line), nullptr, 2},
+      {"cut inside the first line", original.substr(0, 10), "does not hold records of this program", 0},
+      {"a line that is not a change", original.substr(0, last_line) + "?\tCy\n", "is damaged: 2 whole", 2},
+      {"a value that does not read", original.substr(0, last_line) + "+\tCy\tforty\t1\n", "is damaged: 2 whole", 2},
+      {"garbage", "garbage", "does not hold records of this program", 0},
+      {"empty", "", "does not hold records of this program", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = Folder("other");
+    for (const char* f : {"STUDENT.dat", "STUDENT.bad", "STUDENT.old"}) std::remove((folder + "/" + f).c_str());
+    pascal::Spit(folder + "/STUDENT.dat", c.file);
+    const std::string out = Run("other", kViewAll);
+    if (c.message) {
+      EXPECT_TRUE(Has(out, c.message)) << out;
+      EXPECT_TRUE(Has(out, "The file has been kept as STUDENT.bad.")) << out;
+      EXPECT_EQ(pascal::Slurp(folder + "/STUDENT.bad"), c.file) << "kept as it was";
+    } else {
+      EXPECT_FALSE(pascal::Exists(folder + "/STUDENT.bad"));
+    }
+    EXPECT_EQ(pascal::TableRows(out).size(), c.records) << out;
+    const std::string again = Run("other", "1Dee\n5\n0\n" + std::string(kKey) + kViewAll);
+    EXPECT_FALSE(Has(again, "damaged") || Has(again, "does not hold")) << again;
+    EXPECT_EQ(pascal::TableRows(again).size(), c.records + 1) << again;
+  }
+  // A file kept aside is never written over: the next one goes beside it.
+  pascal::Spit(Folder("other") + "/STUDENT.dat", "more garbage");
+  const std::string out = Run("other", kViewAll);
+  EXPECT_TRUE(Has(out, "The file has been kept as STUDENT.bad2.")) << out;
+  EXPECT_EQ(pascal::Slurp(Folder("other") + "/STUDENT.bad2"), "more garbage");
+}
+
+TEST_F(ProgramRecords, ADataFileThatIsNoOrdinaryFileIsRefused) {
+  Build({{"fifo", Student(kFirst)}, {"folder", Student(kFirst)}});
+  ASSERT_EQ(mkfifo((Folder("fifo") + "/STUDENT.dat").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((Folder("folder") + "/STUDENT.dat").c_str(), 0700), 0);
+  for (const char* name : {"fifo", "folder"}) {
+    SCOPED_TRACE(name);
+    const std::string out = Run(name, kViewAll, 1);
+    EXPECT_TRUE(Has(out, "STUDENT.dat is not an ordinary file: the records cannot be kept in it.")) << out;
+    EXPECT_FALSE(Has(out, "1. Add New")) << "the program ends before its menu";
+  }
+}
+
+TEST_F(ProgramRecords, ASecondCopyInTheSameFolderIsRefused) {
+  Build({{"two", Student(kFirst)}});
+  const std::string folder = Folder("two");
+  // The first copy waits in its menu on a pipe that the test holds open.
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  std::fflush(nullptr);
+  const pid_t first = fork();
+  if (first == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(100);
+    dup2(in[0], 0);
+    close(in[0]);
+    close(in[1]);
+    const int out = open("first.log", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    execl("./STUDENT", "STUDENT", static_cast<char*>(nullptr));
+    _exit(101);
+  }
+  close(in[0]);
+  const std::string add = "1Ann\n20\n2.5\n ";
+  ASSERT_EQ(write(in[1], add.data(), add.size()), static_cast<ssize_t>(add.size()));
+  // Once the first copy has saved its record, it holds the lock.
+  for (int i = 0; i < 3000 && !Has(pascal::Slurp(folder + "/first.log"), "Record 1 has been added"); ++i) {
+    const timespec wait = {0, 10 * 1000 * 1000};
+    nanosleep(&wait, nullptr);
+  }
+  ASSERT_TRUE(Has(pascal::Slurp(folder + "/first.log"), "Record 1 has been added"));
+  const std::string second = Run("two", "1Bob\n31\n3\n" + std::string(kKey) + "3", 1);
+  EXPECT_TRUE(Has(second, "Another copy of this program is using STUDENT.dat:")) << second;
+  EXPECT_TRUE(Has(second, "only one copy at a time can keep the records.")) << second;
+  EXPECT_FALSE(Has(second, "has been added")) << second;
+
+  const std::string more = "1Cy\n42\n-1.25\n 3";
+  ASSERT_EQ(write(in[1], more.data(), more.size()), static_cast<ssize_t>(more.size()));
+  close(in[1]);
+  int status = -1;
+  waitpid(first, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Once the first has ended, a copy may start again, and finds every record the first one kept.
+  const std::string after = Run("two", kViewAll);
+  EXPECT_EQ(pascal::TableRows(after), (Rows{{"1", "Ann", "20", "2.5"}, {"2", "Cy", "42", "-1.25"}})) << after;
+}
+
+TEST_F(ProgramRecords, AnArrayOfNoRecordsAndNulBytesAtTheKeyboard) {
+  Build({{"none", Student(kFirst, pascal::kArray, 0)}, {"nul", Student(kFirst)}});
+  std::string out = Run("none", "1" + std::string(kKey) + "3");
+  EXPECT_TRUE(Has(out, "The array has room for no more records: it holds 0 records.")) << out;
+  // NUL bytes (Ctrl+Space) do not end the program; only the end of the input does.
+  out = Run("nul", std::string("\0\0", 2) + " " + "1Ann\n20\n2.5\n" + kKey + std::string("\0", 1) + " " + kViewAll);
+  EXPECT_TRUE(Has(out, "Record 1 has been added")) << out;
+  EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "Ann", "20", "2.5"}})) << out;
+}
+}  // namespace
