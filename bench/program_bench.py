@@ -6,7 +6,8 @@
 The program (Name, a String[20] and the search key; Age; Points; Add New, View, Delete) is written from
 the shipped templates by bench_program_source, compiled with a plain `fpc NAME.Pas` and fed its keys
 through piped input, as a user's script would. Figures:
-  add     wall time of one run that adds 10,000 records to an empty data file, start and quit included
+  add     wall time of a run that adds 10,000 records to an empty data file, start and quit included
+          (best of 2: its one flush to disk a record makes it sensitive to other work on the disk)
   find    time per answer of View finding one record by its key among 10,000: a run of 40 finds less a
           run that only starts and quits (best of 3 each)
   delete  the same for Delete: find by key, confirm, the change on disk
@@ -92,7 +93,9 @@ def bench_structure(build, structure, count, answers):
                        check=True)
         subprocess.run(["fpc", "-v0", NAME + ".Pas"], cwd=folder, check=True, stdout=subprocess.DEVNULL)
 
-        wall, out = run(folder, adds(count) + "4")
+        empty = os.path.join(folder, "empty")
+        os.mkdir(empty)
+        wall, out = best_run(folder, empty, adds(count) + "4", 2)
         if ("Record %d has been added" % count) not in out:
             return print("program %s: the add run did not add %d records" % (structure, count), flush=True)
         limit = ADD_LIMIT_S * count / 10000
