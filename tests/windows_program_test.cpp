@@ -139,4 +139,42 @@ TEST_P(WindowsProgram, KeepsItsRecordsAndShowsTheDesignedMenu) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStructure, WindowsProgram, ::testing::ValuesIn(kCases), CaseName<Case>);
 
+// What is written for Windows only depends on the structure, the modules and the field types: every
+// structure with every subset of modules, 0 to 10 fields of every type, compiles with no warning and no
+// note.
+using WindowsMatrix = ScreenTest;
+
+TEST_F(WindowsMatrix, EveryStructureAndModuleSubsetCrossCompiles) {
+  const std::string missing = windows::Missing();
+  ASSERT_TRUE(missing.empty()) << "missing:" << missing;
+  const std::string parent = windows::TestFolder("matrix");
+  const char* const types[] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
+  const int lengths[] = {0, 1, 255, 30};
+  const char letters[] = "AVMPDB";
+  std::vector<std::string> sources;
+  for (pascal::Structure s : {pascal::kArray, pascal::kSingle, pascal::kDouble}) {
+    for (int subset = 0; subset < 64; ++subset) {
+      pascal::Design d;
+      d.structure = s;
+      d.arrmax = 1 + subset * 7;
+      d.modules.clear();
+      for (int i = 0; i < 6; ++i)
+        if (subset & (1 << i)) d.modules += letters[i];
+      const int count = (subset + 3 * s) % 11;
+      std::vector<std::string> names;
+      for (int i = 0; i < count; ++i) names.push_back("Field" + std::to_string(i + 1));
+      for (int i = 0; i < count; ++i)
+        d.fields.push_back({names[i].c_str(), types[(subset + i) % 7], names[i].c_str(), lengths[(subset + i) % 4]});
+      d.key = count > 0 ? (subset + s) % count : 0;
+      for (int i = 0; i < 5; ++i) d.colours[i] = (subset + s * 5 + i * 3) % 16;
+      sources.push_back(pascal::GenerateIn(parent, "W" + std::to_string(s) + "M" + std::to_string(subset), d));
+    }
+  }
+  const std::vector<std::string> failed = windows::CrossCompileAll(sources);
+  EXPECT_TRUE(failed.empty()) << failed.size() << " of " << sources.size() << " did not compile; the first:\n"
+                              << (failed.empty() ? "" : failed.front());
+  for (const std::string& src : sources)
+    EXPECT_TRUE(pascal::Exists(src.substr(0, src.size() - 4) + ".exe")) << "no program from " << src;
+}
+
 }  // namespace

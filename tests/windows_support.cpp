@@ -109,18 +109,43 @@ std::string TestFolder(const std::string& name) {
   return dir;
 }
 
+// The compiler's command line for a program in the current folder: its own object files stay there, the
+// units come from the cache.
+std::string FpcCommand(const std::string& checks) {
+  return "fpc -Twin64 -Px86_64 " + checks + " -FU. -Fu" + Quote(Root() + "/units-win64") + SourceFlags();
+}
+
 bool CrossCompile(const std::string& source, std::string* log) {
   if (!UnitCache(log)) return false;
   const std::string dir = source.substr(0, source.rfind('/'));
   const std::string file = source.substr(source.rfind('/') + 1);
   const std::string exe = dir + "/" + file.substr(0, file.rfind('.')) + ".exe";
   std::remove(exe.c_str());
-  // The program's own object files stay in its folder; the units come from the cache.
   int status = -1;
-  *log = Shell("cd " + Quote(dir) + " && fpc -Twin64 -Px86_64 -Sew -vwn -FU. -Fu" + Quote(Root() + "/units-win64") +
-                   SourceFlags() + " " + Quote(file),
-               &status);
+  *log = Shell("cd " + Quote(dir) + " && " + FpcCommand("-Sew -vwn") + " " + Quote(file), &status);
   return status == 0 && pascal::Exists(exe);
+}
+
+std::vector<std::string> CrossCompileAll(const std::vector<std::string>& sources) {
+  std::string log;
+  if (!UnitCache(&log)) return {"the unit cache:\n" + log};
+  const std::string list = Root() + "/sources-" + std::to_string(getpid()) + ".txt";
+  const std::string failures = Root() + "/failed-" + std::to_string(getpid()) + ".txt";
+  std::string text;
+  for (const std::string& s : sources) text += s + "\n";
+  pascal::Spit(list, text);
+  std::remove(failures.c_str());
+  // The compiler's command in a script of its own, so that xargs passes paths only as arguments.
+  const std::string script = Root() + "/fpc-win64-" + std::to_string(getpid()) + ".sh";
+  pascal::Spit(script, "exec " + FpcCommand("-Sewn -vwn") + " \"$1\"\n");
+  Shell("xargs -P 6 -I{} sh -c 'cd \"$(dirname \"$2\")\" && sh \"$1\" \"$(basename \"$2\")\" > fpc.log 2>&1 "
+        "|| echo \"$2\" >> \"$0\"' " + Quote(failures) + " " + Quote(script) + " {} < " + Quote(list));
+  std::vector<std::string> failed;
+  std::istringstream names(pascal::Slurp(failures));
+  for (std::string src; std::getline(names, src);)
+    failed.push_back(src + ":\n" + pascal::Slurp(src.substr(0, src.rfind('/')) + "/fpc.log"));
+  for (const std::string& f : {list, failures, script}) std::remove(f.c_str());
+  return failed;
 }
 
 std::vector<std::string> Remarks(const std::string& log) {

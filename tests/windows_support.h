@@ -23,6 +23,10 @@ std::string TestFolder(const std::string& name);
 // itself has warnings). True when NAME.exe was written beside the source; *log gets fpc's output.
 bool CrossCompile(const std::string& source, std::string* log);
 
+// Cross-compiles every source (each in a folder of its own) as CrossCompile does, notes counted as errors
+// too, six at a time. The compiler's output for each source that failed; empty when all compiled.
+std::vector<std::string> CrossCompileAll(const std::vector<std::string>& sources);
+
 // The lines of fpc's output that are warnings, notes or hints about the program's own source.
 std::vector<std::string> Remarks(const std::string& log);
 
