@@ -100,8 +100,7 @@ TEST_P(WindowsLayer, KeepsRecordsAndShowsTheDesignedScreen) {
   // A second copy in the same folder is turned away while the first runs.
   term.Start("two", dir_, run);
   ASSERT_TRUE(term.WaitFor("two", "in use by another copy")) << term.Text("two");
-  term.Type("two", "x");
-  EXPECT_EQ(term.WaitForEnd("two"), 2);
+  EXPECT_EQ(term.KeysUntilEnd("two", "x"), 2);
 
   // Killed outright, the first copy leaves no lock: the next one starts and finds the record.
   ASSERT_EQ(kill(term.Pid("one"), SIGKILL), 0);
@@ -114,8 +113,7 @@ TEST_P(WindowsLayer, KeepsRecordsAndShowsTheDesignedScreen) {
   // The whole file replaced by a new one: the delete is kept.
   term.Type("three", "3");
   ASSERT_TRUE(term.WaitFor("three", "Deleted.")) << term.Text("three");
-  term.Type("three", "4");
-  EXPECT_EQ(term.WaitForEnd("three"), 0);
+  EXPECT_EQ(term.KeysUntilEnd("three", "4"), 0);
   EXPECT_FALSE(pascal::Exists(dir_ + "/LAYER.new"));
   EXPECT_EQ(pascal::Slurp(dir_ + "/LAYER.dat"), "");
   term.Start("four", dir_, run);
@@ -128,8 +126,7 @@ TEST_P(WindowsLayer, RefusesADataFileThatIsAFifo) {
   windows::Terminal term(kColumns, kLines);
   term.Start("fifo", dir_, Command());
   ASSERT_TRUE(term.WaitFor("fifo", "LAYER.dat is not a regular file.")) << term.Text("fifo");
-  term.Type("fifo", "x");
-  EXPECT_EQ(term.WaitForEnd("fifo"), 2);
+  EXPECT_EQ(term.KeysUntilEnd("fifo", "x"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, WindowsLayer, ::testing::Values(System{"Linux", false}, System{"Win64", true}),

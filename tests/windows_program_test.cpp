@@ -54,7 +54,8 @@ const char kMenu[] = "Enter your choice :";
                                 const std::string& shows) {
   term.Keys(window, keys);
   if (term.WaitFor(window, shows)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "after " << keys << " no " << shows << " on\n" << term.Text(window);
+  return ::testing::AssertionFailure() << "after " << keys << " no " << shows << " on\n"
+                                       << term.Text(window) << windows::Processes();
 }
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -102,7 +103,7 @@ TEST_P(WindowsProgram, KeepsItsRecordsAndShowsTheDesignedMenu) {
 
   windows::Terminal term(80, 25);
   term.Start("first", dir, run);
-  ASSERT_TRUE(term.WaitFor("first", kMenu)) << term.Text("first");
+  ASSERT_TRUE(term.WaitFor("first", kMenu)) << term.Text("first") << windows::Processes();
   const windows::Screen menu = term.Colours("first");
   EXPECT_EQ(ColoursOf(menu, "A Skeleton Program"), Pair(c.colours[3], c.colours[2])) << "border text on the border";
   EXPECT_EQ(ColoursOf(menu, "1. Add New"), Pair(c.colours[1], c.colours[0])) << "menu text on the menu";
@@ -113,8 +114,7 @@ TEST_P(WindowsProgram, KeepsItsRecordsAndShowsTheDesignedMenu) {
   // Add a record, list it, quit; start again and list it again.
   Add(term, "first", "Lovelace", "36", "Record 1 has been added");
   ExpectListed(term, "first", kFirst);
-  term.Keys("first", "3");
-  EXPECT_EQ(term.WaitForEnd("first"), 0) << term.Text("first");
+  EXPECT_EQ(term.KeysUntilEnd("first", "3"), 0) << term.Text("first");
 
   term.Start("again", dir, run);
   ASSERT_TRUE(term.WaitFor("again", kMenu)) << term.Text("again");
@@ -122,9 +122,8 @@ TEST_P(WindowsProgram, KeepsItsRecordsAndShowsTheDesignedMenu) {
 
   // A second copy in the same folder is turned away while one runs.
   term.Start("second", dir, run);
-  ASSERT_TRUE(term.WaitFor("second", "Another copy of this program is using")) << term.Text("second");
-  term.Keys("second", " ");
-  EXPECT_EQ(term.WaitForEnd("second"), 1) << term.Text("second");
+  ASSERT_TRUE(term.WaitFor("second", "Another copy of this program is using")) << term.Text("second") << windows::Processes();
+  EXPECT_EQ(term.KeysUntilEnd("second", " "), 1) << term.Text("second");
 
   // Killed outright, a copy leaves no lock behind and loses no record it said was added.
   Add(term, "again", "Babbage", "79", "Record 2 has been added");
@@ -133,8 +132,7 @@ TEST_P(WindowsProgram, KeepsItsRecordsAndShowsTheDesignedMenu) {
   term.Start("after-kill", dir, run);
   ASSERT_TRUE(term.WaitFor("after-kill", kMenu)) << term.Text("after-kill");
   ExpectListed(term, "after-kill", kBoth);
-  term.Keys("after-kill", "3");
-  EXPECT_EQ(term.WaitForEnd("after-kill"), 0) << term.Text("after-kill");
+  EXPECT_EQ(term.KeysUntilEnd("after-kill", "3"), 0) << term.Text("after-kill");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStructure, WindowsProgram, ::testing::ValuesIn(kCases), CaseName<Case>);

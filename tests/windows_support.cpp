@@ -179,6 +179,10 @@ std::string WineCommand(const std::string& prefix, const std::string& exe) {
          Quote(WineBinary()) + " " + Quote(exe);
 }
 
+std::string Processes() {
+  return "\nWine processes:\n" + Shell("ps -eo pid,ppid,stat,etime,wchan:24,args | grep -i -E '[w]ine|[.]exe'");
+}
+
 Screen ParseScreen(const std::string& captured) {
   // The eight hues in Crt's order (blue, green, cyan, red...) from the terminal's (red, green, yellow...).
   static const int kCrtHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -305,14 +309,27 @@ bool Terminal::WaitFor(const std::string& name, const std::string& text, int tim
 int Terminal::WaitForEnd(const std::string& name, int timeout_ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   do {
-    std::istringstream s(Tmux("display-message -p -t " + Quote("t:" + name) +
-                              " '#{pane_dead} #{?pane_dead_status,#{pane_dead_status},0} "
-                              "#{?pane_dead_signal,#{pane_dead_signal},0}'"));
-    int dead = 0, status = 0, signal = 0;
-    if (s >> dead >> status >> signal && dead) return signal ? 128 + signal : status;
+    // tmux may see the pane's end before it has the status: wait for one of status and signal.
+    const std::string s = Tmux("display-message -p -t " + Quote("t:" + name) +
+                               " '#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}:'");
+    const std::size_t a = s.find(':'), b = s.find(':', a + 1), c = s.find(':', b + 1);
+    if (c != std::string::npos && s.substr(0, a) == "1") {
+      const std::string status = s.substr(a + 1, b - a - 1), signal = s.substr(b + 1, c - b - 1);
+      if (!signal.empty() && signal != "0") return 128 + std::atoi(signal.c_str());
+      if (!status.empty()) return std::atoi(status.c_str());
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   } while (std::chrono::steady_clock::now() < until);
   return -1;
+}
+
+int Terminal::KeysUntilEnd(const std::string& name, const std::string& text, int tries) {
+  int status = -1;
+  for (int i = 0; i < tries && status == -1; ++i) {
+    Keys(name, text);
+    status = WaitForEnd(name, 3000);
+  }
+  return status;
 }
 
 pid_t Terminal::Pid(const std::string& name) {
