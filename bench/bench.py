@@ -6,7 +6,8 @@
 Window benchmarks run the SDL program under a private Xvfb, type into it with xdotool and watch it from
 outside: wall time of scripted runs, /proc CPU times, the peak resident size from wait4, and a preloaded
 probe (torvane_probe.so) that time-stamps key events and presented frames. --quick runs every
-benchmark briefly with tiny sizes: it only shows that they run."""
+benchmark briefly with tiny sizes: it only shows that they run, and judges no figure. A full run exits
+with status 1 when a figure misses its limit."""
 import os
 import shutil
 import signal
@@ -43,11 +44,18 @@ def key_script(keys, pause_ms):
     return "".join(out)
 
 
+QUICK = False     # a quick run only shows that the benchmarks run: no figure is judged
+MISSES = []       # the figures of a full run that missed their limits
+
+
 def report(name, figure, unit, limit, goal_max, note=""):
     ratio = figure / limit
     met = ratio <= 1 if goal_max else ratio >= 1
+    if not QUICK and not met:
+        MISSES.append(name)
     print("%-28s %10.3f %-7s limit %s %-8g figure/limit=%.3f %s%s" % (
-        name, figure, unit, "<=" if goal_max else ">=", limit, ratio, "MET" if met else "MISSED",
+        name, figure, unit, "<=" if goal_max else ">=", limit, ratio,
+        "(quick run: not judged)" if QUICK else "MET" if met else "MISSED",
         ("  (" + note + ")") if note else ""), flush=True)
 
 
@@ -81,11 +89,16 @@ def bench_headless(build, quick):
 
 
 def bench_generate(build, quick):
-    p = subprocess.run([os.path.join(build, "bench", "bench_generate"), "1" if quick else "64"],
-                       capture_output=True, text=True)
+    # Dense templates and the shipped ones repeated, each against a plain copy (exit 1: a figure missed).
+    args = [os.path.join(build, "bench", "bench_generate"), "1" if quick else "64",
+            "--data", os.path.join(SRC, "data")] + (["--quick"] if quick else [])
+    p = subprocess.run(args, capture_output=True, text=True)
     for line in p.stdout.splitlines():
         print(line, flush=True)
-    if p.returncode:
+    if p.returncode == 1:
+        MISSES.append("generation")
+    elif p.returncode:
+        MISSES.append("generation (failed)")
         print("generation benchmark failed: %s" % p.stderr.strip(), flush=True)
 
 
@@ -325,10 +338,20 @@ def bench_memory(build, display, quick):
 
 
 def main():
+    global QUICK
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     build = os.path.abspath(sys.argv[1])
-    quick = "--quick" in sys.argv[2:]
+    quick = QUICK = "--quick" in sys.argv[2:]
+    try:
+        run_all(build, quick)
+    finally:
+        if MISSES:
+            print("missed: %s" % ", ".join(MISSES), flush=True)
+    sys.exit(1 if MISSES else 0)
+
+
+def run_all(build, quick):
     bench_headless(build, quick)
     bench_generate(build, quick)
     if not (shutil.which("Xvfb") and shutil.which("xdotool")):

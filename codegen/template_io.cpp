@@ -7,7 +7,7 @@
 #include "core/datafile.h"
 
 namespace {
-constexpr std::size_t kReadSize = 1 << 20;
+constexpr std::size_t kReadSize = 1 << 16;
 constexpr std::size_t kDumpSize = 80;
 }  // namespace
 
@@ -76,14 +76,7 @@ bool TemplateIn::CopyRun(TmpOut& Out, bool WatchLineEnd) {
     if (pos_ == end_ && !Fill()) return LineEnd;
     const unsigned char* from = data_ + pos_;
     const std::size_t avail = end_ - pos_;
-    // Runs between commands are often a few bytes: look at those directly before asking memchr.
-    std::size_t n = 0;
-    const std::size_t near = std::min<std::size_t>(avail, 16);
-    while (n < near && from[n] != kStx) ++n;
-    if (n == near && n < avail) {
-      const void* stx = std::memchr(from + n, kStx, avail - n);
-      n = stx ? static_cast<std::size_t>(static_cast<const unsigned char*>(stx) - from) : avail;
-    }
+    const std::size_t n = FindByte(from, avail, kStx);
     Out.Write(from, n);
     if (WatchLineEnd && !LineEnd) LineEnd = std::memchr(from, '\n', n) != nullptr;
     pos_ += n;
@@ -91,7 +84,13 @@ bool TemplateIn::CopyRun(TmpOut& Out, bool WatchLineEnd) {
   }
 }
 
-bool TemplateIn::DropLine() {
+int TemplateIn::NextCommandAcrossBlocks(TmpOut& Out) {
+  CopyRun(Out);
+  if (Get() == kEnd) return kEnd;  // else the STX
+  return Get();
+}
+
+bool TemplateIn::DropLineAcrossBlocks() {
   for (std::size_t left = kDumpSize - 1; left > 0;) {
     if (pos_ == end_ && !Fill()) return false;
     const std::size_t n = std::min(left, end_ - pos_);

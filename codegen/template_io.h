@@ -5,9 +5,29 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 constexpr int kStx = 0x02;
 constexpr int kEnd = -1;  // what Get returns at the end of the template
+
+// The offset of the first byte B among the n bytes at p, or n when there is none.
+inline std::size_t FindByte(const unsigned char* p, std::size_t n, unsigned char B) {
+#if defined(__SSE2__)
+  // Runs between commands are mostly short, where a call to memchr costs more than the search: the
+  // first sixteen bytes are looked at here.
+  if (n >= 16) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (const int Hit = _mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8(static_cast<char>(B)))))
+      return static_cast<std::size_t>(__builtin_ctz(Hit));
+    const void* At = std::memchr(p + 16, B, n - 16);
+    return At ? static_cast<std::size_t>(static_cast<const unsigned char*>(At) - p) : n;
+  }
+#endif
+  const void* At = std::memchr(p, B, n);
+  return At ? static_cast<std::size_t>(static_cast<const unsigned char*>(At) - p) : n;
+}
 
 class TmpOut;
 
@@ -24,12 +44,23 @@ class TemplateIn {
   bool Failed() const { return failed_; }
   int Get() { return pos_ < end_ || Fill() ? data_[pos_++] : kEnd; }
   int Peek() { return pos_ < end_ || Fill() ? data_[pos_] : kEnd; }
+  // Copies the plain text up to the next STX, then reads that STX and the command byte behind it,
+  // which it returns; kEnd when the template ends first.
+  int NextCommand(TmpOut& Out);
   // Copies the plain text up to the next STX (left unread) or the end of the template. With
   // WatchLineEnd, tells whether the text copied held a line end (else the result means nothing).
   bool CopyRun(TmpOut& Out, bool WatchLineEnd = false);
   // Drops the rest of a line: up to and including the next line end, at most 79 bytes (DUMP). True
   // when it stopped behind a line end.
-  bool DropLine();
+  bool DropLine() {
+    constexpr std::size_t kDropMax = 79;
+    if (end_ - pos_ > kDropMax) {
+      const std::size_t n = FindByte(data_ + pos_, kDropMax, '\n');
+      pos_ += n < kDropMax ? n + 1 : kDropMax;
+      return n < kDropMax;
+    }
+    return DropLineAcrossBlocks();
+  }
   // Before the first read: whether the template's first line is an STX '*' comment whose dropped
   // text holds Word.
   bool FirstCommentHolds(const char* Word);
@@ -47,6 +78,8 @@ class TemplateIn {
 
  private:
   bool Fill();
+  int NextCommandAcrossBlocks(TmpOut& Out);
+  bool DropLineAcrossBlocks();
 
   std::FILE* f_;
   std::unique_ptr<unsigned char[]> buf_;
@@ -94,3 +127,13 @@ class TmpOut {
   std::size_t len_ = 0;
   bool failed_ = false;
 };
+
+inline int TemplateIn::NextCommand(TmpOut& Out) {
+  const std::size_t Avail = end_ - pos_;
+  const std::size_t n = FindByte(data_ + pos_, Avail, kStx);
+  if (n + 1 >= Avail) return NextCommandAcrossBlocks(Out);
+  Out.Write(data_ + pos_, n);
+  const int Cmd = data_[pos_ + n + 1];
+  pos_ += n + 2;
+  return Cmd;
+}
