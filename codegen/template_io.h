@@ -12,20 +12,24 @@
 constexpr int kStx = 0x02;
 constexpr int kEnd = -1;  // what Get returns at the end of the template
 
+#if defined(__SSE2__)
+// A mask of the places among the 16 bytes at p that hold B.
+inline unsigned HitsOf16(const unsigned char* p, unsigned char B) {
+  const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8(static_cast<char>(B)))));
+}
+#endif
+
 // The offset of the first byte B among the n bytes at p, or n when there is none.
 inline std::size_t FindByte(const unsigned char* p, std::size_t n, unsigned char B) {
+  std::size_t i = 0;
 #if defined(__SSE2__)
-  // Runs between commands are mostly short, where a call to memchr costs more than the search: the
-  // first sixteen bytes are looked at here.
-  if (n >= 16) {
-    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    if (const int Hit = _mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8(static_cast<char>(B)))))
-      return static_cast<std::size_t>(__builtin_ctz(Hit));
-    const void* At = std::memchr(p + 16, B, n - 16);
-    return At ? static_cast<std::size_t>(static_cast<const unsigned char*>(At) - p) : n;
-  }
+  // Runs between commands and lines are mostly short, where a call to memchr costs more than the
+  // search: their first 64 bytes are looked at here.
+  for (; i + 16 <= n && i < 64; i += 16)
+    if (const unsigned Hit = HitsOf16(p + i, B)) return i + static_cast<std::size_t>(__builtin_ctz(Hit));
 #endif
-  const void* At = std::memchr(p, B, n);
+  const void* At = std::memchr(p + i, B, n - i);
   return At ? static_cast<std::size_t>(static_cast<const unsigned char*>(At) - p) : n;
 }
 
