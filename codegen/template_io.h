@@ -136,7 +136,11 @@ inline int TemplateIn::NextCommand(TmpOut& Out) {
   const std::size_t Avail = end_ - pos_;
   const std::size_t n = FindByte(data_ + pos_, Avail, kStx);
   if (n + 1 >= Avail) return NextCommandAcrossBlocks(Out);
-  Out.Write(data_ + pos_, n);
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) Out.Put(data_[pos_ + i]);  // cheaper than a call to memcpy
+  } else {
+    Out.Write(data_ + pos_, n);
+  }
   const int Cmd = data_[pos_ + n + 1];
   pos_ += n + 2;
   return Cmd;
