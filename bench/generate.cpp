@@ -43,16 +43,20 @@ void WriteTemplate(const char* name, const std::string& head, const std::string&
 
 const char* g_copyFrom;
 const char* g_copyTo;
-void PlainCopy() {
+void Copy(bool sync) {
   const int in = open(g_copyFrom, O_RDONLY);
   const int out = open(g_copyTo, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   static char buf[1 << 16];
   ssize_t n;
   while ((n = read(in, buf, sizeof buf)) > 0)
     if (write(out, buf, static_cast<std::size_t>(n)) != n) std::exit(2);
+  if (sync) fsync(out);
   close(in);
   close(out);
 }
+void PlainCopy() { Copy(false); }
+// For comparison only: a copy that, as the generators do, has its file on the disk before it ends.
+void SyncedCopy() { Copy(true); }
 
 std::string Slurp(const std::string& name) {
   std::string s;
@@ -98,7 +102,7 @@ bool Measure(const Gen& g, const char* kind, int pairs, bool quick) {
   g_copyFrom = g.templ;
   g_copyTo = "copy.tmp";
   // Both from the page cache into a new file; which one goes first alternates from pair to pair.
-  std::vector<double> ratios, copies, generated;
+  std::vector<double> ratios, copies, generated, synced;
   for (int rep = 0; rep < pairs; ++rep) {
     double copy = 0, gen = 0;
     for (int half = 0; half < 2; ++half) {
@@ -113,6 +117,8 @@ bool Measure(const Gen& g, const char* kind, int pairs, bool quick) {
     ratios.push_back(copy / gen);
     copies.push_back(copy);
     generated.push_back(gen);
+    unlink(g_copyTo);
+    synced.push_back(Seconds(SyncedCopy) / gen);
   }
   const double size = static_cast<double>(Size(g.templ)) / (1 << 20);
   const long out = Size(g.out);
@@ -124,9 +130,11 @@ bool Measure(const Gen& g, const char* kind, int pairs, bool quick) {
   const double ratio = Median(ratios);
   const bool met = ratio >= kLimit;
   std::printf("generation %-16s %-7s template %.0f MB, output %.0f MB: %.0f MB/s, plain copy %.0f MB/s; "
-              "speed/copy=%.2f (median of %d pairs) limit>=%.1f figure/limit=%.2f %s\n",
+              "speed/copy=%.2f (median of %d pairs) limit>=%.1f figure/limit=%.2f %s  (against a copy that "
+              "syncs its file as the generators do: %.2f)\n",
               g.name, kind, size, out / double(1 << 20), size / Median(generated), size / Median(copies), ratio,
-              pairs, kLimit, ratio / kLimit, quick ? "(quick run: not judged)" : met ? "MET" : "MISSED");
+              pairs, kLimit, ratio / kLimit, quick ? "(quick run: not judged)" : met ? "MET" : "MISSED",
+              Median(synced));
   return met;
 }
 
