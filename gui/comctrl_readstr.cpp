@@ -36,6 +36,8 @@ std::string ReadSTR(int strX, int strY, const char* str, int MaxCh) {
     DrawIn(tc, cx, strY, cursor);
     int key = KeyOrWait();
     DrawIn(bk, cx, strY, cursor);
+    // "_" shares its row with the descenders of the character under it: draw that character again.
+    if (!room && n > 0) DrawIn(tc, cx, strY, text.substr(n - 1));
     // A cycle takes at most one key: after a key in the shown half the hidden half is waited out.
     if (key < 0)
       key = KeyOrWait();
@@ -59,6 +61,9 @@ std::string ReadSTR(int strX, int strY, const char* str, int MaxCh) {
       case kKeyEnter:
         return text;
       case kKeyEsc:
+        // The field shows the text that is kept, not the one given up.
+        DrawIn(bk, strX, strY, text);
+        DrawIn(tc, strX, strY, initial);
         return initial;
       default:
         if (room && text.size() < kBufferChars) {
