@@ -11,7 +11,7 @@ struct DamageBox {
 
 // At most this many boxes per frame: each is one more rectangle for the window system.
 constexpr int kMaxDamageBoxes = 8;
-// Changed rows closer than this many unchanged rows go into one box.
+// Changed rows with at most this many unchanged rows between them go into one box.
 constexpr int kDamageRowGap = 8;
 
 using ScreenRows = uint8_t[kScreenH][kScreenW];
