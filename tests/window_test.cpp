@@ -319,10 +319,29 @@ std::string ScreenInShot(const Shot& s, int scale, int ox, int oy, Framebuffer* 
   return "";
 }
 
-// Where a test leaves pictures to look at.
+// Where a test leaves pictures to look at: TORVANE_SHOTS, else shots/ of the tests' build folder.
 std::string ShotPath(const std::string& name) {
   const char* env = std::getenv("TORVANE_SHOTS");
-  return std::string(env && *env ? env : "/tmp") + "/" + name;
+  std::string dir = env && *env ? env : "";
+  if (dir.empty()) {
+    mkdir(TORVANE_TEST_OUT, 0755);
+    dir = std::string(TORVANE_TEST_OUT) + "/shots";
+    mkdir(dir.c_str(), 0755);
+  }
+  return dir + "/" + name;
+}
+
+// Writes a window picture as a binary PPM, for looking at.
+void WritePpm(const Shot& s, const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", s.w, s.h);
+  for (const uint32_t v : s.rgb) {
+    const unsigned char rgb[3] = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
+                                  static_cast<unsigned char>(v)};
+    std::fwrite(rgb, 1, 3, f);
+  }
+  std::fclose(f);
 }
 
 // --- fixtures ------------------------------------------------------------------------------------
@@ -571,6 +590,18 @@ class SdlBackendTest : public WindowTest {
   unsigned long win_ = 0;
 };
 
+// Every colour in bands, single pixels in the corners and a checker of single pixels.
+void DrawTestCard() {
+  for (int c = 0; c < 16; ++c) {
+    setfillstyle(SOLID_FILL, c);
+    bar(c * 40, 0, c * 40 + 39, 479);
+  }
+  for (int y = 200; y < 240; ++y)
+    for (int x = 300; x < 340; ++x) putpixel(x, y, (x + y) % 2 ? 15 : 4);
+  putpixel(0, 0, 14);
+  putpixel(639, 479, 9);
+}
+
 struct KeyCase {
   const char* keys;  // xdotool arguments
   std::vector<int> bytes;
@@ -630,15 +661,7 @@ TEST_F(SdlBackendTest, KeysGiveThePcKeyBytesOnceEach) {
 
 TEST_F(SdlBackendTest, ShowsTheScreenInThePaletteAndOnlyWhatChanged) {
   ASSERT_EQ(backend_.Scale(), 2);
-  // Every colour in bands, single pixels in the corners and a checker of single pixels.
-  for (int c = 0; c < 16; ++c) {
-    setfillstyle(SOLID_FILL, c);
-    bar(c * 40, 0, c * 40 + 39, 479);
-  }
-  for (int y = 200; y < 240; ++y)
-    for (int x = 300; x < 340; ++x) putpixel(x, y, (x + y) % 2 ? 15 : 4);
-  putpixel(0, 0, 14);
-  putpixel(639, 479, 9);
+  DrawTestCard();
   backend_.Delay(20);
   std::string why;
   Framebuffer* shown = ShownScreen(2, 0, 0, &why);
@@ -706,15 +729,7 @@ std::string ShotShowsScreen(const Shot& s, const ViewCase& v) {
 }
 
 TEST_F(SdlBackendTest, ShowsTheWholeScreenAtAnyWindowSize) {
-  // Single pixels in the corners, a checker of single pixels, colour bands.
-  for (int c = 0; c < 16; ++c) {
-    setfillstyle(SOLID_FILL, c);
-    bar(c * 40, 0, c * 40 + 39, 479);
-  }
-  for (int y = 200; y < 240; ++y)
-    for (int x = 300; x < 340; ++x) putpixel(x, y, (x + y) % 2 ? 15 : 4);
-  putpixel(0, 0, 14);
-  putpixel(639, 479, 9);
+  DrawTestCard();
   // As large as the window allows, centred, in proportion; whole blocks at whole multiples.
   // The server can only show (and give back) what lies on its 1280 x 1024 screen.
   const ViewCase cases[] = {
@@ -738,6 +753,7 @@ TEST_F(SdlBackendTest, ShowsTheWholeScreenAtAnyWindowSize) {
       if (why.empty()) break;
     }
     EXPECT_EQ(why, "");
+    WritePpm(Capture(x_, win_), ShotPath("window_" + std::to_string(c.win_w) + "x" + std::to_string(c.win_h) + ".ppm"));
     // A change after the resize shows in the same place.
     putpixel(320, 240, 12);
     backend_.Delay(20);
