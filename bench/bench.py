@@ -23,7 +23,7 @@ SLIDE_MS = 280         # the summary's slide: 14 steps x 20 ms
 EDIT_KEY_MS = 80       # the line editor's second half-cycle after a key typed ahead
 PANEL_MS = 1500        # the result panel
 
-# A typical run (the one the program's description walks through): add Age, an Integer; choose an
+# The typical run (the one in the README): add Age, an Integer; choose an
 # array of 50; keep the modules; change the menu colour; generate STUDENT.Pas.
 TYPICAL = (["Enter", "Alt+I"] + list("Age") + ["Enter"] + list("Years") + ["Enter", "Down", "Down", "Enter",
             "Alt+N", "Down", "Enter", "Backspace", "Backspace", "Backspace", "5", "0", "Enter", "Alt+N",
@@ -195,8 +195,8 @@ def bench_wipe(build, display, quick):
     if t0 is None or tk is None:
         return print("screen wipe: skipped, the window program did not run", flush=True)
     per = (tk - t0) / k * 1000
-    report("screen wipe wall/mandated", per / WIPE_MS, "", 1.03, True,
-           "%.1f ms per reopen-and-wipe round against %d ms mandated" % (per, WIPE_MS))
+    report("screen wipe wall/designed", per / WIPE_MS, "", 1.03, True,
+           "%.1f ms per reopen-and-wipe round against the designed %d ms" % (per, WIPE_MS))
 
 
 def bench_slide(build, display, quick):
@@ -207,10 +207,10 @@ def bench_slide(build, display, quick):
     if ta is None or tb is None:
         return print("summary slide: skipped, the window program did not run", flush=True)
     extra = (tb - ta) * 1000
-    mandated = SLIDE_MS + EDIT_KEY_MS + PANEL_MS
-    report("slide+panel wall/mandated", extra / mandated, "", 1.03, True,
+    designed = SLIDE_MS + EDIT_KEY_MS + PANEL_MS
+    report("slide+panel wall/designed", extra / designed, "", 1.03, True,
            "%.0f ms against %d ms: slide %d, name field %d, result panel %d" % (
-               extra, mandated, SLIDE_MS, EDIT_KEY_MS, PANEL_MS))
+               extra, designed, SLIDE_MS, EDIT_KEY_MS, PANEL_MS))
     # The slide alone, from its frames: each of its 14 steps is presented as its 20 ms wait begins, and
     # the warning box as the name field's first wait begins, so 15 frames 20 ms apart span the slide.
     spans = []
@@ -241,9 +241,9 @@ def bench_slide(build, display, quick):
         if len(burst) >= 2:
             spans.append(((burst[-1] - burst[0]) / 1e6, 20 * (len(burst) - 1)))
     if spans:
-        wall, mandated = sorted(spans)[len(spans) // 2]
-        report("slide wall/mandated", wall / mandated, "", 1.03, True,
-               "%.1f ms from its first frame to the warning box's, against %d ms" % (wall, mandated))
+        wall, designed = sorted(spans)[len(spans) // 2]
+        report("slide wall/designed", wall / designed, "", 1.03, True,
+               "%.1f ms from its first frame to the warning box's, against %d ms" % (wall, designed))
 
 
 def bench_idle(build, display, quick):

@@ -39,6 +39,7 @@ void GDrv() {
   if (err != grOk) {
     std::printf("Graphics error: %s\n", grapherrormsg(err));
     std::fflush(stdout);
+    if (const char* why = GraphicsFailureDetail()) std::fprintf(stderr, "torvane: %s\n", why);
     WaitTerminalKey();
     std::exit(1);
   }
