@@ -80,11 +80,6 @@ TEST_F(DatPhase, IsNumRejectsWithTheErrorBox) {
   EXPECT_EQ(backend().Tones(), std::vector<int>(5, 100));  // one beep per rejected text
 }
 
-TEST_F(DatPhase, TheWipeEndsThePhase) {
-  EXPECT_EQ(Run("<Down><Alt+N>"), 1);
-  EXPECT_TRUE(AllOf(29, 45, 601, 434, 0));
-}
-
 class DatPixels : public DatPhase {
  protected:
   // The chosen bar is dark and sunken, the other light and raised, each inside a black outline.

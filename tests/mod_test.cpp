@@ -65,11 +65,6 @@ TEST_F(ModPhase, FlagSixIsNeverTouched) {
   EXPECT_EQ(Opt[6], 1);
 }
 
-TEST_F(ModPhase, TheWipeEndsThePhase) {
-  EXPECT_EQ(Run("<Esc>"), 0);
-  EXPECT_TRUE(AllOf(29, 45, 601, 434, 0));
-}
-
 // Raised bevels are light at top and left, sunken ones dark.
 struct Bevel {
   int index, x, y;

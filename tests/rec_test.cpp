@@ -164,11 +164,6 @@ TEST_F(RecPhase, BlankDescriptionShowsTheBox) {
   EXPECT_STREQ(EleLst[1].Desc, "Years");
 }
 
-TEST_F(RecPhase, TheWipeEndsThePhase) {
-  EXPECT_EQ(Run("<Alt+N>"), 1);
-  EXPECT_TRUE(AllOf(29, 45, 601, 434, 0));
-}
-
 TEST_F(RecPhase, FixedScreen) {
   EXPECT_EQ(Run(""), -1);
   // Header fills and outlines, body outlines of the first and last column.

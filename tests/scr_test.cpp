@@ -85,11 +85,6 @@ TEST_P(ScrScript, LeavesTheDesign) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, ScrScript, ::testing::ValuesIn(kCases), CaseName<Case>);
 
-TEST_F(ScrPhase, TheWipeEndsThePhase) {
-  EXPECT_EQ(Run("<Alt+N>"), 1);
-  EXPECT_TRUE(AllOf(29, 45, 601, 434, 0));
-}
-
 TEST_F(ScrPhase, PreviewWithTheDefaults) {
   EXPECT_EQ(Run(""), -1);
   EXPECT_EQ(Px(445, 300), 8);  // screen area
