@@ -2,6 +2,7 @@
 #include "gui/comctrl.h"
 
 #include "gui/graphics.h"
+#include "gui/pc_keys.h"
 
 namespace {
 constexpr std::size_t kBufferChars = 79;  // an 80-byte buffer with its terminator
@@ -44,22 +45,22 @@ std::string ReadSTR(int strX, int strY, const char* str, int MaxCh) {
       delay(kBlinkMs);
     switch (key) {
       case -1:
-      case 1:
-      case 9:
+      case CtrlLetterByte('a'):
+      case kKeyTab:
         break;
-      case 0:
+      case kKeyExtended:
         getch();  // the scan code of an extended key, which means nothing here
         break;
-      case 8:
+      case kKeyBackspace:
         if (n > 0) {
           DrawIn(bk, strX, strY, text);
           text.pop_back();
           DrawIn(tc, strX, strY, text);
         }
         break;
-      case 13:
+      case kKeyEnter:
         return text;
-      case 27:
+      case kKeyEsc:
         // The field shows the text that is kept, not the one given up.
         DrawIn(bk, strX, strY, text);
         DrawIn(tc, strX, strY, initial);
