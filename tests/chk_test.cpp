@@ -9,8 +9,8 @@
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
 #include "phases/chk.h"
-#include "tests/harness.h"
-#include "tests/pixel_maps.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/pixel_maps.h"
 
 namespace {
 class Check : public ScreenTest {

@@ -6,8 +6,8 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
-#include "tests/harness.h"
-#include "tests/pixel_maps.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/pixel_maps.h"
 
 namespace {
 using Controls = ScreenTest;

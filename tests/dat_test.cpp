@@ -7,7 +7,7 @@
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "phases/dat.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 class DatPhase : public PhaseTest {

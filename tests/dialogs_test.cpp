@@ -6,7 +6,7 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "gui/saverect.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 class Dialogs : public ScreenTest {

@@ -5,9 +5,9 @@
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
 #include "gui/pixelmap.h"
-#include "tests/harness.h"
-#include "tests/pixel_maps.h"
-#include "tests/zoom.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/pixel_maps.h"
+#include "tests/support/zoom.h"
 
 namespace {
 using Icons = ScreenTest;

@@ -6,7 +6,7 @@
 #include "phases/mod.h"
 #include "phases/rec.h"
 #include "phases/scr.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 struct Leave {

@@ -8,7 +8,7 @@
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "phases/rec.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 class RecPhase : public PhaseTest {

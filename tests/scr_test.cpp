@@ -6,7 +6,7 @@
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "phases/scr.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 class ScrPhase : public PhaseTest {

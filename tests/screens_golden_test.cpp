@@ -3,7 +3,7 @@
 
 #include "core/main.h"
 #include "gui/graphics.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 // Keys that bring the program to each phase on the typical path.

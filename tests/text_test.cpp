@@ -7,7 +7,7 @@
 
 #include "gui/graphics.h"
 #include "gui/text.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 

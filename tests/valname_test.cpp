@@ -11,7 +11,7 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "phases/rec.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 class ValName : public ScreenTest {
