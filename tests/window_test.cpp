@@ -25,7 +25,7 @@
 #include "gui/graphics.h"
 #include "gui/palette.h"
 #include "gui/png_io.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 // Xlib last, and in a namespace of its own: its Screen type would clash with our Screen().
 #include <stddef.h>
