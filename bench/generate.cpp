@@ -1,5 +1,5 @@
 // Benchmark: the three generators on large templates against a plain copy of the same bytes.
-//   bench_generate [MEGABYTES]   (default 64; the run happens in a fresh folder under /tmp)
+//   bench_generate [MEGABYTES]   (default 64; the run happens in a fresh folder under $TMPDIR, else /tmp)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,8 +55,9 @@ long Size(const char* name) {
 
 int main(int argc, char** argv) {
   const std::size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
-  char dir[] = "/tmp/torvane-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 2;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/torvane-bench-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) return 2;
 
   InitDataStruc();  // the default design: single linked list, Add New, View and Delete
   const std::size_t bytes = mb << 20;
@@ -102,6 +103,6 @@ int main(int argc, char** argv) {
   unlink("Declare.res");
   unlink("Module.res");
   unlink("Menus.res");
-  if (chdir("/") == 0) rmdir(dir);
+  if (chdir("/") == 0) rmdir(dir.c_str());
   return 0;
 }

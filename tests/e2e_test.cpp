@@ -114,6 +114,12 @@ TEST_F(EndToEnd, TypicalRunWritesACompilingProgram) {
     EXPECT_NE(shown.find(entry), std::string::npos) << entry << " in " << shown;
 }
 
+TEST(TypicalRun, TheReadmeQuotesTheKeyFile) {
+  std::string quoted;
+  for (const std::string& line : TypicalRun()) quoted += "    " + line + "\n";
+  EXPECT_NE(ReadFile(std::string(TORVANE_SOURCE_DIR) + "/README.md").find(quoted), std::string::npos) << quoted;
+}
+
 TEST_F(EndToEnd, EscOrAbortWritesNothing) {
   struct Case {
     const char* what;

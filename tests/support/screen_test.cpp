@@ -23,8 +23,10 @@ std::string ShotDir() {
   return env && *env ? env : "";
 }
 
-// Tests never reach a sound server: SDL's dummy audio driver plays and writes nothing.
+// Tests never reach a sound server: SDL's dummy audio driver plays and writes nothing. The programs
+// that tests start keep their scratch files under the build folder too.
 const int kQuietAudio = setenv("SDL_AUDIODRIVER", "dummy", 0);
+const int kScratchHere = setenv("TMPDIR", TestOutDir("tmp").c_str(), 1);
 }  // namespace
 
 void ScreenTest::SetUp() {
