@@ -23,16 +23,30 @@ SLIDE_MS = 280         # the summary's slide: 14 steps x 20 ms
 EDIT_KEY_MS = 80       # the line editor's second half-cycle after a key typed ahead
 PANEL_MS = 1500        # the result panel
 
-# The typical run (the one in the README): add Age, an Integer; choose an
-# array of 50; keep the modules; change the menu colour; generate STUDENT.Pas.
-TYPICAL = (["Enter", "Alt+I"] + list("Age") + ["Enter"] + list("Years") + ["Enter", "Down", "Down", "Enter",
-            "Alt+N", "Down", "Enter", "Backspace", "Backspace", "Backspace", "5", "0", "Enter", "Alt+N",
-            "Alt+N"] + ["Down"] * 6 + ["Enter", "Right", "Enter", "Alt+N", "Right", "Right", "Enter"] +
-           list("STUDENT") + ["Enter"])
+# The typical run, from the tests' key file: add Age, an
+# Integer; choose an array of 50; keep the modules; change the menu colour; generate STUDENT.Pas.
+def read_keys(path):
+    keys = []
+    with open(path) as f:
+        text = f.read().replace("\n", "")
+    i = 0
+    while i < len(text):
+        if text[i] == "<":
+            end = text.index(">", i)
+            keys.append(text[i + 1:end])
+            i = end + 1
+        else:
+            keys.append(text[i])
+            i += 1
+    return keys
+
+
+TYPICAL = read_keys(os.path.join(SRC, "tests", "typical_run.keys"))
+XVFB = os.path.join(SRC, "tests", "support", "xvfb.sh")
 TO_SUMMARY = ["Enter", "Alt+N", "Alt+N", "Alt+N", "Alt+N"]
 
 XDO = {"Enter": "Return", "Esc": "Escape", "Alt+N": "alt+n", "Alt+I": "alt+i", "Backspace": "BackSpace",
-       "Down": "Down", "Up": "Up", "Left": "Left", "Right": "Right"}
+       "Down": "Down", "Up": "Up", "Left": "Left", "Right": "Right", "Space": "space", " ": "space"}
 
 
 def key_script(keys, pause_ms):
@@ -105,16 +119,16 @@ def bench_generate(build, quick):
 # ---------------------------------------------------------------------------------------------- window
 
 class Display:
+    """A private Xvfb started through the tests' Xvfb script, whose command waits on our pipe: close()
+    lets go of it and the script stops the server."""
+
     def __init__(self):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
-                                      "-nolisten", "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            self.name = ":" + f.readline().strip()
+        self.proc = subprocess.Popen([XVFB, "sh", "-c", 'echo "$DISPLAY"; exec cat >/dev/null'],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.name = self.proc.stdout.readline().decode().strip()
 
     def close(self):
-        self.proc.terminate()
+        self.proc.stdin.close()
         self.proc.wait()
 
 
