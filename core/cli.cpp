@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "codegen/code.h"
+#include "core/datafile.h"
 #include "core/design_file.h"
-#include "core/standin.h"
 #include "core/struc.h"
 
 #ifndef TORVANE_VERSION
@@ -76,7 +77,11 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
   }
   PutDesign(d);
   if (!GenerateSourceFiles()) {
-    std::fprintf(stderr, "%s: %s: the source could not be written\n", Prog, PasFName);
+    bool AnyTemplate = false;
+    for (const char* t : {"Declare.res", "Module.res", "Menus.res"}) AnyTemplate = AnyTemplate || !LocateDataFile(t).empty();
+    std::fprintf(stderr, "%s: %s: %s\n", Prog, PasFName,
+                 AnyTemplate ? "the source could not be written"
+                             : "not written: no template (Declare.res, Module.res, Menus.res) was found");
     return kExitNotWritten;
   }
   std::printf("%s\n", PasFName);

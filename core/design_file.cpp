@@ -10,7 +10,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "core/standin.h"
+#include "core/safe_file.h"
 #include "phases/rec.h"
 #include "phases/rec_screen.h"
 

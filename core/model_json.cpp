@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/standin.h"
+#include "core/safe_file.h"
 #include "core/struc.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/standin.h"
+#include "core/safe_file.h"
 #include "gui/palette.h"
 
 namespace {
