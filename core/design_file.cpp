@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/safe_file.h"
+#include "gui/pc_keys.h"
 #include "phases/rec.h"
 #include "phases/rec_screen.h"
 
@@ -66,6 +67,12 @@ int16_t Int(const json& j, const std::string& field) {
   return static_cast<int16_t>(v);
 }
 
+// The bytes that the line editor puts into a text: all but the keys it answers or ignores.
+bool EditorTakes(unsigned char c) {
+  return c != kKeyExtended && c != CtrlLetterByte('a') && c != kKeyBackspace && c != kKeyTab && c != kKeyEnter &&
+         c != kKeyEsc;
+}
+
 // A JSON string back to the bytes it stands for: each character U+0000 to U+00FF is one byte.
 template <std::size_t N>
 void Text(const json& j, const std::string& field, char (&dst)[N]) {
@@ -84,8 +91,7 @@ void Text(const json& j, const std::string& field, char (&dst)[N]) {
   }
   if (bytes.size() > N - 1) Refuse(field, Num(static_cast<long>(bytes.size())) + " characters, more than the field's " + Num(N - 1));
   for (unsigned char c : bytes)
-    if (c == 0 || c == 1 || c == 8 || c == 9 || c == 13 || c == 27)
-      Refuse(field, "holds the byte " + Num(c) + ", which the line editor does not take");
+    if (!EditorTakes(c)) Refuse(field, "holds the byte " + Num(c) + ", which the line editor does not take");
   std::memset(dst, 0, N);
   std::memcpy(dst, bytes.data(), bytes.size());
 }

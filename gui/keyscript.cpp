@@ -9,21 +9,19 @@
 #include <cstring>
 #include <map>
 
+#include "gui/pc_keys.h"
+
 namespace {
 
 // Scan codes of a PC keyboard for the named extended keys.
 const std::map<std::string, int>& ExtendedKeys() {
   static const std::map<std::string, int> keys = [] {
     std::map<std::string, int> m = {
-        {"up", 72},   {"down", 80}, {"left", 75}, {"right", 77}, {"del", 83},  {"home", 71},
-        {"end", 79},  {"pgup", 73}, {"pgdn", 81}, {"ins", 82},
+        {"up", kScanUp},     {"down", kScanDown}, {"left", kScanLeft}, {"right", kScanRight}, {"del", kScanDel},
+        {"home", kScanHome}, {"end", kScanEnd},   {"pgup", kScanPgUp}, {"pgdn", kScanPgDn},   {"ins", kScanIns},
     };
-    for (int i = 1; i <= 10; ++i) m["f" + std::to_string(i)] = 58 + i;  // F1 = 59 ... F10 = 68
-    // Alt+letter gives the letter key's scan code.
-    const char* rows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    const int first[3] = {16, 30, 44};
-    for (int r = 0; r < 3; ++r)
-      for (int i = 0; rows[r][i]; ++i) m[std::string("alt+") + rows[r][i]] = first[r] + i;
+    for (int i = 1; i <= 10; ++i) m["f" + std::to_string(i)] = kScanF1 + i - 1;
+    for (char c = 'a'; c <= 'z'; ++c) m[std::string("alt+") + c] = AltLetterScan(c);
     return m;
   }();
   return keys;
@@ -52,7 +50,8 @@ bool ParseToken(const std::string& raw, ScriptItem* item, int* scan) {
   *scan = -1;
   *item = {ScriptItem::kByte, 0, {}};
   static const std::map<std::string, int> plain = {
-      {"enter", 13}, {"esc", 27}, {"space", 32}, {"tab", 9}, {"backspace", 8}, {"lt", '<'}};
+      {"enter", kKeyEnter},         {"esc", kKeyEsc}, {"space", kKeySpace}, {"tab", kKeyTab},
+      {"backspace", kKeyBackspace}, {"lt", '<'}};
   if (auto it = plain.find(t); it != plain.end()) {
     item->value = it->second;
     return true;
@@ -62,7 +61,7 @@ bool ParseToken(const std::string& raw, ScriptItem* item, int* scan) {
     return true;
   }
   if (t.size() == 6 && t.compare(0, 5, "ctrl+") == 0 && t[5] >= 'a' && t[5] <= 'z') {
-    item->value = t[5] - 'a' + 1;
+    item->value = CtrlLetterByte(t[5]);
     return true;
   }
   int v = 0;
