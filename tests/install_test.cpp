@@ -42,7 +42,7 @@ class Install : public ::testing::Test {
  protected:
   void SetUp() override {
     // A folder of its own, so that the tests can run side by side.
-    root_ = kBuild + "/tests/install-test-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root_ = std::string(TORVANE_TEST_OUT) + "/install-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     RemoveTree(root_);
     ASSERT_EQ(Sh("mkdir -p '" + root_ + "/reference'"), 0);
     std::ofstream(root_ + "/design.json", std::ios::binary) << TypicalDesign();
@@ -107,7 +107,7 @@ TEST_F(Install, TheUnpackedDebianPackageGeneratesFromAnEmptyFolder) {
 
 TEST(InstallBuildTree, TheBuildTreesProgramHasNoDataFallback) {
   // Run from the build tree, a folder without data files stays without them.
-  const std::string empty = kBuild + "/tests/install-test-buildtree";
+  const std::string empty = std::string(TORVANE_TEST_OUT) + "/install-buildtree";
   RemoveTree(empty);
   ASSERT_EQ(Sh("mkdir -p '" + empty + "'"), 0);
   std::ofstream(empty + "/design.json", std::ios::binary) << TypicalDesign();
