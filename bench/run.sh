@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TORVANE_BUILD:-build}
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target torvane torvane-headless bench_generate torvane_probe >/dev/null
+cmake --build "$build" --target torvane torvane-headless bench_generate bench_peak_rss torvane_probe >/dev/null
 exec python3 bench/bench.py "$build" "$@"
