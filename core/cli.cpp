@@ -11,6 +11,7 @@
 #include "codegen/code.h"
 #include "core/datafile.h"
 #include "core/design_file.h"
+#include "core/main.h"
 #include "core/struc.h"
 
 #ifndef TORVANE_VERSION
@@ -99,7 +100,13 @@ bool OpenDesign(const char* Prog, const std::string& Path, std::optional<Design>
   return true;
 }
 
-int KeepDesign(const char* Prog, const std::string& Path) {
+int KeepDesign(const char* Prog, const std::string& Path, const std::optional<Design>& Start) {
+  if (!ModelReady()) {
+    if (Start)
+      PutDesign(*Start);
+    else
+      InitDataStruc();
+  }
   std::string error;
   if (SaveDesignFile(Path, &error)) return kExitOk;
   std::fprintf(stderr, "%s: the design could not be written to %s: %s\n", Prog, Path.c_str(), error.c_str());

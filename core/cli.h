@@ -29,6 +29,7 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path);
 // The design to start an interactive run from: empty when the file does not exist. False, with the
 // message printed, when the file is refused.
 bool OpenDesign(const char* Prog, const std::string& Path, std::optional<Design>* Start);
-// Writes the model back to the design file after the run: kExitOk, or kExitDesignUnsaved with the
-// message printed.
-int KeepDesign(const char* Prog, const std::string& Path);
+// Writes the design back to its file after the run: the model as the phases left it, or Start (the
+// defaults when there is none) when the run ended before the model was set. kExitOk, or
+// kExitDesignUnsaved with the message printed.
+int KeepDesign(const char* Prog, const std::string& Path, const std::optional<Design>& Start);

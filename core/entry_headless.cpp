@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "torvane-headless: %s never taken: the program ended first\n", left.c_str());
     status = kExitRunnerFile;
   }
-  if (!designPath.empty() && KeepDesign("torvane-headless", designPath) != kExitOk) status = kExitDesignUnsaved;
+  if (!designPath.empty() && KeepDesign("torvane-headless", designPath, start) != kExitOk) status = kExitDesignUnsaved;
   std::printf("virtual-ms=%llu end=%s\n", static_cast<unsigned long long>(backend.NowMs()), end);
   return status;
 }

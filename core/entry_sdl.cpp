@@ -66,6 +66,6 @@ int main(int argc, char** argv) {
     WaitConsoleKey();  // the run never began: a design file is left as it was
     return status;
   }
-  if (!designPath.empty()) status = KeepDesign("torvane", designPath);
+  if (!designPath.empty()) status = KeepDesign("torvane", designPath, start);
   return status;
 }

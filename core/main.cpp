@@ -17,7 +17,14 @@
 const char kMakerWeb[] = "http://www.torvane.example";
 const char kMakerMail[] = "team@torvane.example";
 
+namespace {
+bool Ready = false;
+}  // namespace
+
+bool ModelReady() { return Ready; }
+
 int TorvaneMain(const Design* Start) {
+  Ready = false;
   registerbgifont(gothic_font);
   registerbgifont(small_font);
   registerbgidriver(EGAVGA_driver);
@@ -37,6 +44,7 @@ int TorvaneMain(const Design* Start) {
     PutDesign(*Start);
   else
     InitDataStruc();
+  Ready = true;
 
   int16_t NextPhase = 1;
   int (*const phases[])() = {RecElementDesign, DataStrucDesign, ModuleDesign, ScrDesign, DesignSummary};

@@ -103,6 +103,24 @@ TEST_F(Cli, ARunStartsFromItsDesignAndWritesItBackUnchanged) {
   EXPECT_EQ(ReadFile("new.json"), ModelToJson());
 }
 
+TEST_F(Cli, ARunEndedOnTheCheckPanelWritesItsDesignBackAsItWas) {
+  CopyShippedData();
+  ASSERT_EQ(Shell(kHeadless + " -k " + Quoted(Typical()) + " class.json").status, 0);
+  const std::string design = ReadFile("class.json");
+  struct stat before;
+  ASSERT_EQ(stat("class.json", &before), 0);
+  const Ran r = Shell(kHeadless + " -k '' class.json");  // like a window closed before any phase
+  EXPECT_EQ(r.status, 3) << r.err;
+  struct stat after;
+  ASSERT_EQ(stat("class.json", &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "written back";
+  EXPECT_EQ(ReadFile("class.json"), design);
+  // Without a design file yet, such a run leaves the defaults.
+  ASSERT_EQ(Shell(kHeadless + " -k '' new.json").status, 3);
+  InitDataStruc();
+  EXPECT_EQ(ReadFile("new.json"), ModelToJson());
+}
+
 struct WayOut {
   const char* what;
   const char* keys;  // after Age was added in the first phase
