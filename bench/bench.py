@@ -116,6 +116,33 @@ def bench_generate(build, quick):
         print("generation benchmark failed: %s" % p.stderr.strip(), flush=True)
 
 
+def headless_peak_mb(build, script_path, cwd):
+    """The runner's own peak resident size, measured by bench_peak_rss (a child of Python would also
+    count this Python process, which it was a copy of until its exec)."""
+    p = subprocess.run([os.path.join(build, "bench", "bench_peak_rss"), os.path.join(build, "torvane-headless"),
+                        "-f", script_path], cwd=cwd, capture_output=True, text=True)
+    lines = p.stdout.strip().splitlines()
+    return (int(lines[-1]) / 1024.0 if lines else 0.0), p.returncode
+
+
+def bench_script_memory(build, quick):
+    keys = 10000 if quick else 1000000
+    d = data_folder()
+    peaks = []
+    for n in (10, keys):
+        path = os.path.join(d, "keys-%d.txt" % n)
+        with open(path, "w") as f:
+            f.write("<Enter>" + "<Down>" * n + "<Esc>")
+        peak, code = headless_peak_mb(build, path, d)
+        if code != 0:
+            shutil.rmtree(d)
+            return print("script memory: the runner ended with status %d" % code, flush=True)
+        peaks.append(peak)
+    shutil.rmtree(d)
+    report("script memory", peaks[1] - peaks[0], "MB", 10, True,
+           "peak resident size with %d keys less that with 10 (%.1f against %.1f MB)" % (keys, peaks[1], peaks[0]))
+
+
 # ---------------------------------------------------------------------------------------------- window
 
 class Display:
@@ -368,6 +395,7 @@ def main():
 def run_all(build, quick):
     bench_headless(build, quick)
     bench_generate(build, quick)
+    bench_script_memory(build, quick)
     if not (shutil.which("Xvfb") and shutil.which("xdotool")):
         return print("window benchmarks: skipped, Xvfb or xdotool is missing", flush=True)
     display = Display()

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +23,8 @@
 
 #include <SDL.h>
 
+#include "core/model_json.h"
+#include "core/struc.h"
 #include "gui/backend_sdl.h"
 #include "gui/graphics.h"
 #include "gui/palette.h"
@@ -443,9 +447,11 @@ TEST(WindowProgram, WithoutDisplayReportsGraphicsErrorAndEndsWithStatus1) {
 
 class WindowProgramTest : public WindowTest {
  protected:
-  void Launch() {
+  void Launch(const std::vector<std::string>& args = {}) {
     const auto env = EnvWith({{"DISPLAY", Dpy().c_str()}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"}});
-    child_ = Start({TORVANE_WINDOW}, env, dir_, -1, true);
+    std::vector<std::string> argv = {TORVANE_WINDOW};
+    argv.insert(argv.end(), args.begin(), args.end());
+    child_ = Start(argv, env, dir_, -1, true);
     ASSERT_GT(child_.pid, 0);
     win_ = FindWindow(x_, Dpy(), child_.pid);
     ASSERT_NE(win_, 0u) << "no window titled \"" << kTitle << "\" appeared";
@@ -525,6 +531,22 @@ TEST_F(WindowProgramTest, ClosingTheWindowEndsTheProgramAtOnceWritingNothing) {
     SendClose(x_, win_);
     ExpectCleanEnd();
   }
+}
+
+TEST_F(WindowProgramTest, ClosingTheWindowStillWritesTheDesignBack) {
+  Launch({"class.json"});
+  Xdo("key Escape");  // past the check panel, into the first phase
+  SendClose(x_, win_);
+  const std::string out = ReadAll(child_.out);
+  int status = 0;
+  ASSERT_TRUE(WaitEnd(child_, kPatienceMs, &status)) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"class.json"});
+  std::ifstream saved(dir_ + "/class.json", std::ios::binary);
+  const std::string design((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  InitDataStruc();
+  EXPECT_EQ(design, ModelToJson());
 }
 
 // --- the backend in this process -----------------------------------------------------------------
