@@ -7,7 +7,7 @@
 #include "core/datafile.h"
 
 namespace {
-constexpr std::size_t kReadSize = 1 << 20;
+constexpr std::size_t kReadSize = 1 << 16;
 constexpr std::size_t kDumpSize = 80;
 }  // namespace
 
@@ -76,14 +76,7 @@ bool TemplateIn::CopyRun(TmpOut& Out, bool WatchLineEnd) {
     if (pos_ == end_ && !Fill()) return LineEnd;
     const unsigned char* from = data_ + pos_;
     const std::size_t avail = end_ - pos_;
-    // Runs between commands are often a few bytes: look at those directly before asking memchr.
-    std::size_t n = 0;
-    const std::size_t near = std::min<std::size_t>(avail, 16);
-    while (n < near && from[n] != kStx) ++n;
-    if (n == near && n < avail) {
-      const void* stx = std::memchr(from + n, kStx, avail - n);
-      n = stx ? static_cast<std::size_t>(static_cast<const unsigned char*>(stx) - from) : avail;
-    }
+    const std::size_t n = FindByte(from, avail, kStx);
     Out.Write(from, n);
     if (WatchLineEnd && !LineEnd) LineEnd = std::memchr(from, '\n', n) != nullptr;
     pos_ += n;
@@ -91,7 +84,13 @@ bool TemplateIn::CopyRun(TmpOut& Out, bool WatchLineEnd) {
   }
 }
 
-bool TemplateIn::DropLine() {
+int TemplateIn::NextCommandAcrossBlocks(TmpOut& Out) {
+  CopyRun(Out);
+  if (Get() == kEnd) return kEnd;  // else the STX
+  return Get();
+}
+
+bool TemplateIn::DropLineAcrossBlocks() {
   for (std::size_t left = kDumpSize - 1; left > 0;) {
     if (pos_ == end_ && !Fill()) return false;
     const std::size_t n = std::min(left, end_ - pos_);
@@ -106,23 +105,27 @@ bool TemplateIn::DropLine() {
   return false;
 }
 
-TmpOut::TmpOut(const char* name) : f_(OpenDataFile(name, "wb")) {
-  if (f_ == nullptr) return;
-  std::setvbuf(f_, nullptr, _IONBF, 0);
-  buf_.reset(new unsigned char[kCapacity]);
+namespace {
+// An existing intermediate file of the name in another letter case is the one replaced.
+std::string OutputName(const char* name) {
+  const std::string onDisk = FindDataFile(name);
+  return onDisk.empty() ? name : onDisk;
+}
+}  // namespace
+
+TmpOut::TmpOut(const char* name) : out_(OutputName(name)) {
+  if (out_.IsOpen()) buf_.reset(new unsigned char[kCapacity]);
 }
 
-TmpOut::~TmpOut() { Close(); }
-
 void TmpOut::Flush() {
-  if (len_ > 0 && std::fwrite(buf_.get(), 1, len_, f_) != len_) failed_ = true;
+  if (len_ > 0) out_.Write(buf_.get(), len_);
   len_ = 0;
 }
 
 void TmpOut::WriteLarge(const void* data, std::size_t n) {
   Flush();
   if (n >= kCapacity / 2) {
-    if (std::fwrite(data, 1, n, f_) != n) failed_ = true;
+    out_.Write(data, n);
     return;
   }
   std::memcpy(buf_.get(), data, n);
@@ -143,10 +146,8 @@ void TmpOut::WriteNumber(int n) {
 }
 
 bool TmpOut::Close() {
-  if (f_ == nullptr) return false;
+  if (!out_.IsOpen() || closed_) return false;
+  closed_ = true;
   Flush();
-  const bool ok = !failed_ && std::ferror(f_) == 0;
-  const bool closed = std::fclose(f_) == 0;
-  f_ = nullptr;
-  return ok && closed;
+  return out_.Commit();
 }

@@ -117,7 +117,6 @@ struct ImageHeader {
 
 Framebuffer& Screen() { return g_screen; }
 void SetBackend(Backend* b) { g_backend = b; }
-Backend* CurrentBackend() { return g_backend; }
 
 int registerbgifont(const void* font) {
   if (font == gothic_font) return GOTHIC_FONT;
@@ -140,6 +139,8 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
   if (graphdriver) *graphdriver = VGA;
   if (graphmode) *graphmode = VGAHI;
 }
+
+const char* GraphicsFailureDetail() { return g_backend ? g_backend->OpenError() : nullptr; }
 
 int graphresult() {
   int r = g_state.result;

@@ -5,27 +5,13 @@
 #include "codegen/code.h"
 #include "core/struc.h"
 #include "gui/graphics.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 constexpr char kStx = '\x02';
 
 class CodegenGenerate : public ScreenTest {
  protected:
-  static bool TextDraws() {
-    static const bool draws = [] {
-      static Framebuffer saved;
-      saved = Screen();
-      setcolor(15);
-      outtextxy(0, 0, "M");
-      bool any = false;
-      for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) any = any || Screen().px[y][x] == 15;
-      Screen() = saved;
-      return any;
-    }();
-    return draws;
-  }
   void SetUp() override {
     ScreenTest::SetUp();
     InitDataStruc();
@@ -46,10 +32,8 @@ class CodegenGenerate : public ScreenTest {
     EXPECT_EQ(Px(485, 275), 0) << "drop shadow";
     EXPECT_EQ(backend().NowMs(), 1500u);
   }
-  // True when the text row at y 240 holds white pixels between x1 and x2 and none outside them. Until
-  // the text layer draws, only its absence outside the span is checked.
+  // True when the text row at y 240 holds white pixels between x1 and x2 and none outside them.
   bool TextSpans(int x1, int x2) {
-    if (!TextDraws()) return true;
     bool inside = false, outside = false;
     for (int y = 240; y < 248; ++y)
       for (int x = 182; x < 478; ++x)
@@ -80,7 +64,34 @@ TEST_F(CodegenGenerate, SourceIsTheThreePartsJoined) {
   EXPECT_EQ(ReadFile("ProgMod.tmp"), "mod\n");
   EXPECT_EQ(ReadFile("Menus.tmp"), "menu A Skeleton Program\n");
   EXPECT_EQ(ReadFile("ABC.Pas"), "decl VariableName\nmod\nmenu A Skeleton Program\n");
-  EXPECT_FALSE(FileExists("ABC.Pas.new~"));
+  for (const std::string& f : FilesIn(".")) EXPECT_NE(f.back(), '~') << f << ": a temporary file is left";
+}
+
+TEST_F(CodegenGenerate, NothingToJoinIsAFailureAndWritesNothing) {
+  // No template and no intermediate file: there is no program to write, so no success is shown and
+  // no source (an older one stays as it was).
+  struct Case {
+    const char* what;
+    const char* old;  // an older source, or nullptr for none
+  };
+  const Case cases[] = {{"no older source", nullptr}, {"older source stays", "old source"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove("NONE.Pas");
+    if (c.old) WriteFile("NONE.Pas", c.old);
+    Name("NONE.Pas");
+    EXPECT_FALSE(CodeBinding());
+    Fill(0);
+    const uint64_t before = backend().NowMs();
+    GenerateCode();
+    EXPECT_EQ(backend().NowMs() - before, 1500u);
+    EXPECT_EQ(Px(190, 225), 4);
+    EXPECT_TRUE(TextSpans(226, 226 + 26 * 8)) << "Cannot write source file !";
+    EXPECT_EQ(FilesIn("."), c.old ? std::vector<std::string>{"NONE.Pas"} : std::vector<std::string>{});
+    if (c.old) {
+      EXPECT_EQ(ReadFile("NONE.Pas"), c.old);
+    }
+  }
 }
 
 TEST_F(CodegenGenerate, BindingJoinsWhatIsThere) {
@@ -95,7 +106,7 @@ TEST_F(CodegenGenerate, BindingJoinsWhatIsThere) {
   const Case cases[] = {
       {"last line without a line end runs on", "part one", "two\nlast", "three", "part onetwo\nlastthree"},
       {"missing module part is left out", "decl\n", nullptr, "menu\n", "decl\nmenu\n"},
-      {"no parts at all give an empty source", nullptr, nullptr, nullptr, ""},
+      {"empty parts give an empty source", "", "", "", ""},
       {"long lines pass whole", kLong.c_str(), "", "\n", nullptr},
   };
   for (const Case& c : cases) {
@@ -145,7 +156,6 @@ TEST_F(CodegenGenerate, UnwritableSourceShowsFailureAndKeepsTheOldFile) {
   };
   const Case cases[] = {
       {"name with a path in it", "sub/X.Pas", nullptr},
-      {"temporary file cannot be created", "OLD.Pas", "OLD.Pas.new~"},
       {"intermediate file cannot be created", "OLD.Pas", "Menus.tmp"},
       {"source name is a folder", "DIR.Pas", "DIR.Pas"},
   };
@@ -168,7 +178,7 @@ TEST_F(CodegenGenerate, UnwritableSourceShowsFailureAndKeepsTheOldFile) {
     EXPECT_TRUE(TextSpans(226, 226 + 26 * 8)) << "Cannot write source file !";
     EXPECT_EQ(ReadFile("OLD.Pas"), "old source");
     EXPECT_FALSE(FileExists("sub/X.Pas"));
-    EXPECT_FALSE(FileExists("DIR.Pas.new~")) << "the temporary file is removed";
+    for (const std::string& f : FilesIn(".")) EXPECT_NE(f.back(), '~') << f << ": a temporary file is left";
     if (c.blocker) rmdir(c.blocker);
   }
 }

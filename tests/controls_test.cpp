@@ -6,9 +6,8 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
-#include "tests/font_probe.h"
-#include "tests/harness.h"
-#include "tests/pixel_maps.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/pixel_maps.h"
 
 namespace {
 using Controls = ScreenTest;
@@ -66,7 +65,6 @@ TEST_F(Controls, ReadStrBlinks80MsShownAnd80MsHidden) {
     bool shown;
   };
   const Step steps[] = {{1, 80, false}, {80, 80, false}, {81, 160, true}, {240, 240, false}, {300, 320, true}};
-  const bool font = FontDraws();
   for (const Step& s : steps) {
     Fill(1);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
@@ -74,7 +72,6 @@ TEST_F(Controls, ReadStrBlinks80MsShownAnd80MsHidden) {
     Keys("<wait " + std::to_string(s.waitMs) + ">");
     EXPECT_THROW(ReadSTR(200, 200, "ab", 5), ProgramEnd);
     EXPECT_EQ(backend().NowMs() - start, s.at) << s.waitMs;
-    if (!font) continue;
     const auto shot = Grid(190, 198, 240, 210);
     Fill(1);
     setcolor(15);
@@ -85,7 +82,6 @@ TEST_F(Controls, ReadStrBlinks80MsShownAnd80MsHidden) {
 }
 
 TEST_F(Controls, ReadStrCursorAndTextColourFollowTheField) {
-  REQUIRE_FONT();
   struct Look {
     int field;  // colour under (strX - 1, strY)
     const char* initial;
@@ -117,6 +113,37 @@ TEST_F(Controls, ReadStrCursorAndTextColourFollowTheField) {
     outtextxy(388, 373, l.text.c_str());
     outtextxy(l.cursorX, 373, l.cursor);
     EXPECT_EQ(shot, Grid(370, 365, 460, 385)) << l.initial << " + " << l.keys << " on " << l.field;
+  }
+}
+
+TEST_F(Controls, ReadStrLeavesTheKeptTextWholeInTheField) {
+  // When the edit ends the field shows exactly the returned text: descenders under a hidden "_" are
+  // whole, and after Esc the text given up is gone.
+  struct Kept {
+    int field;
+    const char* initial;
+    int MaxCh;
+    const char* keys;
+    const char* shown;
+  };
+  const Kept cases[] = {
+      {7, "", 2, "gy<wait 400><Enter>", "gy"},  // full field: "_" blinked on the y
+      {1, "Ag", 2, "<wait 400><Enter>", "Ag"},
+      {0, "quip", 4, "<wait 170>x<Enter>", "quip"},
+      {7, "ab", 5, "cd<Esc>", "ab"},
+      {1, "abc", 5, "<Backspace><Backspace>x<Esc>", "abc"},
+      {0, "", 3, "jpg<wait 400><Esc>", ""},
+  };
+  for (const Kept& c : cases) {
+    Fill(c.field);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+    Keys(c.keys);
+    EXPECT_EQ(ReadSTR(100, 100, c.initial, c.MaxCh), c.shown) << c.initial << " + " << c.keys;
+    const auto shot = Grid(90, 95, 160, 112);
+    Fill(c.field);
+    setcolor(c.field < 7 ? 15 : 0);
+    outtextxy(100, 100, c.shown);
+    EXPECT_EQ(shot, Grid(90, 95, 160, 112)) << c.initial << " + " << c.keys;
   }
 }
 
@@ -194,7 +221,6 @@ std::vector<std::string> GreyWith(ScreenTest& t, int x1, int y1, int x2, int y2,
 }  // namespace
 
 TEST_F(Controls, ComboBoxArrowsAndShownOption) {
-  REQUIRE_FONT();
   const char* const opts[] = {"String", "Char", "Integer", "Byte", "Real", "Boolean", "Word"};
   struct Look {
     int cnt;
@@ -227,7 +253,7 @@ TEST_F(Controls, ComboBoxArrowsAndShownOption) {
 }
 
 TEST_F(Controls, OptBoxDotOnTheButtonMap) {
-  Map dotted = OnBackground(kOpt, '5');
+  Map dotted = OnBackground(kOptMap, '5');
   for (int x = 2; x <= 5; ++x) dotted[3][x] = dotted[4][x] = '0';
   for (int x = 3; x <= 4; ++x) dotted[2][x] = dotted[5][x] = '0';
   Fill(5);
@@ -238,7 +264,7 @@ TEST_F(Controls, OptBoxDotOnTheButtonMap) {
   for (int checked : {0, 2, -1}) {
     OptBox(50, 60, 1);
     OptBox(50, 60, checked);
-    EXPECT_EQ(Grid(50, 60, 57, 67), OnBackground(kOpt, '5')) << checked;
+    EXPECT_EQ(Grid(50, 60, 57, 67), OnBackground(kOptMap, '5')) << checked;
   }
 }
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
 
 namespace {
@@ -35,7 +35,7 @@ class PascalPrograms : public ScreenTest {
     return out;
   }
   std::string In(const std::string& name, const std::string& file) {
-    return pascal::Slurp(dir_ + "/" + name + "/" + file);
+    return ReadFile(dir_ + "/" + name + "/" + file);
   }
 };
 
@@ -58,9 +58,9 @@ TEST_F(PascalPrograms, OverviewTypicalRun) {
   d.fields = {{"Name", "String", "Student Name", 20}, {"Age", "Integer", "Age"}};
   const std::string src = Generate(d, "STUDENT");
   const std::string dir = dir_ + "/STUDENT/";
-  const std::string source = pascal::Slurp(src);
-  EXPECT_EQ(source, pascal::Slurp(dir + "Declare.tmp") + pascal::Slurp(dir + "ProgMod.tmp") +
-                        pascal::Slurp(dir + "Menus.tmp"));
+  const std::string source = ReadFile(src);
+  EXPECT_EQ(source, ReadFile(dir + "Declare.tmp") + ReadFile(dir + "ProgMod.tmp") +
+                        ReadFile(dir + "Menus.tmp"));
   // The opening comment tells what was designed.
   const std::string head = source.substr(0, source.find('}'));
   for (const char* s : {"Name : String[20]   (the search key)", "Age : Integer\n", "an array of 50 records"})
@@ -86,7 +86,7 @@ TEST_F(PascalPrograms, OverviewTypicalRun) {
   EXPECT_FALSE(Has(out, "Modify"));
   EXPECT_EQ(pascal::TableRows(out),
             (Rows{{"1", "Smith", "23"}, {"2", "Jones", "40"}, {"1", "Smith", "23"}}));
-  EXPECT_TRUE(pascal::Exists(dir + "STUDENT.dat")) << "the data file is named after the program";
+  EXPECT_TRUE(FileExists(dir + "STUDENT.dat")) << "the data file is named after the program";
 
   const std::string again = Run("STUDENT", std::string("2\n") + kKey + "4");
   EXPECT_TRUE(Has(again, "1 record in all")) << again;
@@ -139,7 +139,7 @@ TEST_F(PascalPrograms, EveryDataStructureKeepsItsRecords) {
     EXPECT_EQ(pascal::TableRows(report), (Rows{{"1", "Yes", "A", "19", "123456", "2.5", "O'Brien", "2024"},
                                                {"2", "No", "B", "22", "-7", "3", "Smithers", "1999"},
                                                {"3", "Yes", "C", "21", "0", "-0.125", "Jones", "2000"}}));
-    EXPECT_FALSE(pascal::Exists(dir_ + "/" + name + "/" + name + ".txt.new"));
+    EXPECT_FALSE(FileExists(dir_ + "/" + name + "/" + name + ".txt.new"));
 
     const std::string again = Run(name, std::string("2\n") + kKey + "7");
     EXPECT_EQ(pascal::TableRows(again), (Rows{{"1", "Yes", "A", "19", "123456", "2.5", "O'Brien", "2024"},
@@ -178,7 +178,7 @@ TEST_F(PascalPrograms, StringFieldsHaveTheirLength) {
   d.modules = "AV";  // 1 Add New, 2 View, 3 Quit
   d.fields = {{"Code", "String", "Code", 5}, {"Note", "String", "Note", 0}, {"Long", "String", "Long", 300}};
   const std::string src = Generate(d, "LEN");
-  const std::string source = pascal::Slurp(src);
+  const std::string source = ReadFile(src);
   for (const char* s : {"&Code : String[5];", "&Note : String[30];", "&Long : String[255];"})
     EXPECT_TRUE(Has(source, s)) << s;
   ASSERT_TRUE(Compile({src}));

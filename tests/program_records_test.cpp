@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
 
 namespace {
@@ -61,7 +61,7 @@ class ProgramRecords : public ScreenTest {
   // The data file of the first design, holding three records.
   std::string FirstFile() {
     Run("first", "1Ann\n20\n2.5\n" + std::string(kKey) + "1Bob\n31\n3\n" + kKey + "1Cy\n42\n-1.25\n" + kKey + "3");
-    return pascal::Slurp(Folder("first") + "/STUDENT.dat");
+    return ReadFile(Folder("first") + "/STUDENT.dat");
   }
 };
 
@@ -110,7 +110,7 @@ TEST_F(ProgramRecords, ARedesignConvertsByFieldNameOrKeepsTheFileAside) {
   ASSERT_TRUE(Has(original, "Ann")) << original;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    pascal::Spit(Folder(c.name) + "/STUDENT.dat", original);
+    WriteFile(Folder(c.name) + "/STUDENT.dat", original);
     const std::string out = Run(c.name, kViewAll);
     for (const char* m : {converted, unfit, "holds more records than fit"})
       EXPECT_EQ(Has(out, m), c.message != nullptr && Has(c.message, m)) << m << "\n" << out;
@@ -120,7 +120,7 @@ TEST_F(ProgramRecords, ARedesignConvertsByFieldNameOrKeepsTheFileAside) {
     EXPECT_EQ(pascal::TableRows(out), c.rows) << out;
     if (c.aside) {
       EXPECT_TRUE(Has(out, std::string("The file has been kept as ") + c.aside)) << out;
-      EXPECT_EQ(pascal::Slurp(Folder(c.name) + "/" + c.aside), original) << "kept whole";
+      EXPECT_EQ(ReadFile(Folder(c.name) + "/" + c.aside), original) << "kept whole";
     }
     // Started again, the program finds the file in its own layout, the same records in it.
     const std::string again = Run(c.name, kViewAll);
@@ -153,14 +153,14 @@ TEST_F(ProgramRecords, DamagedAndForeignFilesAreKeptAsideAndWholeRecordsKept) {
     SCOPED_TRACE(c.what);
     const std::string folder = Folder("other");
     for (const char* f : {"STUDENT.dat", "STUDENT.bad", "STUDENT.old"}) std::remove((folder + "/" + f).c_str());
-    pascal::Spit(folder + "/STUDENT.dat", c.file);
+    WriteFile(folder + "/STUDENT.dat", c.file);
     const std::string out = Run("other", kViewAll);
     if (c.message) {
       EXPECT_TRUE(Has(out, c.message)) << out;
       EXPECT_TRUE(Has(out, "The file has been kept as STUDENT.bad.")) << out;
-      EXPECT_EQ(pascal::Slurp(folder + "/STUDENT.bad"), c.file) << "kept as it was";
+      EXPECT_EQ(ReadFile(folder + "/STUDENT.bad"), c.file) << "kept as it was";
     } else {
-      EXPECT_FALSE(pascal::Exists(folder + "/STUDENT.bad"));
+      EXPECT_FALSE(FileExists(folder + "/STUDENT.bad"));
     }
     EXPECT_EQ(pascal::TableRows(out).size(), c.records) << out;
     const std::string again = Run("other", "1Dee\n5\n0\n" + std::string(kKey) + kViewAll);
@@ -168,10 +168,10 @@ TEST_F(ProgramRecords, DamagedAndForeignFilesAreKeptAsideAndWholeRecordsKept) {
     EXPECT_EQ(pascal::TableRows(again).size(), c.records + 1) << again;
   }
   // A file kept aside is never written over: the next one goes beside it.
-  pascal::Spit(Folder("other") + "/STUDENT.dat", "more garbage");
+  WriteFile(Folder("other") + "/STUDENT.dat", "more garbage");
   const std::string out = Run("other", kViewAll);
   EXPECT_TRUE(Has(out, "The file has been kept as STUDENT.bad2.")) << out;
-  EXPECT_EQ(pascal::Slurp(Folder("other") + "/STUDENT.bad2"), "more garbage");
+  EXPECT_EQ(ReadFile(Folder("other") + "/STUDENT.bad2"), "more garbage");
 }
 
 TEST_F(ProgramRecords, ADataFileThatIsNoOrdinaryFileIsRefused) {
@@ -208,11 +208,11 @@ TEST_F(ProgramRecords, ASecondCopyInTheSameFolderIsRefused) {
   const std::string add = "1Ann\n20\n2.5\n ";
   ASSERT_EQ(write(in[1], add.data(), add.size()), static_cast<ssize_t>(add.size()));
   // Once the first copy has saved its record, it holds the lock.
-  for (int i = 0; i < 3000 && !Has(pascal::Slurp(folder + "/first.log"), "Record 1 has been added"); ++i) {
+  for (int i = 0; i < 3000 && !Has(ReadFile(folder + "/first.log"), "Record 1 has been added"); ++i) {
     const timespec wait = {0, 10 * 1000 * 1000};
     nanosleep(&wait, nullptr);
   }
-  ASSERT_TRUE(Has(pascal::Slurp(folder + "/first.log"), "Record 1 has been added"));
+  ASSERT_TRUE(Has(ReadFile(folder + "/first.log"), "Record 1 has been added"));
   const std::string second = Run("two", "1Bob\n31\n3\n" + std::string(kKey) + "3", 1);
   EXPECT_TRUE(Has(second, "Another copy of this program is using STUDENT.dat:")) << second;
   EXPECT_TRUE(Has(second, "only one copy at a time can keep the records.")) << second;

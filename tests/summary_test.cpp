@@ -7,8 +7,8 @@
 #include "gui/graphics.h"
 #include "phases/last.h"
 #include "phases/last_internal.h"
-#include "tests/harness.h"
-#include "tests/summary_probe.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/summary_probe.h"
 
 namespace {
 using Summary = ScreenTest;
@@ -168,6 +168,31 @@ TEST_F(Summary, FileNameRules) {
     EXPECT_EQ(std::memcmp(Opt, flags, sizeof Opt), 0) << c.keys;
     EXPECT_EQ(std::memcmp(EleLst, elements, sizeof elements), 0) << c.keys;
     EXPECT_EQ(backend().PendingKeys(), 0u) << c.keys;
+  }
+}
+
+TEST_F(Summary, ReopenedPhaseStartsUnderAClearTop) {
+  // The black fill before a phase starts at y 45: the title above it must not reach into the work area.
+  for (int p = 0; p < 4; ++p) {
+    InitDataStruc();
+    Fill(0);
+    Keys(std::string(kGoTo[p]) + "<Enter>");
+    EXPECT_EQ(RunSummaryUntilKeysRunOut(), -1);
+    EXPECT_TRUE(AllOf(29, 30, 601, 44, 0)) << "phase of option " << p;
+  }
+}
+
+TEST_F(Summary, LoweredTabLabelsEndAboveTheBarUnderThem) {
+  // A lowered tab's label is drawn at y 155 and the black bar over the panel's top comes at y 163.
+  const char* const labels[] = {"Record Element Design", "Function Implant", "Data Structure Design",
+                                "Main Menu Design", "gjpqy"};
+  for (const char* label : labels) {
+    Fill(7);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setcolor(0);
+    outtextxy(44, 155, label);
+    EXPECT_TRUE(AllOf(0, 163, 639, 479, 7)) << label;
+    EXPECT_FALSE(AllOf(0, 155, 639, 162, 7)) << label;
   }
 }
 

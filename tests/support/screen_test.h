@@ -1,0 +1,59 @@
+// The screen test fixture: the headless backend in-process, a fresh screen and model, pixel and grid checks.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "gui/backend_headless.h"
+#include "gui/framebuffer.h"
+#include "tests/support/files.h"
+
+// Each test gets a black screen on a headless backend with no keys, a zeroed design model and its
+// own empty folder under the build folder as the current folder.
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Queues keys in the key script language.
+  void Keys(const std::string& script) {
+    std::string error;
+    if (!backend_.Feed(script, &error)) ADD_FAILURE() << "bad key script: " << error;
+  }
+  HeadlessBackend& backend() { return backend_; }
+  int Px(int x, int y) const { return Screen().px[y][x]; }
+  // Fills the whole screen with one colour.
+  void Fill(int colour);
+  // The rectangle (x1, y1)-(x2, y2) inclusive as rows of hex digits, one character per pixel.
+  std::vector<std::string> Grid(int x1, int y1, int x2, int y2) const;
+  // True when every pixel of the inclusive rectangle has colour c.
+  bool AllOf(int x1, int y1, int x2, int y2, int c) const;
+  // Writes the screen to NAME.png in the test's output folder (TORVANE_SHOTS, else the test's own folder).
+  void Snap(const std::string& name) const;
+  // Compares the screen with tests/golden/NAME.png; on a difference writes NAME.actual.png into
+  // TORVANE_SHOTS, else into golden-failures/ of the tests' build folder.
+  ::testing::AssertionResult MatchesGolden(const std::string& name) const;
+
+  std::string dir_;    // the test's own current folder
+  std::string saved_;  // the folder to return to
+ private:
+  HeadlessBackend backend_;
+};
+
+// A design phase started on the default design and driven by a key script.
+class PhaseTest : public ScreenTest {
+ protected:
+  void SetUp() override;
+  // Runs phase on the script; -1 when it asked for more keys than the script holds.
+  int RunPhase(int (*phase)(), const std::string& script);
+};
+
+// Names parameterized cases after their `what` text: letters and digits stay, the rest become '_'.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string n;
+  for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+}
