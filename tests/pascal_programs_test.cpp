@@ -225,3 +225,24 @@ TEST_F(PascalPrograms, TablesFitTheTerminalAndPageByItsHeight) {
   EXPECT_TRUE(Has(report, "In all: 70 records.")) << report;
 }
 }  // namespace
+
+namespace {
+TEST_F(PascalPrograms, TenFieldsAllAskedShownAndKept) {
+  Design d;
+  d.modules = "AV";  // 1 Add New, 2 View, 3 Quit
+  const char* names[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
+  for (const char* n : names) d.fields.push_back({n, "Word", n});
+  d.key = 9;
+  const std::string src = Generate(d, "TEN");
+  ASSERT_TRUE(Compile({src}));
+  std::string add = "1";
+  for (int i = 1; i <= 10; ++i) add += std::to_string(i * 11) + "\n";
+  const std::string out = Run("TEN", add + kKey + "2\n" + kKey + "2110\n" + kKey + "3");
+  EXPECT_TRUE(Has(out, "  F10 : 110\n")) << out;
+  EXPECT_TRUE(Has(out, "No.   F1    F2    F3    F4    F5    F6    F7    F8    F9    F10\n")) << out;
+  EXPECT_TRUE(Has(out, "F10 to look for (Enter lists all) :")) << out;
+  const std::vector<std::string> row = {"1", "11", "22", "33", "44", "55", "66", "77", "88", "99", "110"};
+  EXPECT_EQ(pascal::TableRows(out), (Rows{row, row})) << out;
+  EXPECT_TRUE(Has(In("TEN", "TEN.dat"), "F10:Word:0\n+\t11\t22\t33\t44\t55\t66\t77\t88\t99\t110\n"));
+}
+}  // namespace
