@@ -84,6 +84,20 @@ bool TemplateIn::CopyRun(TmpOut& Out, bool WatchLineEnd) {
   }
 }
 
+int TemplateIn::SkipToCommand(std::string* Keep) {
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return kEnd;
+    const std::size_t avail = end_ - pos_;
+    const std::size_t n = FindByte(data_ + pos_, avail, kStx);
+    if (Keep != nullptr) Keep->append(reinterpret_cast<const char*>(data_ + pos_), n);
+    pos_ += n;
+    if (n < avail) {
+      ++pos_;
+      return Get();
+    }
+  }
+}
+
 int TemplateIn::NextCommandAcrossBlocks(TmpOut& Out) {
   CopyRun(Out);
   if (Get() == kEnd) return kEnd;  // else the STX

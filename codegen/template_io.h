@@ -53,6 +53,9 @@ class TemplateIn {
   // Copies the plain text up to the next STX, then reads that STX and the command byte behind it,
   // which it returns; kEnd when the template ends first.
   int NextCommand(TmpOut& Out);
+  // Passes over the plain text up to the next STX (appending it to Keep when given), then reads that
+  // STX and returns the command byte behind it; kEnd when the template ends first.
+  int SkipToCommand(std::string* Keep = nullptr);
   // Copies the plain text up to the next STX (left unread) or the end of the template. With
   // WatchLineEnd, tells whether the text copied held a line end (else the result means nothing).
   bool CopyRun(TmpOut& Out, bool WatchLineEnd = false);
