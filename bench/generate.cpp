@@ -2,7 +2,7 @@
 //   bench_generate [MEGABYTES] [--quick] [--data DIR] [NAME...]
 // Default 64 MB and every generator; NAME picks generators by a part of their name. Two kinds of
 // template: dense ones (a command every 30 to 40 bytes) and, with --data, the templates of DIR repeated,
-// their end command moved to the very end. Runs in a fresh folder under /tmp.
+// their end command moved to the very end. Runs in a fresh folder under $TMPDIR, else /tmp.
 // Exit status 1 when a figure misses its limit (never with --quick, which only shows that it runs).
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -160,8 +160,9 @@ int main(int argc, char** argv) {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd) != nullptr) data = std::string(cwd) + "/" + data;
   }
-  char dir[] = "/tmp/torvane-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 2;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/torvane-bench-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) return 2;
 
   InitDataStruc();  // the default design: single linked list, Add New, View and Delete
   const std::size_t bytes = mb << 20;
@@ -194,6 +195,6 @@ int main(int argc, char** argv) {
     }
   }
   for (const char* name : {"copy.tmp", "Declare.res", "Module.res", "Menus.res"}) unlink(name);
-  if (chdir("/") == 0) rmdir(dir);
+  if (chdir("/") == 0) rmdir(dir.c_str());
   return missed && !quick ? 1 : 0;
 }

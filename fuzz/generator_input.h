@@ -91,13 +91,22 @@ inline Setup ModelFromBytes(const uint8_t* data, std::size_t size) {
   return Setup{(mode & 0x18) == 0x18, (mode & 0x20) != 0, r.Rest()};
 }
 
-// A private empty folder as the current folder, made once per fuzzing process.
+// A private empty folder as the current folder, made once per fuzzing process under $TMPDIR (else
+// /tmp) and removed with what the generators left in it when the process ends.
 inline void EnterWorkFolder() {
-  static bool done = false;
-  if (done) return;
-  char tmpl[] = "/tmp/torvane-fuzz-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) std::abort();
-  done = true;
+  static std::string dir;
+  if (!dir.empty()) return;
+  const char* tmp = std::getenv("TMPDIR");
+  dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/torvane-fuzz-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
+  std::atexit([] {
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') unlink((dir + "/" + e->d_name).c_str());
+      closedir(d);
+    }
+    if (chdir("/") == 0) rmdir(dir.c_str());
+  });
 }
 
 inline void WriteFile(const char* name, const std::string& s) {
