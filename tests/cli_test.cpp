@@ -10,7 +10,9 @@
 
 #include "core/design_file.h"
 #include "gui/png_io.h"
-#include "tests/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 struct Ran {
