@@ -13,6 +13,8 @@
 
 constexpr int kStx = 0x02;
 constexpr int kEnd = -1;  // what Get returns at the end of the template
+// The most bytes one dropped line takes (the generators' DUMP buffer holds 80 with its terminator).
+constexpr std::size_t kDropMax = 79;
 
 #if defined(__SSE2__)
 // A mask of the places among the 16 bytes at p that hold B.
@@ -62,7 +64,6 @@ class TemplateIn {
   // Drops the rest of a line: up to and including the next line end, at most 79 bytes (DUMP). True
   // when it stopped behind a line end.
   bool DropLine() {
-    constexpr std::size_t kDropMax = 79;
     if (end_ - pos_ > kDropMax) {
       const std::size_t n = FindByte(data_ + pos_, kDropMax, '\n');
       pos_ += n < kDropMax ? n + 1 : kDropMax;
