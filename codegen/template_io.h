@@ -1,5 +1,6 @@
 // Buffered template reading and intermediate-file writing shared by the three generators.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,18 @@ inline std::size_t FindByte(const unsigned char* p, std::size_t n, unsigned char
   return At ? static_cast<std::size_t>(static_cast<const unsigned char*>(At) - p) : n;
 }
 
+// The offset of the first line end among the kDropMax bytes at p, or kDropMax; p holds one byte more.
+inline std::size_t FindLineEnd(const unsigned char* p) {
+#if defined(__SSE2__)
+  static_assert(kDropMax < 80, "five steps of sixteen bytes");
+  for (std::size_t i = 0; i < 80; i += 16)
+    if (const unsigned Hit = HitsOf16(p + i, '\n')) return std::min(kDropMax, i + __builtin_ctz(Hit));
+  return kDropMax;
+#else
+  return FindByte(p, kDropMax, '\n');
+#endif
+}
+
 class TmpOut;
 
 // A template opened for one forward pass, read in large blocks into a buffer of its own. A piece of
@@ -65,7 +78,7 @@ class TemplateIn {
   // when it stopped behind a line end.
   bool DropLine() {
     if (end_ - pos_ > kDropMax) {
-      const std::size_t n = FindByte(data_ + pos_, kDropMax, '\n');
+      const std::size_t n = FindLineEnd(data_ + pos_);
       pos_ += n < kDropMax ? n + 1 : kDropMax;
       return n < kDropMax;
     }
