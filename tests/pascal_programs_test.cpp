@@ -63,7 +63,8 @@ TEST_F(PascalPrograms, OverviewTypicalRun) {
                         ReadFile(dir + "Menus.tmp"));
   // The opening comment tells what was designed.
   const std::string head = source.substr(0, source.find('}'));
-  for (const char* s : {"Name : String[20]   (the search key)", "Age : Integer\n", "an array of 50 records"})
+  for (const char* s : {"Name : String[20]   (the search key)", "Age : Integer\n", "an array of 50 records",
+                        "Its main menu offers Add New, View, Delete, Quit.\n"})
     EXPECT_TRUE(Has(head, s)) << s << "\n" << head;
   EXPECT_TRUE(Has(source, "{ The modules of this program, in the order of its main menu:\n"
                           "    Add New\n    View\n    Delete\n    Quit\n}"));
