@@ -13,6 +13,7 @@ bool GDrv() {
   if (err == grOk) return true;
   std::printf("Graphics error: %s\n", grapherrormsg(err));
   std::fflush(stdout);
+  if (const char* why = GraphicsFailureDetail()) std::fprintf(stderr, "torvane: %s\n", why);
   return false;
 }
 
