@@ -10,6 +10,7 @@
 
 #include "core/design_file.h"
 #include "gui/png_io.h"
+#include "tests/support/files.h"
 #include "tests/support/screen_test.h"
 #include "tests/support/typical_run.h"
 
