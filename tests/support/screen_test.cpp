@@ -84,6 +84,19 @@ bool ScreenTest::AllOf(int x1, int y1, int x2, int y2, int c) const {
   return true;
 }
 
+bool ScreenTest::OutlineOf(int x1, int y1, int x2, int y2, int c) const {
+  return AllOf(x1, y1, x2, y1, c) && AllOf(x1, y2, x2, y2, c) && AllOf(x1, y1, x1, y2, c) && AllOf(x2, y1, x2, y2, c);
+}
+
+std::vector<std::string> ScreenTest::TextsOn(int x1, int y1, int x2, int y2, int bg, int colour,
+                                             const std::vector<Placed>& texts) {
+  setfillstyle(SOLID_FILL, bg);
+  bar(x1, y1, x2, y2);
+  setcolor(colour);
+  for (const Placed& t : texts) outtextxy(t.x, t.y, t.text.c_str());
+  return Grid(x1, y1, x2, y2);
+}
+
 void ScreenTest::Snap(const std::string& name) const {
   const std::string dir = ShotDir();
   WritePng(Screen(), (dir.empty() ? dir_ : dir) + "/" + name + ".png");
