@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -148,10 +149,20 @@ inline int LowestFreeFd() {
   return fd;
 }
 
+// Whether a template switches the extended codes on: its first line is an STX '*' comment whose
+// dropped text (at most 79 bytes, up to and including the line end) holds the marker word.
+inline bool IsExtended(const std::string& t) {
+  if (t.size() < 2 || t[0] != '\x02' || t[1] != '*') return false;
+  const std::size_t nl = t.find('\n', 2);
+  const std::size_t dropped = std::min<std::size_t>(79, (nl == std::string::npos ? t.size() : nl + 1) - 2);
+  return t.substr(2, dropped).find("torvane-extended") != std::string::npos;
+}
+
 // Runs one generator on the fuzzed model and template and checks what it leaves behind. `perByte`
-// bounds how many output bytes one template byte may give rise to.
+// bounds how many output bytes one template byte may give rise to; in an extended template it is
+// `perByteExtended`, and ten times that, as a block writes its body once for each of up to ten elements.
 inline void RunGenerator(const uint8_t* data, std::size_t size, const char* templ, const char* out, bool (*gen)(),
-                         std::size_t perByte) {
+                         std::size_t perByte, std::size_t perByteExtended) {
   EnterWorkFolder();
   const Setup s = ModelFromBytes(data, size);
   unlink(templ);
@@ -179,8 +190,11 @@ inline void RunGenerator(const uint8_t* data, std::size_t size, const char* temp
       std::fprintf(stderr, "the generator wrote no %s\n", out);
       std::abort();
     }
-    if (static_cast<std::size_t>(n) > perByte * s.templ.size() + 16) {
-      std::fprintf(stderr, "%ld bytes of %s from a template of %zu bytes\n", n, out, s.templ.size());
+    const bool extended = IsExtended(s.templ);
+    const std::size_t bound = extended ? 10 * perByteExtended : perByte;
+    if (static_cast<std::size_t>(n) > bound * s.templ.size() + 16) {
+      std::fprintf(stderr, "%ld bytes of %s from a%s template of %zu bytes\n", n, out,
+                   extended ? "n extended" : "", s.templ.size());
       std::abort();
     }
     if (ReadFile(templ) != s.templ) {

@@ -3,8 +3,8 @@
 // Files of a case, read byte for byte except that \xHH stands for one byte, \\ for a backslash, and one
 // final line end of the file is not part of its content (write \x0A for a line end that matters there):
 //   design    key value lines: generator declare|module|menu (required); struct array|single|double;
-//             arrmax N; field NAME TYPE DESC (replaces the default element list, one per line);
-//             nofields; modules LETTERS (the selected ones among A V M P D B); colors MENU TXT BORDER
+//             arrmax N; field NAME TYPE DESC (replaces the default element list, one per line; TYPE
+//             String:N gives a String of MaxLen N); nofields; key SLOT (DBKey); modules LETTERS (the selected ones among A V M P D B); colors MENU TXT BORDER
 //             BORDERTXT BACKGROUND; title/author/prompt TEXT; template_name NAME (name on disk).
 //   template  the template text.
 //   expected  the intermediate file the generator must write; absent when it must not be written.
@@ -81,7 +81,15 @@ const Generator* ApplyDesign(const std::string& text, std::string& templateName)
       std::string name, type, desc;
       fs >> name >> type;
       std::getline(fs >> std::ws, desc);
-      AddElement(name, type, Decode(desc), 0);
+      int16_t MaxLen = 0;
+      const std::size_t colon = type.find(':');
+      if (colon != std::string::npos) {
+        MaxLen = static_cast<int16_t>(std::stoi(type.substr(colon + 1)));
+        type.resize(colon);
+      }
+      AddElement(name, type, Decode(desc), MaxLen);
+    } else if (key == "key") {
+      DBKey = static_cast<int16_t>(std::stoi(rest));
     } else if (key == "modules") {
       SelectModules(rest);
     } else if (key == "colors") {

@@ -1,5 +1,5 @@
 // Generated programs compiled with Free Pascal and used for real through their standard input: the
-// overview's typical run, every data structure, the data file's safety rules, full arrays and paging.
+// typical run, every data structure, the data file's safety rules, full arrays and paging.
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -47,7 +47,7 @@ const std::vector<Field> kAllTypes = {{"begin", "Boolean", "Passed"}, {"Integer"
                                       {"Result", "Real", "Score"},    {"Data", "String", "Name"},
                                       {"R", "Word", "Year"}};
 
-TEST_F(PascalPrograms, OverviewTypicalRun) {
+TEST_F(PascalPrograms, TypicalRun) {
   Design d;
   d.structure = pascal::kArray;
   d.arrmax = 50;

@@ -18,7 +18,10 @@ class ScreenTest : public ::testing::Test {
   void TearDown() override;
 
   // Queues keys in the key script language.
-  void Keys(const std::string& script) { backend_.Feed(script); }
+  void Keys(const std::string& script) {
+    std::string error;
+    if (!backend_.Feed(script, &error)) ADD_FAILURE() << "bad key script: " << error;
+  }
   HeadlessBackend& backend() { return backend_; }
   int Px(int x, int y) const { return Screen().px[y][x]; }
   // Fills the whole screen with one colour.
