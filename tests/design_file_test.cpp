@@ -8,7 +8,7 @@
 #include "core/design_file.h"
 #include "core/model_json.h"
 #include "core/struc.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 using nlohmann::json;

@@ -12,7 +12,7 @@
 #include "core/model_json.h"
 #include "core/struc.h"
 #include "gui/png_io.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 const std::string kBuild = TORVANE_BINARY_DIR;

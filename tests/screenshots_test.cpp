@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "gui/png_io.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 std::vector<std::string> Pictures(const std::string& dir) {
