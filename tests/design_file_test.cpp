@@ -8,6 +8,8 @@
 #include "core/design_file.h"
 #include "core/model_json.h"
 #include "core/struc.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
 #include "tests/support/screen_test.h"
 
 namespace {

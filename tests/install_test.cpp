@@ -12,6 +12,8 @@
 #include "core/model_json.h"
 #include "core/struc.h"
 #include "gui/png_io.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
 #include "tests/support/screen_test.h"
 
 namespace {
