@@ -13,6 +13,7 @@
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/typical_run.h"
 
 namespace {
 struct Ran {
@@ -40,14 +41,10 @@ Ran Shell(const std::string& cmd) {
 const std::string kHeadless = TORVANE_HEADLESS;
 const std::string kWindow = TORVANE_WINDOW;
 
-// The typical run: check, Age as Integer, an array of 50, the default modules, a blue menu, STUDENT.
+// Age added in the first phase, as the typical run does it.
 const char kAddAge[] = "<Enter><Alt+I>Age<Enter>Age<Enter><Down><Down><Enter>";
-const char kToSummary[] =
-    "<Alt+N><Down><Enter><Backspace><Backspace><Backspace>50<Enter><Alt+N><Alt+N>"
-    "<Down><Down><Down><Down><Down><Down><Enter><Right><Enter><Alt+N>";
-const char kGenerate[] = "<Right><Right><Enter>STUDENT<Enter>";
 
-std::string Typical() { return std::string(kAddAge) + kToSummary + kGenerate; }
+std::string Typical() { return TypicalRunUpTo(kTypSteps); }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
