@@ -239,3 +239,15 @@ TEST_F(ProgramRecords, AnArrayOfNoRecordsAndNulBytesAtTheKeyboard) {
   EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "Ann", "20", "2.5"}})) << out;
 }
 }  // namespace
+
+namespace {
+TEST_F(ProgramRecords, TwoFieldsOfOneSizeSwappedKeepTheirValues) {
+  Build({{"first", Student({{"Age", "Integer", "Age"}, {"Year", "Integer", "Year"}})},
+         {"swapped", Student({{"Year", "Integer", "Year"}, {"Age", "Integer", "Age"}})}});
+  Run("first", "131\n1990\n" + std::string(kKey) + "3");
+  WriteFile(Folder("swapped") + "/STUDENT.dat", ReadFile(Folder("first") + "/STUDENT.dat"));
+  const std::string out = Run("swapped", kViewAll);
+  EXPECT_TRUE(Has(out, "have been converted to the fields of this program")) << out;
+  EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "1990", "31"}})) << out;
+}
+}  // namespace
