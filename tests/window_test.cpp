@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,11 +23,13 @@
 
 #include <SDL.h>
 
+#include "core/model_json.h"
+#include "core/struc.h"
 #include "gui/backend_sdl.h"
 #include "gui/graphics.h"
 #include "gui/palette.h"
 #include "gui/png_io.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 // Xlib last, and in a namespace of its own: its Screen type would clash with our Screen().
 #include <stddef.h>
@@ -145,56 +148,57 @@ bool OnPath(const std::string& name) {
   return false;
 }
 
-std::string MakeTempDir() {
-  char tmpl[] = "/tmp/torvane-window-XXXXXX";
-  const char* d = mkdtemp(tmpl);
-  return d ? d : "";
-}
+std::string MakeTempDir() { return MakeTestDir("window"); }
 
 
 // --- the virtual display -------------------------------------------------------------------------
 
-// An Xvfb of 1280 x 1024 on a display number that it picks itself.
+// An Xvfb of 1280 x 1024 on a display number that it picks itself, started by the tests' Xvfb script.
+// The script's command waits on a pipe from this process: closing it, or this process ending, stops
+// the server.
 class VirtualDisplay {
  public:
   ~VirtualDisplay() {
     if (pid_ > 0) {
-      kill(pid_, SIGTERM);
+      close(hold_);
       int st;
       waitpid(pid_, &st, 0);
     }
   }
   // False when the server did not come up; *why says what went wrong.
   bool Start(std::string* why) {
-    int fds[2];
-    if (pipe(fds) != 0) return *why = "pipe", false;
+    int out[2], hold[2];
+    if (pipe(out) != 0 || pipe(hold) != 0) return *why = "pipe", false;
     pid_ = fork();
     if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test run that dies takes its display along
       const int null_fd = open("/dev/null", O_RDWR);
-      dup2(null_fd, 0);
-      dup2(null_fd, 1);
+      dup2(hold[0], 0);
+      dup2(out[1], 1);
       dup2(null_fd, 2);
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+      for (int fd : {out[0], out[1], hold[0], hold[1], null_fd}) close(fd);
+      const std::string script = std::string(TORVANE_SOURCE_DIR) + "/tests/support/xvfb.sh";
+      execl(script.c_str(), script.c_str(), "sh", "-c", "echo \"$DISPLAY\"; exec cat >/dev/null",
+            static_cast<char*>(nullptr));
       _exit(127);
     }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
+    close(out[1]);
+    close(hold[0]);
+    hold_ = hold[1];
+    fcntl(hold_, F_SETFD, FD_CLOEXEC);  // only this process keeps the display alive
+    std::string name;
+    pollfd p{out[0], POLLIN, 0};
     char c;
-    while (poll(&p, 1, kPatienceMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return *why = "Xvfb did not report a display number", false;
-    name_ = ":" + number;
+    while (poll(&p, 1, kPatienceMs) > 0 && read(out[0], &c, 1) == 1 && c != '\n') name += c;
+    close(out[0]);
+    if (name.empty()) return *why = "Xvfb did not report a display number", false;
+    name_ = name;
     return true;
   }
   const std::string& name() const { return name_; }
 
  private:
   pid_t pid_ = -1;
+  int hold_ = -1;
   std::string name_;
 };
 
@@ -322,13 +326,7 @@ std::string ScreenInShot(const Shot& s, int scale, int ox, int oy, Framebuffer* 
 // Where a test leaves pictures to look at: TORVANE_SHOTS, else shots/ of the tests' build folder.
 std::string ShotPath(const std::string& name) {
   const char* env = std::getenv("TORVANE_SHOTS");
-  std::string dir = env && *env ? env : "";
-  if (dir.empty()) {
-    mkdir(TORVANE_TEST_OUT, 0755);
-    dir = std::string(TORVANE_TEST_OUT) + "/shots";
-    mkdir(dir.c_str(), 0755);
-  }
-  return dir + "/" + name;
+  return (env && *env ? std::string(env) : TestOutDir("shots")) + "/" + name;
 }
 
 // Writes a window picture as a binary PPM, for looking at.
@@ -449,9 +447,11 @@ TEST(WindowProgram, WithoutDisplayReportsGraphicsErrorAndEndsWithStatus1) {
 
 class WindowProgramTest : public WindowTest {
  protected:
-  void Launch() {
+  void Launch(const std::vector<std::string>& args = {}) {
     const auto env = EnvWith({{"DISPLAY", Dpy().c_str()}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"}});
-    child_ = Start({TORVANE_WINDOW}, env, dir_, -1, true);
+    std::vector<std::string> argv = {TORVANE_WINDOW};
+    argv.insert(argv.end(), args.begin(), args.end());
+    child_ = Start(argv, env, dir_, -1, true);
     ASSERT_GT(child_.pid, 0);
     win_ = FindWindow(x_, Dpy(), child_.pid);
     ASSERT_NE(win_, 0u) << "no window titled \"" << kTitle << "\" appeared";
@@ -531,6 +531,22 @@ TEST_F(WindowProgramTest, ClosingTheWindowEndsTheProgramAtOnceWritingNothing) {
     SendClose(x_, win_);
     ExpectCleanEnd();
   }
+}
+
+TEST_F(WindowProgramTest, ClosingTheWindowStillWritesTheDesignBack) {
+  Launch({"class.json"});
+  Xdo("key Escape");  // past the check panel, into the first phase
+  SendClose(x_, win_);
+  const std::string out = ReadAll(child_.out);
+  int status = 0;
+  ASSERT_TRUE(WaitEnd(child_, kPatienceMs, &status)) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"class.json"});
+  std::ifstream saved(dir_ + "/class.json", std::ios::binary);
+  const std::string design((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  InitDataStruc();
+  EXPECT_EQ(design, ModelToJson());
 }
 
 // --- the backend in this process -----------------------------------------------------------------
@@ -841,7 +857,7 @@ TEST_F(SdlBackendTest, SoundPlaysASquareWaveUntilNoSound) {
   backend_.Delay(60);
   closegraph();
   opened_ = false;
-  unsetenv("SDL_AUDIODRIVER");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   std::vector<int16_t> pcm;
   if (FILE* f = std::fopen(raw.c_str(), "rb")) {
