@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "gui/damage_bands.h"
 #include "gui/frame_pacer.h"
@@ -125,6 +126,8 @@ struct SdlBackend::Impl {
   std::string open_error;
 
   WindowView view;
+  // The screen column of each window column and the screen row of each window row (-1 outside the view).
+  std::vector<int16_t> column_at, row_at;
   uint32_t colours[16] = {};  // the palette in the surface's pixel format
   uint32_t black = 0;
   uint8_t shown[kScreenH][kScreenW] = {};  // what the window shows
@@ -158,6 +161,10 @@ struct SdlBackend::Impl {
     surface = SDL_GetWindowSurface(window);
     if (!surface) return false;
     view = FitView(surface->w, surface->h);
+    column_at.assign(static_cast<size_t>(surface->w), -1);
+    row_at.assign(static_cast<size_t>(surface->h), -1);
+    for (int wx = view.x; wx < view.x + view.w; ++wx) column_at[wx] = static_cast<int16_t>(ScreenColumnAt(view, wx));
+    for (int wy = view.y; wy < view.y + view.h; ++wy) row_at[wy] = static_cast<int16_t>(ScreenRowAt(view, wy));
     for (int i = 0; i < 16; ++i) {
       const uint32_t c = kEgaPalette[i];
       colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
@@ -187,7 +194,7 @@ struct SdlBackend::Impl {
       for (int wy = r.y; wy < r.y + r.h; wy += 1) {
         for (int wx = r.x; wx < r.x + r.w; wx += 1) {
           SDL_Rect dot{wx, wy, 1, 1};
-          SDL_FillRect(surface, &dot, colours[shown[ScreenRowAt(view, wy)][ScreenColumnAt(view, wx)] & 15]);
+          SDL_FillRect(surface, &dot, colours[shown[row_at[wy]][column_at[wx]] & 15]);
         }
       }
       return;
@@ -195,7 +202,7 @@ struct SdlBackend::Impl {
     int last_sy = -1;
     for (int wy = r.y; wy < r.y + r.h; ++wy) {
       uint32_t* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(wy) * surface->pitch);
-      const int sy = ScreenRowAt(view, wy);
+      const int sy = row_at[wy];
       if (sy == last_sy) {
         // The rows that show one screen row are alike: copy the one above.
         const uint32_t* above = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(wy - 1) * surface->pitch);
@@ -204,7 +211,8 @@ struct SdlBackend::Impl {
       }
       last_sy = sy;
       const uint8_t* src = shown[sy];
-      for (int wx = r.x; wx < r.x + r.w; ++wx) dst[wx] = colours[src[ScreenColumnAt(view, wx)] & 15];
+      const int16_t* column = column_at.data();
+      for (int wx = r.x; wx < r.x + r.w; ++wx) dst[wx] = colours[src[column[wx]] & 15];
     }
   }
 
