@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -249,5 +251,64 @@ TEST_F(ProgramRecords, TwoFieldsOfOneSizeSwappedKeepTheirValues) {
   const std::string out = Run("swapped", kViewAll);
   EXPECT_TRUE(Has(out, "have been converted to the fields of this program")) << out;
   EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "1990", "31"}})) << out;
+}
+}  // namespace
+
+namespace {
+// Deleting writes the data file afresh: a kill at any moment leaves either the file before the deletion
+// under way or the one after it, never a damaged one.
+TEST_F(ProgramRecords, KilledWhileDeletingLeavesTheFileBeforeOrAfter) {
+  Design d = Student(kFirst);
+  d.modules = "AVD";  // 1 Add New, 2 View, 3 Delete, 4 Quit
+  Build({{"kill", d}});
+  const std::string folder = Folder("kill");
+  std::string file = "Torvane records\tsingle linked list\tName:String:20 Age:Integer:0 Score:Real:0\n";
+  for (int i = 1; i <= 400; ++i) file += "+\tR" + std::to_string(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
+  std::string deletes;
+  for (int i = 1; i <= 400; ++i) deletes += "3R" + std::to_string(i) + "\nY ";
+  WriteFile(folder + "/deletes.txt", deletes + "4");
+  std::mt19937 rng(20261224);
+  for (int kill = 0; kill < 8; ++kill) {
+    WriteFile(folder + "/STUDENT.dat", file);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(folder.c_str()) != 0 || !freopen("deletes.txt", "r", stdin)) _exit(100);
+      dup2(out[1], 1);
+      close(out[0]);
+      close(out[1]);
+      execl("./STUDENT", "STUDENT", static_cast<char*>(nullptr));
+      _exit(101);
+    }
+    close(out[1]);
+    // Killed once it has confirmed some deletions, somewhere in the next one.
+    const std::size_t at = std::uniform_int_distribution<std::size_t>(2000, 60000)(rng);
+    std::string seen;
+    char buf[4096];
+    ssize_t n;
+    while (seen.size() < at && (n = read(out[0], buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+    ::kill(pid, SIGKILL);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    int confirmed = 0;
+    for (std::size_t p = seen.find("The record has been deleted."); p != std::string::npos;
+         p = seen.find("The record has been deleted.", p + 1))
+      ++confirmed;
+    const std::string after = Run("kill", kViewAll);
+    SCOPED_TRACE("killed after " + std::to_string(at) + " bytes, " + std::to_string(confirmed) + " deletions confirmed");
+    EXPECT_FALSE(Has(after, "damaged") || Has(after, "does not hold")) << after;
+    EXPECT_FALSE(FileExists(folder + "/STUDENT.bad"));
+    const Rows rows = pascal::TableRows(after);
+    ASSERT_FALSE(rows.empty()) << after;
+    const int first = std::stoi(rows.front()[1].substr(1));
+    EXPECT_TRUE(first == confirmed + 1 || first == confirmed + 2) << "the first record left is R" << first;
+    // The file holds the records from there to the last, whole.
+    std::string left = file.substr(0, file.find('\n') + 1);
+    for (int i = first; i <= 400; ++i) left += "+\tR" + std::to_string(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
+    EXPECT_EQ(ReadFile(folder + "/STUDENT.dat"), left);
+  }
 }
 }  // namespace
