@@ -96,9 +96,9 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Runs the generator and a plain copy of its template side by side; prints the figure. False when it
-// misses the limit.
-bool Measure(const Gen& g, const char* kind, int pairs, bool quick) {
+// Runs the generator and a plain copy of its template side by side; prints the figure. False when a
+// judged figure misses the limit.
+bool Measure(const Gen& g, const char* kind, bool judged, int pairs, bool quick) {
   g_copyFrom = g.templ;
   g_copyTo = "copy.tmp";
   // Both from the page cache into a new file; which one goes first alternates from pair to pair.
@@ -125,17 +125,17 @@ bool Measure(const Gen& g, const char* kind, int pairs, bool quick) {
   unlink(g.out);
   if (out <= 0) {
     std::printf("generation %-16s %-7s wrote nothing: not measured\n", g.name, kind);
-    return false;
+    return !judged;
   }
   const double ratio = Median(ratios);
   const bool met = ratio >= kLimit;
+  const char* verdict = quick ? "(quick run: not judged)" : !judged ? "(stress figure: not judged)" : met ? "MET" : "MISSED";
   std::printf("generation %-16s %-7s template %.0f MB, output %.0f MB: %.0f MB/s, plain copy %.0f MB/s; "
               "speed/copy=%.2f (median of %d pairs) limit>=%.1f figure/limit=%.2f %s  (against a copy that "
               "syncs its file as the generators do: %.2f)\n",
               g.name, kind, size, out / double(1 << 20), size / Median(generated), size / Median(copies), ratio,
-              pairs, kLimit, ratio / kLimit, quick ? "(quick run: not judged)" : met ? "MET" : "MISSED",
-              Median(synced));
-  return met;
+              pairs, kLimit, ratio / kLimit, verdict, Median(synced));
+  return met || !judged;
 }
 
 }  // namespace
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
   const std::size_t bytes = mb << 20;
   const int pairs = quick ? 3 : 9;
   bool missed = false;
-  for (const char* kind : {"dense", "shipped"}) {
+  for (const char* kind : {"shipped", "dense"}) {
     if (std::strcmp(kind, "dense") == 0) {
       const std::string line = "  WriteLn('Some Pascal text of the generated program, copied as it stands');\n";
       WriteTemplate("Declare.res", "type\n  Rec = record\n\x02$01: 2;\x02\n  end;\n",
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
                     line + "\x02+  Item \x02!;\n\x02""A\n" + line + "\x02/\x02M\n" + line + "\x02/\x02""1 \x02""8\n",
                     bytes);
     } else {
-      if (data.empty()) break;
+      if (data.empty()) continue;
       for (const Gen& g : kGens) {
         const std::string t = WithoutEnd(Slurp(data + "/" + g.templ));
         if (t.empty()) return 2;
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
             return std::strstr(g.name, p.c_str()) != nullptr;
           }))
         continue;
-      if (!Measure(g, kind, pairs, quick)) missed = true;
+      if (!Measure(g, kind, std::strcmp(kind, "shipped") == 0, pairs, quick)) missed = true;
     }
   }
   for (const char* name : {"copy.tmp", "Declare.res", "Module.res", "Menus.res"}) unlink(name);

@@ -8,7 +8,6 @@
 
 namespace {
 constexpr std::size_t kReadSize = 1 << 16;
-constexpr std::size_t kDumpSize = 80;
 }  // namespace
 
 std::string LiteralBody(const char* s) {
@@ -50,8 +49,8 @@ bool TemplateIn::FirstCommentHolds(const char* Word) {
   const unsigned char* p = data_;
   if (end_ < 2 || p[0] != kStx || p[1] != '*') return false;
   std::size_t n = 0;  // the bytes the comment drops
-  while (n < kDumpSize - 1 && 2 + n < end_ && p[2 + n++] != '\n') {
-  }
+  while (n < kDropMax && 2 + n < end_)
+    if (p[2 + n++] == '\n') break;
   const std::string Dropped(reinterpret_cast<const char*>(p) + 2, n);
   return Dropped.find(Word) != std::string::npos;
 }
@@ -84,6 +83,20 @@ bool TemplateIn::CopyRun(TmpOut& Out, bool WatchLineEnd) {
   }
 }
 
+int TemplateIn::SkipToCommand(std::string* Keep) {
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return kEnd;
+    const std::size_t avail = end_ - pos_;
+    const std::size_t n = FindByte(data_ + pos_, avail, kStx);
+    if (Keep != nullptr) Keep->append(reinterpret_cast<const char*>(data_ + pos_), n);
+    pos_ += n;
+    if (n < avail) {
+      ++pos_;
+      return Get();
+    }
+  }
+}
+
 int TemplateIn::NextCommandAcrossBlocks(TmpOut& Out) {
   CopyRun(Out);
   if (Get() == kEnd) return kEnd;  // else the STX
@@ -91,7 +104,7 @@ int TemplateIn::NextCommandAcrossBlocks(TmpOut& Out) {
 }
 
 bool TemplateIn::DropLineAcrossBlocks() {
-  for (std::size_t left = kDumpSize - 1; left > 0;) {
+  for (std::size_t left = kDropMax; left > 0;) {
     if (pos_ == end_ && !Fill()) return false;
     const std::size_t n = std::min(left, end_ - pos_);
     const unsigned char* from = data_ + pos_;

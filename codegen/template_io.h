@@ -1,5 +1,6 @@
 // Buffered template reading and intermediate-file writing shared by the three generators.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,8 @@
 
 constexpr int kStx = 0x02;
 constexpr int kEnd = -1;  // what Get returns at the end of the template
+// The most bytes one dropped line takes (the generators' DUMP buffer holds 80 with its terminator).
+constexpr std::size_t kDropMax = 79;
 
 #if defined(__SSE2__)
 // A mask of the places among the 16 bytes at p that hold B.
@@ -35,6 +38,18 @@ inline std::size_t FindByte(const unsigned char* p, std::size_t n, unsigned char
   return At ? static_cast<std::size_t>(static_cast<const unsigned char*>(At) - p) : n;
 }
 
+// The offset of the first line end among the kDropMax bytes at p, or kDropMax; p holds one byte more.
+inline std::size_t FindLineEnd(const unsigned char* p) {
+#if defined(__SSE2__)
+  static_assert(kDropMax < 80, "five steps of sixteen bytes");
+  for (std::size_t i = 0; i < 80; i += 16)
+    if (const unsigned Hit = HitsOf16(p + i, '\n')) return std::min(kDropMax, i + __builtin_ctz(Hit));
+  return kDropMax;
+#else
+  return FindByte(p, kDropMax, '\n');
+#endif
+}
+
 class TmpOut;
 
 // A template opened for one forward pass, read in large blocks into a buffer of its own. A piece of
@@ -53,15 +68,17 @@ class TemplateIn {
   // Copies the plain text up to the next STX, then reads that STX and the command byte behind it,
   // which it returns; kEnd when the template ends first.
   int NextCommand(TmpOut& Out);
+  // Passes over the plain text up to the next STX (appending it to Keep when given), then reads that
+  // STX and returns the command byte behind it; kEnd when the template ends first.
+  int SkipToCommand(std::string* Keep = nullptr);
   // Copies the plain text up to the next STX (left unread) or the end of the template. With
   // WatchLineEnd, tells whether the text copied held a line end (else the result means nothing).
   bool CopyRun(TmpOut& Out, bool WatchLineEnd = false);
   // Drops the rest of a line: up to and including the next line end, at most 79 bytes (DUMP). True
   // when it stopped behind a line end.
   bool DropLine() {
-    constexpr std::size_t kDropMax = 79;
     if (end_ - pos_ > kDropMax) {
-      const std::size_t n = FindByte(data_ + pos_, kDropMax, '\n');
+      const std::size_t n = FindLineEnd(data_ + pos_);
       pos_ += n < kDropMax ? n + 1 : kDropMax;
       return n < kDropMax;
     }
