@@ -1,0 +1,183 @@
+// Browser backend: palette indices handed to the page as RGBA, PC key bytes from the page's key events,
+// waits that give the page its turn (Asyncify), and a tone on the page's Web Audio.
+#include "gui/backend_web.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "gui/palette.h"
+#include "gui/web_keys.h"
+
+// The page's side, in web/library_torvane.js.
+extern "C" {
+void torvane_present(const uint32_t* rgba);
+void torvane_snap(const char* name);
+void torvane_wait(int ms);  // returns after ms milliseconds or at the next key, whichever is first
+void torvane_sound(int hz);
+void torvane_files();  // lists the files written so far
+}
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60;
+// A Delay whose timeline has fallen further behind than this starts afresh from now.
+constexpr double kMaxLagMs = 10;
+// The nap of a program that polls for keys in a tight loop.
+constexpr int kIdleNapMs = 4;
+
+// The palette as the canvas stores it: bytes R, G, B, A in memory order.
+uint32_t CanvasColour(uint32_t rgb) {
+  const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return 0xFF000000u | (b << 16) | (g << 8) | r;
+}
+
+}  // namespace
+
+WebBackend::WebBackend(std::vector<ScriptItem> script, std::function<void(const std::string&)> dump)
+    : script_(std::move(script)), dump_(std::move(dump)) {}
+
+bool WebBackend::Open(const Framebuffer* fb) {
+  fb_ = fb;
+  rgba_.assign(static_cast<size_t>(kScreenW) * kScreenH, 0);
+  opened_at_ = emscripten_get_now();
+  timeline_ = opened_at_;
+  last_present_ = opened_at_ - kFrameMs;
+  shown_any_ = false;
+  open_ = true;
+  return true;
+}
+
+void WebBackend::Close() {
+  if (!open_) return;
+  Present();  // the last picture stays on the page
+  NoSound();
+  torvane_files();
+  open_ = false;
+}
+
+bool WebBackend::Dirty() const { return !shown_any_ || fb_->generation != shown_generation_; }
+
+double WebBackend::EarliestPresent() const { return key_since_present_ ? 0 : last_present_ + kFrameMs; }
+
+void WebBackend::Present() {
+  if (!fb_) return;
+  static uint32_t colours[16];
+  if (colours[0] == 0)
+    for (int i = 0; i < 16; ++i) colours[i] = CanvasColour(kEgaPalette[i]);
+  const uint8_t* src = &fb_->px[0][0];
+  for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colours[src[i] & 15];
+  torvane_present(rgba_.data());
+  shown_generation_ = fb_->generation;
+  shown_any_ = true;
+  last_present_ = emscripten_get_now();
+  key_since_present_ = false;
+}
+
+void WebBackend::MaybePresent() {
+  if (open_ && Dirty() && emscripten_get_now() >= EarliestPresent()) Present();
+}
+
+void WebBackend::WaitUntil(double t) {
+  const double rest = t - emscripten_get_now();
+  torvane_wait(rest <= 0 ? 0 : static_cast<int>(rest + 0.999));
+}
+
+bool WebBackend::SettleScript() {
+  while (next_ < script_.size()) {
+    const ScriptItem& it = script_[next_];
+    if (it.kind == ScriptItem::kByte) return true;
+    if (it.kind == ScriptItem::kSnap) {
+      Present();
+      torvane_snap(it.path.c_str());
+    } else if (it.kind == ScriptItem::kDump) {
+      if (dump_) dump_(it.path);
+      torvane_files();
+    } else if (it.kind == ScriptItem::kWait) {
+      if (!script_wait_started_) {
+        script_wait_started_ = true;
+        script_wait_until_ = emscripten_get_now() + it.value;
+      }
+      if (emscripten_get_now() < script_wait_until_) return false;
+      script_wait_started_ = false;
+    }
+    ++next_;
+  }
+  return false;
+}
+
+bool WebBackend::HaveKey() {
+  // Keys typed on the page while the script plays wait for it to end.
+  if (SettleScript()) return true;
+  return next_ >= script_.size() && !keys_.empty();
+}
+
+int WebBackend::TakeKey() {
+  idle_polls_ = 0;
+  if (next_ < script_.size()) return script_[next_++].value;
+  const int b = keys_.front();
+  keys_.pop_front();
+  return b;
+}
+
+bool WebBackend::KeyWaiting() {
+  if (!open_) return false;
+  if (HaveKey()) return true;
+  MaybePresent();
+  // A program that polls in a tight loop with nothing new to show gets a short nap that a key ends,
+  // so that it does not spin a core and the page stays alive.
+  if (fb_->generation == idle_generation_ && ++idle_polls_ > 1) {
+    torvane_wait(kIdleNapMs);
+  } else {
+    idle_generation_ = fb_->generation;
+    idle_polls_ = 1;
+  }
+  return HaveKey();
+}
+
+int WebBackend::ReadKeyByte() {
+  if (!open_) throw ProgramEnd{};
+  torvane_files();
+  for (;;) {
+    if (HaveKey()) return TakeKey();
+    MaybePresent();
+    double wake = Dirty() ? EarliestPresent() : -1;
+    if (script_wait_started_ && (wake < 0 || script_wait_until_ < wake)) wake = script_wait_until_;
+    if (wake < 0)
+      torvane_wait(-1);
+    else
+      WaitUntil(wake);
+  }
+}
+
+void WebBackend::Delay(int ms) {
+  if (!open_) return;
+  idle_polls_ = 0;
+  double now = emscripten_get_now();
+  const double start = timeline_ < now - kMaxLagMs ? now : timeline_;
+  const double target = start + std::max(ms, 0);
+  for (;;) {
+    MaybePresent();
+    now = emscripten_get_now();
+    if (now >= target) break;
+    double wake = target;
+    if (Dirty()) wake = std::min(wake, std::max(now, EarliestPresent()));
+    WaitUntil(wake);
+  }
+  timeline_ = target;
+}
+
+void WebBackend::Sound(int hz) { torvane_sound(hz > 0 ? hz : 0); }
+void WebBackend::NoSound() { torvane_sound(0); }
+
+uint64_t WebBackend::NowMs() {
+  return open_ ? static_cast<uint64_t>(emscripten_get_now() - opened_at_) : 0;
+}
+
+bool WebBackend::KeyDown(const char* key, const char* code, unsigned mods) {
+  uint8_t bytes[8];
+  const WebKeyResult r = WebKeyPress(key, code, mods, bytes, static_cast<int>(sizeof bytes));
+  keys_.insert(keys_.end(), bytes, bytes + r.count);
+  if (r.count > 0) key_since_present_ = true;
+  return r.take;
+}

@@ -1,0 +1,197 @@
+// The page around the program: the canvas and its scale, key events, the tone, the files written
+// and the files a user loads. The program reaches it through Module.torvane (library_torvane.js).
+'use strict';
+(function () {
+  var W = 640, H = 480;
+  var FOLDER = '/torvane';
+  var canvas = document.getElementById('screen');
+  var ctx = canvas.getContext('2d', { alpha: false });
+  var frame = ctx.createImageData(W, H);
+  var framePending = false;
+  var status = document.getElementById('status');
+  var downloads = document.getElementById('downloads');
+  var params = new URLSearchParams(location.search);
+  var script = params.get('keys');
+
+  // Files that the program did not write (embedded or loaded), by name: "mtime:size".
+  var baseline = {};
+  // Download links by file name: { stamp, url, item }.
+  var links = {};
+  var audio = null, tone = null;
+  var keyBuffers = null;
+
+  // Whole steps of device pixels, so that every screen pixel is the same square block.
+  function fit() {
+    var ratio = window.devicePixelRatio || 1;
+    var top = canvas.getBoundingClientRect().top + window.scrollY;
+    var room = Math.max(H, (window.innerHeight - top - 8) * ratio);
+    var wide = Math.max(W, (document.documentElement.clientWidth - 16) * ratio);
+    var scale = Math.max(1, Math.floor(Math.min(wide / W, room / H)));
+    canvas.style.width = (W * scale / ratio) + 'px';
+    canvas.style.height = (H * scale / ratio) + 'px';
+    page.scale = scale;
+  }
+
+  function paint() {
+    framePending = false;
+    ctx.putImageData(frame, 0, 0);
+    var now = performance.now();
+    if (!page.firstPaintAt) page.firstPaintAt = now;
+    page.paints.push(now);
+  }
+
+  function stamp(path) {
+    var st = Module.FS.stat(path);
+    return st.mtime.getTime() + ':' + st.size;
+  }
+
+  function folderFiles() {
+    return Module.FS.readdir(FOLDER).filter(function (name) {
+      return name !== '.' && name !== '..' && Module.FS.isFile(Module.FS.stat(FOLDER + '/' + name).mode);
+    });
+  }
+
+  function showLink(name, now) {
+    var entry = links[name];
+    if (!entry) {
+      var item = document.createElement('li');
+      item.appendChild(document.createElement('a'));
+      item.appendChild(document.createElement('span'));
+      downloads.appendChild(item);
+      entry = links[name] = { stamp: '', url: '', item: item };
+    }
+    if (entry.stamp === now) return;
+    var bytes = Module.FS.readFile(FOLDER + '/' + name);
+    if (entry.url) URL.revokeObjectURL(entry.url);
+    entry.url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    entry.stamp = now;
+    var a = entry.item.firstChild;
+    a.href = entry.url;
+    a.download = name;
+    a.textContent = name;
+    entry.item.lastChild.textContent = ' (' + bytes.length + ' bytes)';
+    document.getElementById('none').hidden = true;
+  }
+
+  function startAudio() {
+    if (audio || !window.AudioContext) return;
+    try { audio = new AudioContext(); } catch (e) { audio = null; }
+  }
+
+  function modifiers(e) {
+    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
+           (e.getModifierState && e.getModifierState('AltGraph') ? 8 : 0) |
+           (e.getModifierState && e.getModifierState('NumLock') ? 16 : 0);
+  }
+
+  function onKeyDown(e) {
+    var t = e.target;
+    if (e.isComposing || (t && (t.tagName === 'INPUT' || t.tagName === 'A'))) return;
+    if (!page.running) return;
+    startAudio();
+    if (!keyBuffers) keyBuffers = [Module._malloc(64), Module._malloc(64)];
+    Module.stringToUTF8(e.key || '', keyBuffers[0], 64);
+    Module.stringToUTF8(e.code || '', keyBuffers[1], 64);
+    page.keyTimes.push(e.timeStamp);
+    if (Module._torvane_web_key(keyBuffers[0], keyBuffers[1], modifiers(e))) e.preventDefault();
+    if (page.wake) page.wake();
+  }
+
+  // A lone Alt would open the browser's menu bar on some systems.
+  function onKeyUp(e) {
+    if (page.running && e.key === 'Alt') e.preventDefault();
+  }
+
+  // A loaded file replaces the folder's file of the same name in any letter case.
+  function load(file) {
+    return file.arrayBuffer().then(function (data) {
+      folderFiles().forEach(function (name) {
+        if (name.toLowerCase() === file.name.toLowerCase()) Module.FS.unlink(FOLDER + '/' + name);
+      });
+      var path = FOLDER + '/' + file.name;
+      Module.FS.writeFile(path, new Uint8Array(data));
+      baseline[file.name] = stamp(path);
+      return file.name;
+    });
+  }
+
+  document.getElementById('load').addEventListener('change', function (e) {
+    var files = Array.prototype.slice.call(e.target.files);
+    if (!page.ready || files.length === 0) return;
+    Promise.all(files.map(load)).then(function (names) {
+      document.getElementById('loaded').textContent = 'In the program\u2019s folder now: ' + names.join(', ') + '.';
+      e.target.value = '';
+      canvas.focus();
+    });
+  });
+
+  var page = {
+    scale: 1,
+    ready: false,
+    running: false,
+    wake: null,
+    snaps: {},
+    firstPaintAt: 0,
+    paints: [],
+    keyTimes: [],
+    present: function (rgba) {
+      frame.data.set(rgba);
+      if (!framePending) {
+        framePending = true;
+        requestAnimationFrame(paint);
+      }
+    },
+    // The picture as the canvas holds it, at once.
+    snap: function (name) {
+      ctx.putImageData(frame, 0, 0);
+      page.snaps[name] = ctx.getImageData(0, 0, W, H);
+    },
+    sound: function (hz) {
+      if (tone) {
+        tone.stop();
+        tone = null;
+      }
+      if (hz <= 0 || !audio) return;
+      var gain = audio.createGain();
+      gain.gain.value = 0.05;
+      gain.connect(audio.destination);
+      tone = audio.createOscillator();
+      tone.type = 'square';
+      tone.frequency.value = hz;
+      tone.connect(gain);
+      tone.start();
+    },
+    files: function () {
+      folderFiles().forEach(function (name) {
+        var now = stamp(FOLDER + '/' + name);
+        if (baseline[name] !== now) showLink(name, now);
+      });
+    },
+    refused: function (message) {
+      status.textContent = 'The key script was refused: ' + message;
+    },
+    ended: function () {
+      page.running = false;
+      page.files();
+      status.textContent = 'The program has ended. Reload the page to design another program.';
+    },
+  };
+
+  window.Module = {
+    arguments: script !== null ? ['-k', script] : [],
+    torvane: page,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    onRuntimeInitialized: function () {
+      folderFiles().forEach(function (name) { baseline[name] = stamp(FOLDER + '/' + name); });
+      page.ready = true;
+      page.running = true;
+      if (status.textContent === 'Loading\u2026') status.textContent = '';
+    },
+  };
+
+  window.addEventListener('keydown', onKeyDown, true);
+  window.addEventListener('keyup', onKeyUp, true);
+  window.addEventListener('resize', fit);
+  fit();
+})();
