@@ -26,4 +26,3 @@ class Backend {
 
 // The backend that the graphics calls use; set once by the entry point before initgraph.
 void SetBackend(Backend* b);
-Backend* CurrentBackend();

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <deque>
 
-#include "gui/cp437.h"
+#include "gui/key_translate.h"
 #include "gui/palette.h"
 
 
@@ -62,125 +62,44 @@ void SleepUntilNs(int64_t t) {
   }
 }
 
-// PC scan codes of the letters a..z, as Alt+letter gives them.
-constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-// Scan code of a navigation or function key, 0 when sym is none of them. Keypad keys count while
-// Num Lock is off (with it on they type digits through text input).
-int ExtendedScan(int32_t sym, uint16_t mod) {
-  switch (sym) {
-    case SDLK_UP: return 72;
-    case SDLK_DOWN: return 80;
-    case SDLK_LEFT: return 75;
-    case SDLK_RIGHT: return 77;
-    case SDLK_HOME: return 71;
-    case SDLK_END: return 79;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
-    case SDLK_F11: return 133;
-    case SDLK_F12: return 134;
-    default: break;
-  }
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) return 59 + (sym - SDLK_F1);
-  if (mod & KMOD_NUM) return 0;
-  switch (sym) {
-    case SDLK_KP_8: return 72;
-    case SDLK_KP_2: return 80;
-    case SDLK_KP_4: return 75;
-    case SDLK_KP_6: return 77;
-    case SDLK_KP_7: return 71;
-    case SDLK_KP_1: return 79;
-    case SDLK_KP_9: return 73;
-    case SDLK_KP_3: return 81;
-    case SDLK_KP_0: return 82;
-    case SDLK_KP_PERIOD: return 83;
-    default: return 0;
-  }
-}
-
-bool AltChord(uint16_t mod) { return (mod & KMOD_ALT) && !(mod & (KMOD_CTRL | KMOD_MODE)); }
-bool CtrlChord(uint16_t mod) { return (mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_MODE)); }
-
-// Decodes one UTF-8 sequence at *s, advancing it; malformed input gives U+FFFD.
-uint32_t NextCodePoint(const unsigned char*& s) {
-  const unsigned char c = *s++;
-  if (c < 0x80) return c;
-  int extra;
-  uint32_t cp;
-  if ((c & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = c & 0x07;
-  } else {
-    return 0xFFFD;
-  }
-  for (int i = 0; i < extra; ++i) {
-    if ((*s & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (*s++ & 0x3F);
-  }
-  return cp;
-}
-
 }  // namespace
 
-int SdlKeyBytes(int32_t sym, uint16_t mod, uint8_t out[2]) {
-  const int scan = ExtendedScan(sym, mod);
-  if (scan) {
-    out[0] = 0;
-    out[1] = static_cast<uint8_t>(scan);
-    return 2;
-  }
+KeyId SdlKeyId(int32_t sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return LetterKey(sym - SDLK_a);
+  if (sym >= SDLK_0 && sym <= SDLK_9) return DigitKey(sym - SDLK_0);
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return FunctionKey(1 + sym - SDLK_F1);
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return KeypadKey(1 + sym - SDLK_KP_1);
   switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: out[0] = 13; return 1;
-    case SDLK_ESCAPE: out[0] = 27; return 1;
-    case SDLK_BACKSPACE: out[0] = 8; return 1;
-    case SDLK_TAB:
-      if (mod & KMOD_SHIFT) {
-        out[0] = 0;
-        out[1] = 15;
-        return 2;
-      }
-      out[0] = 9;
-      return 1;
-    default: break;
+    case SDLK_UP: return KeyId::kUp;
+    case SDLK_DOWN: return KeyId::kDown;
+    case SDLK_LEFT: return KeyId::kLeft;
+    case SDLK_RIGHT: return KeyId::kRight;
+    case SDLK_HOME: return KeyId::kHome;
+    case SDLK_END: return KeyId::kEnd;
+    case SDLK_PAGEUP: return KeyId::kPageUp;
+    case SDLK_PAGEDOWN: return KeyId::kPageDown;
+    case SDLK_INSERT: return KeyId::kInsert;
+    case SDLK_DELETE: return KeyId::kDelete;
+    case SDLK_RETURN: return KeyId::kEnter;
+    case SDLK_ESCAPE: return KeyId::kEscape;
+    case SDLK_TAB: return KeyId::kTab;
+    case SDLK_BACKSPACE: return KeyId::kBackspace;
+    case SDLK_SPACE: return KeyId::kSpace;
+    case SDLK_KP_0: return KeyId::kKeypad0;
+    case SDLK_KP_PERIOD: return KeyId::kKeypadPeriod;
+    case SDLK_KP_ENTER: return KeyId::kKeypadEnter;
+    default: return KeyId::kNone;
   }
-  if (sym >= SDLK_a && sym <= SDLK_z) {
-    if (AltChord(mod)) {
-      out[0] = 0;
-      out[1] = kLetterScan[sym - SDLK_a];
-      return 2;
-    }
-    if (CtrlChord(mod)) {
-      out[0] = static_cast<uint8_t>(sym - SDLK_a + 1);
-      return 1;
-    }
-  }
-  if (sym >= SDLK_0 && sym <= SDLK_9 && AltChord(mod)) {
-    out[0] = 0;
-    out[1] = static_cast<uint8_t>(sym == SDLK_0 ? 129 : 120 + (sym - SDLK_1));
-    return 2;
-  }
-  return 0;
 }
 
-int SdlTextBytes(const char* utf8, uint8_t* out, int out_size) {
-  int n = 0;
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8);
-  while (*s && n < out_size) {
-    const int b = UnicodeToCp437(NextCodePoint(s));
-    // Bytes below 32 and 127 are control keys to the program, never typed characters.
-    if (b >= 32 && b != 127) out[n++] = static_cast<uint8_t>(b);
-  }
-  return n;
+unsigned SdlKeyMods(uint16_t mod) {
+  unsigned mods = kModNone;
+  if (mod & KMOD_SHIFT) mods |= kModShift;
+  if (mod & KMOD_CTRL) mods |= kModCtrl;
+  if (mod & KMOD_ALT) mods |= kModAlt;
+  if (mod & KMOD_MODE) mods |= kModAltGr;
+  if (mod & KMOD_NUM) mods |= kModNumLock;
+  return mods;
 }
 
 struct SdlBackend::Impl {
@@ -383,9 +302,10 @@ struct SdlBackend::Impl {
 
   void HandleKeyDown(const SDL_KeyboardEvent& e) {
     uint8_t bytes[2];
-    const int n = SdlKeyBytes(e.keysym.sym, e.keysym.mod, bytes);
+    const unsigned mods = SdlKeyMods(e.keysym.mod);
+    const int n = PcKeyBytes(SdlKeyId(e.keysym.sym), mods, bytes);
     keys.insert(keys.end(), bytes, bytes + n);
-    swallow_text = AltChord(e.keysym.mod) || CtrlChord(e.keysym.mod);
+    swallow_text = IsKeyChord(mods);
   }
 
   void HandleText(const char* text) {
@@ -394,7 +314,7 @@ struct SdlBackend::Impl {
       return;
     }
     uint8_t bytes[sizeof(SDL_TextInputEvent::text)];
-    const int n = SdlTextBytes(text, bytes, static_cast<int>(sizeof bytes));
+    const int n = PcTextBytes(text, bytes, static_cast<int>(sizeof bytes));
     keys.insert(keys.end(), bytes, bytes + n);
   }
 

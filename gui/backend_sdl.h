@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gui/backend.h"
+#include "gui/key_translate.h"
 
 class SdlBackend : public Backend {
  public:
@@ -40,10 +41,7 @@ class SdlBackend : public Backend {
   std::unique_ptr<Impl> impl_;
 };
 
-// The key bytes one SDL key press gives, as the PC keyboard would (0 then a scan code for an
-// extended key); printable characters come from text input instead, so most keys give none.
-// Defined with the backend; sym and mod are SDL_Keycode and SDL_Keymod values.
-int SdlKeyBytes(int32_t sym, uint16_t mod, uint8_t out[2]);
-// Appends the code page 437 bytes of a UTF-8 text event to out; characters without one are dropped.
-// Returns the number of bytes appended (at most out_size).
-int SdlTextBytes(const char* utf8, uint8_t* out, int out_size);
+// The platform-neutral name of an SDL key (an SDL_Keycode), kNone for keys the program has no use for.
+KeyId SdlKeyId(int32_t sym);
+// The modifier bits (KeyMods) of an SDL_Keymod value.
+unsigned SdlKeyMods(uint16_t mod);

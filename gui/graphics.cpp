@@ -117,7 +117,6 @@ struct ImageHeader {
 
 Framebuffer& Screen() { return g_screen; }
 void SetBackend(Backend* b) { g_backend = b; }
-Backend* CurrentBackend() { return g_backend; }
 
 int registerbgifont(const void* font) {
   if (font == gothic_font) return GOTHIC_FONT;

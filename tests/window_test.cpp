@@ -771,51 +771,30 @@ TEST_F(SdlBackendTest, SoundPlaysASquareWaveUntilNoSound) {
   EXPECT_LE(other, 1);
 }
 
-TEST(SdlKeys, ChordsAndKeypadFollowTheModifiers) {
-  struct ChordCase {
-    const char* name;
+TEST(SdlKeys, SdlKeysAndModifiersGetTheirNeutralNames) {
+  struct KeyCase {
     int32_t sym;
+    KeyId key;
+  };
+  const KeyCase keys[] = {
+      {SDLK_a, KeyId::kA},           {SDLK_z, KeyId::kZ},          {SDLK_0, KeyId::kDigit0},
+      {SDLK_9, KeyId::kDigit9},      {SDLK_F1, KeyId::kF1},        {SDLK_F12, KeyId::kF12},
+      {SDLK_KP_0, KeyId::kKeypad0},  {SDLK_KP_1, KeyId::kKeypad1}, {SDLK_KP_9, KeyId::kKeypad9},
+      {SDLK_KP_PERIOD, KeyId::kKeypadPeriod}, {SDLK_KP_ENTER, KeyId::kKeypadEnter},
+      {SDLK_RETURN, KeyId::kEnter},  {SDLK_PAGEDOWN, KeyId::kPageDown}, {SDLK_SPACE, KeyId::kSpace},
+      {SDLK_LSHIFT, KeyId::kNone},   {SDLK_CAPSLOCK, KeyId::kNone},
+  };
+  for (const auto& c : keys) EXPECT_EQ(SdlKeyId(c.sym), c.key) << SDL_GetKeyName(c.sym);
+  struct ModCase {
     uint16_t mod;
-    std::vector<int> bytes;
+    unsigned mods;
   };
-  const ChordCase cases[] = {
-      {"Alt+N", SDLK_n, KMOD_LALT, {0, 49}},
-      {"right Alt+N", SDLK_n, KMOD_RALT, {0, 49}},
-      {"AltGr+Q types, it is no chord", SDLK_q, KMOD_MODE, {}},
-      {"Ctrl+Alt+Q is AltGr elsewhere: types", SDLK_q, KMOD_LCTRL | KMOD_LALT, {}},
-      {"Ctrl+Shift+C", SDLK_c, KMOD_LCTRL | KMOD_LSHIFT, {3}},
-      {"plain letter types", SDLK_n, KMOD_NONE, {}},
-      {"keypad 8 without Num Lock", SDLK_KP_8, KMOD_NONE, {0, 72}},
-      {"keypad 8 with Num Lock types", SDLK_KP_8, KMOD_NUM, {}},
-      {"arrow with Num Lock", SDLK_UP, KMOD_NUM, {0, 72}},
-      {"F11, F12", SDLK_F11, KMOD_NONE, {0, 133}},
+  const ModCase mods[] = {
+      {KMOD_NONE, kModNone},  {KMOD_LALT, kModAlt},     {KMOD_RALT, kModAlt},
+      {KMOD_RCTRL, kModCtrl}, {KMOD_LSHIFT, kModShift}, {KMOD_MODE, kModAltGr},
+      {KMOD_NUM, kModNumLock}, {KMOD_LCTRL | KMOD_LALT | KMOD_CAPS, kModCtrl | kModAlt},
   };
-  for (const auto& c : cases) {
-    uint8_t out[2];
-    const int n = SdlKeyBytes(c.sym, c.mod, out);
-    EXPECT_EQ(std::vector<int>(out, out + n), c.bytes) << c.name;
-  }
-}
-
-TEST(SdlKeys, TextGivesCodePage437BytesAndDropsTheRest) {
-  struct TextCase {
-    const char* utf8;
-    std::vector<int> bytes;
-  };
-  const TextCase cases[] = {
-      {"a", {97}},
-      {"\xC3\xA9", {130}},                // é
-      {"a\xC3\xA9\xE2\x82\xAC" "b", {97, 130, 98}},  // a é € b: the euro sign has no byte
-      {"\xE2\x96\x88", {219}},             // the full block
-      {"\xE2\x98\xBA", {}},                // the smiley's byte 1 would read as Ctrl+A
-      {"\x7F", {}},
-      {"\xC3", {}},                        // cut-off sequence
-  };
-  for (const auto& c : cases) {
-    uint8_t out[32];
-    const int n = SdlTextBytes(c.utf8, out, sizeof out);
-    EXPECT_EQ(std::vector<int>(out, out + n), c.bytes) << c.utf8;
-  }
+  for (const auto& c : mods) EXPECT_EQ(SdlKeyMods(c.mod), c.mods) << "SDL mod " << c.mod;
 }
 
 }  // namespace
