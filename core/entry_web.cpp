@@ -27,6 +27,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int torvane_web_key(const char* key, const char*
   return g_web && g_web->KeyDown(key, code, mods) ? 1 : 0;
 }
 
+// Called by the page: a snapshot once the program has taken the next key press and looks for another.
+extern "C" EMSCRIPTEN_KEEPALIVE void torvane_web_snap(const char* name) {
+  if (g_web) g_web->SnapAfterNextKey(name);
+}
+
 // argv: "-k SCRIPT" plays SCRIPT (the headless runner's key script) before the page's own keys.
 int main(int argc, char** argv) {
   if (chdir(kFolder) != 0) std::perror(kFolder);

@@ -109,7 +109,18 @@ bool WebBackend::SettleScript() {
 bool WebBackend::HaveKey() {
   // Keys typed on the page while the script plays wait for it to end.
   if (SettleScript()) return true;
-  return next_ >= script_.size() && !keys_.empty();
+  if (next_ < script_.size()) return false;
+  if (!keys_.empty()) return true;
+  for (std::size_t i = 0; i < snaps_after_key_.size();) {
+    if (snaps_after_key_[i].key_seen) {
+      Present();
+      torvane_snap(snaps_after_key_[i].name.c_str());
+      snaps_after_key_.erase(snaps_after_key_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  return false;
 }
 
 int WebBackend::TakeKey() {
@@ -178,6 +189,9 @@ bool WebBackend::KeyDown(const char* key, const char* code, unsigned mods) {
   uint8_t bytes[8];
   const WebKeyResult r = WebKeyPress(key, code, mods, bytes, static_cast<int>(sizeof bytes));
   keys_.insert(keys_.end(), bytes, bytes + r.count);
-  if (r.count > 0) key_since_present_ = true;
+  if (r.count > 0) {
+    key_since_present_ = true;
+    for (PendingSnap& snap : snaps_after_key_) snap.key_seen = true;
+  }
   return r.take;
 }

@@ -28,6 +28,9 @@ class WebBackend : public Backend {
 
   // A key press from the page; returns true when the browser must not act on it too.
   bool KeyDown(const char* key, const char* code, unsigned mods);
+  // After the next key press, takes a snapshot named name when the program has taken every key and
+  // looks for another, as a key script's <snap NAME> after that key would.
+  void SnapAfterNextKey(const std::string& name) { snaps_after_key_.push_back({name, false}); }
 
  private:
   // Carries out the script's snapshots, dumps and waits at its front; true when a byte is next.
@@ -59,4 +62,9 @@ class WebBackend : public Backend {
   bool script_wait_started_ = false;
   double script_wait_until_ = 0;
   std::deque<uint8_t> keys_;
+  struct PendingSnap {
+    std::string name;
+    bool key_seen;
+  };
+  std::vector<PendingSnap> snaps_after_key_;
 };

@@ -141,6 +141,14 @@
         requestAnimationFrame(paint);
       }
     },
+    // Asks for snap(name) once the program has taken the next key press and looks for another key
+    // (for tests that type real keys, as the key script's <snap NAME> does).
+    snapAfterNextKey: function (name) {
+      var buffer = Module._malloc(256);
+      Module.stringToUTF8(name, buffer, 256);
+      Module._torvane_web_snap(buffer);
+      Module._free(buffer);
+    },
     // The picture as the canvas holds it, at once.
     snap: function (name) {
       ctx.putImageData(frame, 0, 0);

@@ -1,12 +1,10 @@
 # The page: the program built with Emscripten for a browser, with the page files beside it in site/.
 # Configured on its own (tools/web.sh: emcmake cmake -S . -B build-web); no window system, no PNG.
+# Included from the top CMakeLists.txt, in its scope, where the font tables are generated.
 
 # The library of the desktop programs less the headless backend and its PNG writer.
 set(WEB_LIB_SOURCES "")
 foreach(src ${CORE_SOURCES} ${GUI_SOURCES} ${PHASE_SOURCES} ${CODEGEN_SOURCES})
-  if(NOT IS_ABSOLUTE "${src}")
-    set(src "${CMAKE_SOURCE_DIR}/${src}")
-  endif()
   if(NOT src MATCHES "gui/(backend_headless|png_io)\\.cpp$")
     list(APPEND WEB_LIB_SOURCES "${src}")
   endif()
@@ -16,9 +14,9 @@ target_include_directories(torvane_web_lib PUBLIC ${CMAKE_SOURCE_DIR})
 
 set(TORVANE_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 file(GLOB TORVANE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
-set(TORVANE_JS_LIBRARY "${CMAKE_CURRENT_SOURCE_DIR}/library_torvane.js")
+set(TORVANE_JS_LIBRARY "${CMAKE_SOURCE_DIR}/web/library_torvane.js")
 
-add_executable(torvane_web ${CMAKE_SOURCE_DIR}/core/entry_web.cpp ${CMAKE_SOURCE_DIR}/gui/backend_web.cpp)
+add_executable(torvane_web core/entry_web.cpp gui/backend_web.cpp)
 target_link_libraries(torvane_web PRIVATE torvane_web_lib)
 set_target_properties(torvane_web PROPERTIES OUTPUT_NAME torvane SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY "${TORVANE_SITE_DIR}"
@@ -30,7 +28,7 @@ target_link_options(torvane_web PRIVATE
   # The four data files, in the in-memory folder where the program runs.
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data@/torvane"
   -sENVIRONMENT=web
-  "-sEXPORTED_FUNCTIONS=['_main','_torvane_web_key','_malloc']"
+  "-sEXPORTED_FUNCTIONS=['_main','_torvane_web_key','_torvane_web_snap','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','stringToUTF8']")
 
 # The page around the program.
@@ -38,8 +36,8 @@ set(TORVANE_PAGE_FILES index.html page.js style.css)
 set(_page_outputs "")
 foreach(f ${TORVANE_PAGE_FILES})
   add_custom_command(OUTPUT "${TORVANE_SITE_DIR}/${f}"
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/${f}" "${TORVANE_SITE_DIR}/${f}"
-    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${f}" VERBATIM)
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/${f}" "${TORVANE_SITE_DIR}/${f}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}" VERBATIM)
   list(APPEND _page_outputs "${TORVANE_SITE_DIR}/${f}")
 endforeach()
 add_custom_target(torvane_page ALL DEPENDS ${_page_outputs})

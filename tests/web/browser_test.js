@@ -1,0 +1,251 @@
+// Browser tests of the page in headless Chromium: the typical run's download and pictures against the
+// headless runner's for the same keys, by key script and by real key events, and what keys the page keeps
+// from the browser.  node browser_test.js SITE_DIR HEADLESS_RUNNER WORK_DIR DATA_DIR
+'use strict';
+const { spawn, execFileSync } = require('child_process');
+const fs = require('fs');
+const net = require('net');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [site, runner, work, data] = process.argv.slice(2);
+const CHROMIUM = process.env.TORVANE_CHROMIUM || '/usr/bin/chromium';
+
+// The typical run, one key-script token or typed text per step; <snap> steps name the pictures compared.
+const TYPICAL = ['<Enter>', '<Alt+I>', 'Age', '<Enter>', 'Age', '<Enter>', '<Down>', '<Down>', '<Enter>',
+  '<snap rec.png>', '<Alt+N>', '<Down>', '<Enter>', '<Backspace>', '<Backspace>', '<Backspace>', '50', '<Enter>',
+  '<Alt+N>', '<Alt+N>', '<Down>', '<Down>', '<Down>', '<Down>', '<Down>', '<Down>', '<Enter>', '<Right>',
+  '<Enter>', '<Alt+N>', '<snap summary.png>', '<Right>', '<Right>', '<Enter>', '<snap name.png>', 'STUDENT',
+  '<Enter>'];
+// Keys that the page must keep from the browser, with the bytes each gives to the program.
+const KEPT = ['<Enter>', '<Alt+I>', 'A', '<Backspace>', '<Down>', '<Up>', '<Left>', '<Right>', '<Esc>',
+  '<snap kept.png>'];
+// The puppeteer key of each named key the steps use.
+const NAMED = { Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Up: 'ArrowUp', Down: 'ArrowDown',
+  Left: 'ArrowLeft', Right: 'ArrowRight', Del: 'Delete', Tab: 'Tab', Space: 'Space' };
+
+let failures = 0;
+function check(ok, name, detail) {
+  if (ok) {
+    console.log(`ok   ${name}`);
+  } else {
+    failures++;
+    console.log(`FAIL ${name}${detail ? ': ' + detail : ''}`);
+  }
+}
+
+// Runs the headless runner on script in a fresh copy of the data folder; returns that folder.
+function headless(name, steps) {
+  const dir = path.join(work, name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  for (const f of fs.readdirSync(data)) fs.copyFileSync(path.join(data, f), path.join(dir, f));
+  try {
+    execFileSync(runner, ['-k', steps.join('')], { cwd: dir, stdio: 'pipe' });
+  } catch (e) {
+    // The script may end before the program does (exit 3); the pictures and files are there.
+    if (e.status !== 3) throw e;
+  }
+  return dir;
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+async function serve() {
+  const port = await freePort();
+  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
+    { stdio: 'ignore' });
+  for (let i = 0; i < 100; i++) {
+    const up = await new Promise((resolve) => {
+      const c = net.connect(port, '127.0.0.1', () => { c.end(); resolve(true); });
+      c.on('error', () => resolve(false));
+    });
+    if (up) return { server, url: `http://127.0.0.1:${port}/index.html` };
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  server.kill();
+  throw new Error('the static file server did not start');
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.torvane && Module.torvane.ready, { timeout: 10000 });
+  return { page, errors };
+}
+
+async function waitEnded(page) {
+  await page.waitForFunction(() => !Module.torvane.running, { timeout: 60000 });
+}
+
+// Plays steps as real key events. A <snap NAME> step is asked for before the key press in front of it,
+// so that the page takes it where the headless runner does: at the program's first look for a key after
+// that press. Typing waits for it.
+async function typeSteps(page, steps) {
+  const snapName = (step) => (/^<snap (.*)>$/.exec(step || '') || [])[1];
+  for (let i = 0; i < steps.length; i++) {
+    const step = steps[i];
+    const m = /^<(.*)>$/.exec(step);
+    const snapNext = snapName(steps[i + 1]);
+    const askSnap = () => snapNext && page.evaluate((n) => Module.torvane.snapAfterNextKey(n), snapNext);
+    if (!m) {
+      await page.keyboard.type(step.slice(0, -1));
+      await askSnap();
+      await page.keyboard.type(step.slice(-1));
+    } else if (m[1].startsWith('snap ')) {
+      await page.waitForFunction((n) => Module.torvane.snaps[n], { timeout: 30000 }, snapName(step));
+    } else if (m[1].startsWith('Alt+')) {
+      await askSnap();
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('Key' + m[1].slice(4));
+      await page.keyboard.up('Alt');
+    } else {
+      await askSnap();
+      await page.keyboard.press(NAMED[m[1]]);
+    }
+  }
+}
+
+// Pixels of the page's snapshot name that differ from the headless runner's PNG file.
+async function pictureDiff(page, name, pngFile) {
+  const png = fs.readFileSync(pngFile).toString('base64');
+  await page.waitForFunction((n) => Module.torvane.snaps[n], { timeout: 30000 }, name);
+  const result = await page.evaluate(async (n, b64) => {
+    const snap = Module.torvane.snaps[n];
+    const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const canvas = new OffscreenCanvas(640, 480);
+    const ctx = canvas.getContext('2d');
+    ctx.drawImage(bitmap, 0, 0);
+    const ref = ctx.getImageData(0, 0, 640, 480).data;
+    let diffs = 0, first = '';
+    for (let i = 0; i < ref.length; i += 4) {
+      if (ref[i] !== snap.data[i] || ref[i + 1] !== snap.data[i + 1] || ref[i + 2] !== snap.data[i + 2]) {
+        if (!diffs) first = `(${(i / 4) % 640}, ${Math.floor(i / 4 / 640)})`;
+        diffs++;
+      }
+    }
+    let actual = '';
+    if (diffs) {
+      const out = new OffscreenCanvas(snap.width, snap.height);
+      out.getContext('2d').putImageData(snap, 0, 0);
+      const bytes = new Uint8Array(await (await out.convertToBlob({ type: 'image/png' })).arrayBuffer());
+      actual = btoa(String.fromCharCode.apply(null, Array.from(bytes)));
+    }
+    return { diffs, first, size: `${snap.width}x${snap.height}`, actual };
+  }, name, png);
+  // A difference leaves the page's picture beside the headless one.
+  if (result.actual) fs.writeFileSync(pngFile.replace(/\.png$/, '.actual.png'), Buffer.from(result.actual, 'base64'));
+  return result;
+}
+
+async function download(page, name) {
+  const bytes = await page.evaluate(async (n) => {
+    const a = document.querySelector(`#downloads a[download="${n}"]`);
+    if (!a) return null;
+    return Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()));
+  }, name);
+  return bytes && Buffer.from(bytes);
+}
+
+async function checkRun(page, errors, label, ref, snaps) {
+  await waitEnded(page);
+  const pas = await download(page, 'STUDENT.Pas');
+  const want = fs.readFileSync(path.join(ref, 'STUDENT.Pas'));
+  check(pas !== null, `${label}: the page offers STUDENT.Pas for download`);
+  check(pas !== null && pas.equals(want), `${label}: STUDENT.Pas equals the headless runner's, byte for byte`,
+    pas && `${pas.length} bytes against ${want.length}`);
+  const listed = await page.$$eval('#downloads a', (as) => as.map((a) => a.download).sort());
+  check(JSON.stringify(listed) === JSON.stringify(['Declare.tmp', 'Menus.tmp', 'ProgMod.tmp', 'STUDENT.Pas']),
+    `${label}: every file written is listed, and only those`, listed.join(' '));
+  for (const name of snaps) {
+    const d = await pictureDiff(page, name, path.join(ref, name));
+    check(d.diffs === 0 && d.size === '640x480', `${label}: the canvas equals the headless picture ${name}`,
+      `${d.diffs} pixels differ, the first at ${d.first}`);
+  }
+  check(errors.length === 0, `${label}: no script errors`, errors.join(' | '));
+}
+
+async function main() {
+  fs.mkdirSync(work, { recursive: true });
+  const typicalRef = headless('typical', TYPICAL);
+  const keptRef = headless('kept', KEPT);
+  const snaps = TYPICAL.filter((s) => s.startsWith('<snap ')).map((s) => s.slice(6, -1));
+  const { server, url } = await serve();
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
+  });
+  try {
+    {
+      const { page, errors } = await openPage(browser, `${url}?keys=${encodeURIComponent(TYPICAL.join(''))}`);
+      await checkRun(page, errors, 'key script in the address', typicalRef, snaps);
+      await page.close();
+    }
+    {
+      const { page, errors } = await openPage(browser, url);
+      await typeSteps(page, TYPICAL);
+      // The record screen's row markers change colour with each pass of its key loop, so their colour
+      // when a key comes depends on how long the typist paused (in the window too); the summary and
+      // the name dialog do not.
+      await checkRun(page, errors, 'real key events', typicalRef, ['summary.png', 'name.png']);
+      await page.close();
+    }
+    {
+      const { page, errors } = await openPage(browser, url);
+      await page.evaluate(() => {
+        window.keptLog = [];
+        window.addEventListener('keydown', (e) => keptLog.push(`${e.key}:${e.defaultPrevented}`));
+      });
+      await typeSteps(page, KEPT);
+      const log = await page.evaluate(() => keptLog);
+      const passed = log.filter((entry) => entry.endsWith(':false') && !entry.startsWith('Alt:'));
+      check(log.length > 0 && passed.length === 0, 'Alt+letter, arrows, Backspace, Enter, Esc and typed keys are kept from the browser',
+        passed.join(' '));
+      const d = await pictureDiff(page, 'kept.png', path.join(keptRef, 'kept.png'));
+      check(d.diffs === 0, 'those keys reach the program as the headless script\'s do',
+        `${d.diffs} pixels differ, the first at ${d.first}`);
+      check(errors.length === 0, 'no script errors', errors.join(' | '));
+      await page.close();
+    }
+    {
+      const { page, errors } = await openPage(browser, url);
+      await typeSteps(page, ['<Enter>', '<Esc>']);
+      await waitEnded(page);
+      const listed = await page.$$eval('#downloads a', (as) => as.length);
+      const status = await page.$eval('#status', (e) => e.textContent);
+      check(listed === 0 && /ended/.test(status), 'Esc on the first step ends the program with nothing written',
+        `${listed} files listed; status "${status}"`);
+      check(errors.length === 0, 'no script errors', errors.join(' | '));
+      await page.close();
+    }
+    {
+      const { page } = await openPage(browser, `${url}?keys=${encodeURIComponent('<Enter><Alt+Q')}`);
+      const status = await page.$eval('#status', (s) => s.textContent);
+      check(/refused/.test(status), 'a malformed key script in the address is refused on the page', status);
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  console.log(failures ? `${failures} browser test(s) failed` : 'all browser tests passed');
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
