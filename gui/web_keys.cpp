@@ -78,7 +78,7 @@ bool IsOneCharacter(const char* key) {
 KeyId WebKeyId(const char* key, const char* code) {
   // The keypad is known by its position: its `key` is a digit or an arrow depending on Num Lock.
   if (StartsWith(code, "Numpad")) return KeyOfCode(code);
-  if (IsOneCharacter(key) && key[1] == 0) {
+  if (key[0] != 0 && key[1] == 0) {
     if (key[0] == ' ') return KeyId::kSpace;
     const KeyId printed = KeyOfCharacter(key[0]);
     if (printed != KeyId::kNone) return printed;
