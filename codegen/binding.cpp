@@ -1,46 +1,61 @@
 // Source binding: the three intermediate files joined into the source file named by PasFName.
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "codegen/code.h"
 #include "core/datafile.h"
+#include "core/safe_file.h"
 #include "core/struc.h"
 
 namespace {
 const char* const kParts[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
 
-// Appends a whole intermediate file; a missing one adds nothing.
-bool AppendPart(std::FILE* TargetF, const char* Name) {
-  std::FILE* SourceF = OpenDataFile(Name, "rb");
-  if (SourceF == nullptr) return true;
-  char WrBuf[1 << 16];
-  std::size_t n;
+// Appends a whole intermediate file. One that cannot be opened, or is no regular file, adds nothing:
+// it is not followed through a link nor waited on. False only when a read or write failed.
+bool AppendPart(SafeOutFile& TargetF, const char* Name, bool& Joined) {
+  std::string OnDisk = FindDataFile(Name);
+  if (OnDisk.empty()) OnDisk = Name;
+  const int SourceF = open(OnDisk.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (SourceF < 0) return true;
+  struct stat st;
+  if (fstat(SourceF, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(SourceF);
+    return true;
+  }
+  Joined = true;
+  static char WrBuf[1 << 16];
   bool ok = true;
-  while ((n = std::fread(WrBuf, 1, sizeof WrBuf, SourceF)) > 0) {
-    if (std::fwrite(WrBuf, 1, n, TargetF) != n) {
+  for (;;) {
+    const ssize_t n = read(SourceF, WrBuf, sizeof WrBuf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    if (!TargetF.Write(WrBuf, static_cast<std::size_t>(n))) {
       ok = false;
       break;
     }
   }
-  if (std::ferror(SourceF)) ok = false;
-  std::fclose(SourceF);
+  close(SourceF);
   return ok;
 }
 }  // namespace
 
 bool CodeBinding() {
-  if (PasFName[0] == '\0') return false;
+  // The source is written to the current folder only.
+  if (PasFName[0] == '\0' || std::strchr(PasFName, '/') != nullptr) return false;
   // An existing file of the name in another letter case is the one replaced.
   std::string Target = FindDataFile(PasFName);
   if (Target.empty()) Target = PasFName;
-  // The new source is written beside the old one and renamed over it only when complete.
-  const std::string Temp = Target + ".new~";
-  std::FILE* TargetF = OpenDataFile(Temp.c_str(), "wb");
-  if (TargetF == nullptr) return false;
-  bool ok = true;
-  for (const char* Part : kParts) ok = ok && AppendPart(TargetF, Part);
-  if (std::fclose(TargetF) != 0) ok = false;
-  if (ok && std::rename(Temp.c_str(), Target.c_str()) != 0) ok = false;
-  if (!ok) std::remove(Temp.c_str());
-  return ok;
+  SafeOutFile TargetF(Target);
+  if (!TargetF.IsOpen()) return false;
+  bool ok = true, Joined = false;
+  for (const char* Part : kParts) ok = ok && AppendPart(TargetF, Part, Joined);
+  // With no part at all there is no program to write: the old source stays.
+  if (!ok || !Joined) return false;
+  return TargetF.Commit();
 }

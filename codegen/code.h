@@ -6,8 +6,15 @@
 bool DeclareGenerator();
 bool ModuleGenerator();
 bool MenuGenerator();
-// Joins the three intermediate files into the file named by PasFName; false when it cannot be written,
-// in which case an existing file of that name is left as it was.
+// Joins the three intermediate files into the file named by PasFName; false when it cannot be written
+// or there is no intermediate file at all to join, in which case an existing file of that name is left
+// as it was.
 bool CodeBinding();
-// Runs the generators and the binding and shows the result panel for 1.5 seconds.
+// Runs the three generators and the binding under a lock on the current folder, so that two runs in
+// one folder never mix their files; draws nothing. True only when the file named by PasFName was
+// written; false for an empty name.
+bool GenerateSourceFiles();
+// The longest GenerateSourceFiles waits for another generation in the same folder, in milliseconds.
+void SetGenerationLockWait(int Ms);
+// Generates the source (or refuses an empty name) and shows the result panel for 1.5 seconds.
 void GenerateCode();

@@ -77,23 +77,27 @@ void TemplateIn::DropLine() {
   }
 }
 
-TmpOut::TmpOut(const char* name) : f_(OpenDataFile(name, "wb")) {
-  if (f_ == nullptr) return;
-  std::setvbuf(f_, nullptr, _IONBF, 0);
-  buf_.reset(new unsigned char[kCapacity]);
+namespace {
+// An existing intermediate file of the name in another letter case is the one replaced.
+std::string OutputName(const char* name) {
+  const std::string onDisk = FindDataFile(name);
+  return onDisk.empty() ? name : onDisk;
+}
+}  // namespace
+
+TmpOut::TmpOut(const char* name) : out_(OutputName(name)) {
+  if (out_.IsOpen()) buf_.reset(new unsigned char[kCapacity]);
 }
 
-TmpOut::~TmpOut() { Close(); }
-
 void TmpOut::Flush() {
-  if (len_ > 0 && std::fwrite(buf_.get(), 1, len_, f_) != len_) failed_ = true;
+  if (len_ > 0) out_.Write(buf_.get(), len_);
   len_ = 0;
 }
 
 void TmpOut::WriteLarge(const void* data, std::size_t n) {
   Flush();
   if (n >= kCapacity / 2) {
-    if (std::fwrite(data, 1, n, f_) != n) failed_ = true;
+    out_.Write(data, n);
     return;
   }
   std::memcpy(buf_.get(), data, n);
@@ -114,10 +118,8 @@ void TmpOut::WriteNumber(int n) {
 }
 
 bool TmpOut::Close() {
-  if (f_ == nullptr) return false;
+  if (!out_.IsOpen() || closed_) return false;
+  closed_ = true;
   Flush();
-  const bool ok = !failed_ && std::ferror(f_) == 0;
-  const bool closed = std::fclose(f_) == 0;
-  f_ = nullptr;
-  return ok && closed;
+  return out_.Commit();
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "core/safe_file.h"
+
 constexpr int kStx = 0x02;
 constexpr int kEnd = -1;  // what Get returns at the end of the template
 
@@ -40,15 +42,16 @@ class TemplateIn {
 // '#N', so that quotes and line breaks in it cannot break the generated source.
 std::string LiteralBody(const char* s);
 
-// An intermediate file, created empty, written through a buffer of its own; remembers whether every
-// write succeeded.
+// An intermediate file, written through a buffer of its own to a fresh temporary beside it that Close()
+// renames over it (an existing one is replaced, never written through); remembers whether every write
+// succeeded. Destroyed without Close(), it leaves the intermediate file as it was.
 class TmpOut {
  public:
   explicit TmpOut(const char* name);
-  ~TmpOut();
+  ~TmpOut() = default;
   TmpOut(const TmpOut&) = delete;
   TmpOut& operator=(const TmpOut&) = delete;
-  bool IsOpen() const { return f_ != nullptr; }
+  bool IsOpen() const { return out_.IsOpen(); }
   void Put(int c) {
     if (len_ == kCapacity) Flush();
     buf_[len_++] = static_cast<unsigned char>(c);
@@ -61,7 +64,8 @@ class TmpOut {
   void Write(const char* s) { Write(s, std::strlen(s)); }
   void WriteNumber(int n);
   void Write(const std::string& s) { Write(s.data(), s.size()); }
-  // Flushes and closes; false when the file could not be created or a write failed.
+  // Flushes, syncs and puts the file in place; false when it could not be created or a write failed,
+  // and then the intermediate file is left as it was.
   bool Close();
 
   static constexpr std::size_t kCapacity = 1 << 20;
@@ -70,8 +74,8 @@ class TmpOut {
   void Flush();
   void WriteLarge(const void* data, std::size_t n);
 
-  std::FILE* f_;
+  SafeOutFile out_;
   std::unique_ptr<unsigned char[]> buf_;
   std::size_t len_ = 0;
-  bool failed_ = false;
+  bool closed_ = false;
 };

@@ -1,38 +1,71 @@
-// Case-insensitive lookup of data files in the current folder.
+// Case-insensitive lookup of data files in the current folder, then in the fallback folder.
 #include "core/datafile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
 
 namespace {
+std::string g_fallbackDir;
+
 bool IsRegularFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
-}  // namespace
 
-std::string FindDataFile(const char* name) {
-  if (name == nullptr || *name == '\0' || std::string(name).find('/') != std::string::npos) return {};
-  if (IsRegularFile(name)) return name;
+bool IsPlainName(const char* name) {
+  return name != nullptr && *name != '\0' && std::string(name).find('/') == std::string::npos;
+}
+
+// The path, under `prefix`, of the regular file in `dir` named `name` in any letter case.
+std::string FindIn(const std::string& dir, const std::string& prefix, const char* name) {
+  if (IsRegularFile(prefix + name)) return prefix + name;
   std::string found;
-  if (DIR* dir = opendir(".")) {
-    while (dirent* ent = readdir(dir)) {
-      if (strcasecmp(ent->d_name, name) == 0 && IsRegularFile(ent->d_name)) {
-        found = ent->d_name;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* ent = readdir(d)) {
+      if (strcasecmp(ent->d_name, name) == 0 && IsRegularFile(prefix + ent->d_name)) {
+        found = prefix + ent->d_name;
         break;
       }
     }
-    closedir(dir);
+    closedir(d);
   }
+  return found;
+}
+}  // namespace
+
+std::string FindDataFile(const char* name) {
+  if (!IsPlainName(name)) return {};
+  return FindIn(".", "", name);
+}
+
+void SetDataFallbackDir(std::string dir) { g_fallbackDir = std::move(dir); }
+
+std::string LocateDataFile(const char* name) {
+  std::string found = FindDataFile(name);
+  if (found.empty() && !g_fallbackDir.empty() && IsPlainName(name))
+    found = FindIn(g_fallbackDir, g_fallbackDir + "/", name);
   return found;
 }
 
 std::FILE* OpenDataFile(const char* name, const char* mode) {
-  if (name == nullptr || *name == '\0' || mode == nullptr) return nullptr;
-  // Data files live in the current folder only: a name with a path in it names no data file.
-  if (std::string(name).find('/') != std::string::npos) return nullptr;
-  const std::string onDisk = FindDataFile(name);
-  if (mode[0] == 'r') return onDisk.empty() ? nullptr : std::fopen(onDisk.c_str(), mode);
-  return std::fopen(onDisk.empty() ? name : onDisk.c_str(), mode);
+  if (mode == nullptr || mode[0] != 'r' || std::string(mode).find('+') != std::string::npos) return nullptr;
+  const std::string path = LocateDataFile(name);
+  if (path.empty()) return nullptr;
+  // Non-blocking, so that a FIFO put in the file's place between the lookup and the open cannot hold
+  // the program; only a regular file is read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* f = fdopen(fd, mode);
+  if (f == nullptr) close(fd);
+  return f;
 }

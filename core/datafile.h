@@ -1,14 +1,24 @@
-// Data files of the current folder, matched without regard to letter case.
+// Data files of the current folder (and of an optional read-only fallback folder), matched without
+// regard to letter case.
 #pragma once
 #include <cstdio>
 #include <string>
 
 // The name on disk of the ordinary file in the current folder whose name equals `name` in any letter
 // case (the exact spelling first); empty when there is none. Directories and other non-regular
-// entries never count, nor does a name holding a '/'.
+// entries never count, nor does a name holding a '/'. The fallback folder is not looked at: this is
+// also how the files that the program writes find the file they replace.
 std::string FindDataFile(const char* name);
 
-// Opens a data file of the current folder with fopen's mode. For reading the file is looked up with
-// FindDataFile; for writing, an existing file of the name in another case is the one replaced, else
-// the file is created under `name`. nullptr when it cannot be opened.
+// A folder whose data files are read when the current folder has none of that name (the templates and
+// the dictionary of an installed program); empty, the default, for none. Nothing is ever written there.
+void SetDataFallbackDir(std::string dir);
+
+// The path of the data file to read for `name`: FindDataFile's answer, else the file of that name (any
+// letter case) in the fallback folder; empty when neither has one.
+std::string LocateDataFile(const char* name);
+
+// Opens the data file LocateDataFile finds, for reading with fopen's mode ("r" or "rb"). Only a regular
+// file is opened, and never waited on. nullptr when there is none or it cannot be opened; writing
+// modes are refused (outputs go through SafeOutFile).
 std::FILE* OpenDataFile(const char* name, const char* mode);

@@ -2,6 +2,7 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "gui/pc_keys.h"
 #include "gui/saverect.h"
 
 void ErrMsg(const char* Msg1, const char* Msg2) {
@@ -21,6 +22,6 @@ void ErrMsg(const char* Msg1, const char* Msg2) {
   delay(100);
   nosound();
   // The whole key press: a scan code left behind would reach the next editor as a typed character.
-  if (getch() == 0) getch();
+  if (getch() == kKeyExtended) getch();
   RestoreRect(save, 175, 195, 475, 255);
 }

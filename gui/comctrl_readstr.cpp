@@ -2,6 +2,7 @@
 #include "gui/comctrl.h"
 
 #include "gui/graphics.h"
+#include "gui/pc_keys.h"
 
 namespace {
 constexpr std::size_t kBufferChars = 79;  // an 80-byte buffer with its terminator
@@ -35,6 +36,8 @@ std::string ReadSTR(int strX, int strY, const char* str, int MaxCh) {
     DrawIn(tc, cx, strY, cursor);
     int key = KeyOrWait();
     DrawIn(bk, cx, strY, cursor);
+    // "_" shares its row with the descenders of the character under it: draw that character again.
+    if (!room && n > 0) DrawIn(tc, cx, strY, text.substr(n - 1));
     // A cycle takes at most one key: after a key in the shown half the hidden half is waited out.
     if (key < 0)
       key = KeyOrWait();
@@ -42,22 +45,25 @@ std::string ReadSTR(int strX, int strY, const char* str, int MaxCh) {
       delay(kBlinkMs);
     switch (key) {
       case -1:
-      case 1:
-      case 9:
+      case CtrlLetterByte('a'):
+      case kKeyTab:
         break;
-      case 0:
+      case kKeyExtended:
         getch();  // the scan code of an extended key, which means nothing here
         break;
-      case 8:
+      case kKeyBackspace:
         if (n > 0) {
           DrawIn(bk, strX, strY, text);
           text.pop_back();
           DrawIn(tc, strX, strY, text);
         }
         break;
-      case 13:
+      case kKeyEnter:
         return text;
-      case 27:
+      case kKeyEsc:
+        // The field shows the text that is kept, not the one given up.
+        DrawIn(bk, strX, strY, text);
+        DrawIn(tc, strX, strY, initial);
         return initial;
       default:
         if (room && text.size() < kBufferChars) {

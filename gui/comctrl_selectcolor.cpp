@@ -2,6 +2,7 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "gui/pc_keys.h"
 #include "gui/saverect.h"
 
 namespace {
@@ -23,29 +24,29 @@ int SelectColor(int Cx, int Cy) {
   int CVal = 0, OrgCVal = 0;  // the picker always starts on colour 0
   for (;;) {
     const int key = getch();
-    if (key == 27) {
+    if (key == kKeyEsc) {
       RestoreRect(save, Cx - 1, Cy - 1, Cx + 44, Cy + 44);
       return -1;
     }
-    if (key == 13 || key == 32) {
+    if (key == kKeyEnter || key == kKeySpace) {
       Box3D(SwatchX(Cx, CVal), SwatchY(Cy, CVal), 8, 8, 0);
       delay(200);
       RestoreRect(save, Cx - 1, Cy - 1, Cx + 44, Cy + 44);
       return CVal;
     }
-    if (key != 0) continue;
+    if (key != kKeyExtended) continue;
     // Moves stop at the edges of the grid; there is no wrap.
     switch (getch()) {
-      case 72:
+      case kScanUp:
         if (CVal > 3) CVal -= 4;
         break;
-      case 80:
+      case kScanDown:
         if (CVal < 12) CVal += 4;
         break;
-      case 75:
+      case kScanLeft:
         if (CVal % 4 != 0) CVal -= 1;
         break;
-      case 77:
+      case kScanRight:
         if ((CVal + 1) % 4 != 0) CVal += 1;
         break;
       default:

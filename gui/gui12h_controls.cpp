@@ -1,6 +1,7 @@
 // The selector stepped with Up and Down, the radio button and the check box.
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "gui/pc_keys.h"
 #include "gui/pixelmap.h"
 
 namespace {
@@ -34,13 +35,13 @@ std::string ComboBox(int Tx, int Ty, int Tw, const char* const* Opt, int OptCnt)
     setcolor(0);
     outtextxy(Tx + 5, Ty + 3, Opt[ComboCnt]);
     const int key = getch();
-    if (key == 13) return Opt[ComboCnt];
-    if (key != 0) continue;  // Esc and every other plain key mean nothing here
+    if (key == kKeyEnter) return Opt[ComboCnt];
+    if (key != kKeyExtended) continue;  // Esc and every other plain key mean nothing here
     const int scan = getch();
-    if (scan == 72 && ComboCnt > 0) {
+    if (scan == kScanUp && ComboCnt > 0) {
       PressButton(upX, Ty);
       --ComboCnt;
-    } else if (scan == 80 && ComboCnt < OptCnt - 1) {
+    } else if (scan == kScanDown && ComboCnt < OptCnt - 1) {
       PressButton(downX, Ty);
       ++ComboCnt;
     }

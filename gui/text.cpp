@@ -32,16 +32,29 @@ struct RasterFont {
   int minX = 0;  // the leftmost dot of any glyph, relative to its pen position
 };
 
+// Where glyph pixels may land, inclusive.
+struct ClipRect {
+  int64_t x1, y1, x2, y2;
+};
+constexpr ClipRect kWholeScreen = {0, 0, kScreenW - 1, kScreenH - 1};
+ClipRect g_clip = kWholeScreen;
+
+bool Inside(int64_t x, int64_t y) { return x >= g_clip.x1 && y >= g_clip.y1 && x <= g_clip.x2 && y <= g_clip.y2; }
+
 struct Scale {
   double x, y;
 };
 
 // Pixels per font unit at sizes 1 to 4, chosen so that the screens' texts fit their panels. The small
-// font at size 4 takes about 5 pixels a character, capitals 9 rows high: the key legends such as
-// "<Alt>+<N>" then end before their action texts, and most of a lowered tab's label shows above the
-// black bar under it; 4 pixels a character at size 2 and 3 at size 1. The gothic font takes about 15 pixels a
-// character at size 4 and half that at size 2, where it is drawn taller than wide to stay legible.
-constexpr Scale kSmallScale[5] = {{0, 0}, {0.19, 0.21}, {0.235, 0.26}, {0.26, 0.25}, {0.29, 0.27}};
+// font at size 4 takes about 5 pixels a character and 8 rows from the top of the tallest glyph to the
+// foot of a descender: the key legends such as "<Alt>+<N>" then end before their action texts, and a
+// lowered tab's label, descenders included, ends above the black bar 8 rows under its top; 4 pixels a
+// character at size 2 and 3 at size 1. The gothic font takes about 15 pixels a character at size 4 and
+// half that at size 2, where it is drawn taller than wide to stay legible.
+constexpr Scale kSmallScale[5] = {{0, 0}, {0.19, 0.21}, {0.235, 0.26}, {0.26, 0.25}, {0.29, 0.22}};
+// Font units of empty cell above the gothic font's tallest glyph: the summary's title, drawn down to
+// 6 rows above the work area, then leaves that area's top rows black.
+constexpr int kGothicTopPad = 3;
 constexpr Scale kGothicScale[5] = {{0, 0}, {0.3, 0.35}, {0.45, 0.55}, {0.675, 0.72}, {0.9, 0.9}};
 // Sizes 5 to 10 grow from size 4 by these factors.
 constexpr double kLargeFactor[kMaxSize + 1] = {0, 0, 0, 0, 1, 4.0 / 3, 5.0 / 3, 2, 8.0 / 3, 3, 4};
@@ -64,7 +77,7 @@ void AddLine(std::vector<Dot>& dots, int x1, int y1, int x2, int y2) {
   }
 }
 
-RasterGlyph Rasterise(const StrokeFont& font, const StrokeGlyph& g, Scale s) {
+RasterGlyph Rasterise(const StrokeFont& font, int top, const StrokeGlyph& g, Scale s) {
   RasterGlyph out;
   out.advance = static_cast<int>(std::lround((g.right - g.left) * s.x * 256));
   bool penDown = false;
@@ -76,7 +89,7 @@ RasterGlyph Rasterise(const StrokeFont& font, const StrokeGlyph& g, Scale s) {
       continue;
     }
     const int x = static_cast<int>(std::lround((u - g.left) * s.x));
-    const int y = static_cast<int>(std::lround((v - font.top) * s.y));
+    const int y = static_cast<int>(std::lround((v - top) * s.y));
     AddLine(out.dots, penDown ? px : x, penDown ? py : y, x, y);
     px = x;
     py = y;
@@ -108,7 +121,7 @@ const RasterFont& RasterFor(bool gothic, int size) {
     const Scale s = ScaleFor(gothic ? kGothicScale : kSmallScale, size);
     slot = std::make_unique<RasterFont>();
     for (size_t c = 0; c < slot->glyphs.size(); ++c) {
-      slot->glyphs[c] = Rasterise(font, font.glyphs[c], s);
+      slot->glyphs[c] = Rasterise(font, font.top - (gothic ? kGothicTopPad : 0), font.glyphs[c], s);
       slot->minX = std::min(slot->minX, slot->glyphs[c].minX);
     }
   }
@@ -134,7 +147,7 @@ void DrawStroked(bool gothic, int size, int x, int y, const unsigned char* s, ui
         top + g.minY < kScreenH) {
       for (Dot d : g.dots) {
         const int64_t px = pen + d.dx, py = top + d.dy;
-        if (px >= 0 && py >= 0 && px < kScreenW && py < kScreenH) fb.px[py][px] = colour;
+        if (Inside(px, py)) fb.px[py][px] = colour;
       }
     }
     pen256 += g.advance;
@@ -158,7 +171,8 @@ void DrawPc(int size, int x, int y, const unsigned char* s, uint8_t colour) {
         if ((rows[r] & (0x80 >> k)) == 0) continue;
         const int64_t x0 = std::max<int64_t>(pen + k * n, 0), x1 = std::min<int64_t>(pen + (k + 1) * n, kScreenW);
         for (int64_t py = y0; py < y1; ++py)
-          for (int64_t px = x0; px < x1; ++px) fb.px[py][px] = colour;
+          for (int64_t px = x0; px < x1; ++px)
+            if (Inside(px, py)) fb.px[py][px] = colour;
       }
     }
   }
@@ -175,3 +189,10 @@ void DrawText(int font, int size, int x, int y, const char* s, int colour) {
   else
     DrawPc(size, x, y, bytes, c);
 }
+
+void ClipText(int x1, int y1, int x2, int y2) {
+  g_clip = {std::max<int64_t>(x1, 0), std::max<int64_t>(y1, 0), std::min<int64_t>(x2, kScreenW - 1),
+            std::min<int64_t>(y2, kScreenH - 1)};
+}
+
+void UnclipText() { g_clip = kWholeScreen; }

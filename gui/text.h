@@ -3,3 +3,7 @@
 
 // Draws s with its top-left at (x, y) in the given font and size, painting glyph pixels only in colour.
 void DrawText(int font, int size, int x, int y, const char* s, int colour);
+// Keeps the glyph pixels of every later text inside the inclusive rectangle (x1, y1)-(x2, y2), for
+// texts that must not run out of a picture; UnclipText gives them the whole screen again.
+void ClipText(int x1, int y1, int x2, int y2);
+void UnclipText();

@@ -1,4 +1,4 @@
-// The start-up panel that tells which data files are in the current folder.
+// The start-up panel that tells which data files are in the current folder (or the fallback folder).
 #include "phases/chk.h"
 
 #include "core/datafile.h"
@@ -6,7 +6,7 @@
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
 
-int NotFound(const char* FileName) { return FindDataFile(FileName).empty() ? 1 : 0; }
+int NotFound(const char* FileName) { return LocateDataFile(FileName).empty() ? 1 : 0; }
 
 namespace {
 struct CheckLine {

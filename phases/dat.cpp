@@ -9,6 +9,7 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "gui/pc_keys.h"
 #include "phases/dat_screen.h"
 
 namespace {
@@ -69,14 +70,14 @@ void ListTypeChoice() {
   int Key;
   do {
     Key = getch();
-    if (Key == 0) {
+    if (Key == kKeyExtended) {
       const int Scan = getch();
-      if (Scan == 75) DStrucItem.SingleList = 1;
-      if (Scan == 77) DStrucItem.SingleList = 0;
+      if (Scan == kScanLeft) DStrucItem.SingleList = 1;
+      if (Scan == kScanRight) DStrucItem.SingleList = 0;
     }
     OptBox(135, 250, DStrucItem.SingleList == 1 ? 1 : 0);
     OptBox(335, 250, DStrucItem.SingleList == 0 ? 1 : 0);
-  } while (Key != 13);
+  } while (Key != kKeyEnter);
   DrawStrucHint(350, 210, "Press <ENTER> to Change Linked List Type");
 }
 }  // namespace
@@ -93,20 +94,20 @@ int DataStrucDesign() {
 
   for (;;) {
     K1 = getch();
-    if (K1 == 0) K2 = getch();
-    if (K1 == 27) break;
-    if (K1 == 13) {
+    if (K1 == kKeyExtended) K2 = getch();
+    if (K1 == kKeyEsc) break;
+    if (K1 == kKeyEnter) {
       if (DStrucItem.DStrucType == 1)
         ArraySizeEntry();
       else
         ListTypeChoice();
-    } else if (K1 == 0) {
-      if (K2 == 49) break;
-      if (K2 == 72 && DStrucItem.DStrucType == 1) Choose(0);
-      if (K2 == 80 && DStrucItem.DStrucType == 0) Choose(1);
+    } else if (K1 == kKeyExtended) {
+      if (K2 == kScanAltN) break;
+      if (K2 == kScanUp && DStrucItem.DStrucType == 1) Choose(0);
+      if (K2 == kScanDown && DStrucItem.DStrucType == 0) Choose(1);
     }
   }
 
   ClrbyLine();
-  return K1 == 27 ? 0 : 1;
+  return K1 == kKeyEsc ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "gui/drawing.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "gui/pc_keys.h"
 #include "phases/dat.h"
 #include "phases/last_internal.h"
 #include "phases/mod.h"
@@ -11,14 +12,6 @@
 #include "phases/scr.h"
 
 namespace {
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEsc = 27;
-constexpr int kScanUp = 72;
-constexpr int kScanDown = 80;
-constexpr int kScanLeft = 75;
-constexpr int kScanRight = 77;
-constexpr int kScanAltN = 49;
-
 // Option texts by CurPos: column = CurPos / 2, row = CurPos % 2.
 const char* const kOptionText[6] = {"Record Element Design", "Program Function Implant",
                                     "Data Structure Design", "Main Menu Layout Design",
@@ -67,7 +60,7 @@ int DesignSummary() {
 
     const int key = getch();
     PenICO(PenX, PenY, 0);
-    if (key == 0) {
+    if (key == kKeyExtended) {
       const int scan = getch();
       if (scan == kScanUp) {
         PenY = 95;

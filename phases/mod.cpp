@@ -5,7 +5,9 @@
 #include "gui/drawing.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "gui/pc_keys.h"
 #include "phases/mod_screen.h"
+#include "phases/phase_keys.h"
 
 namespace {
 const char* const kDesc[6][2] = {
@@ -34,7 +36,7 @@ int ModuleDesign() {
   int CurB = 0, Lx = 50, Ly = 136;
 
   DrawModuleScreen();
-  for (;;) {
+  const auto Wait = [&] {
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     ModuleDesc(CurB);
     // Each cycle ends with the frame erased, so none is left behind when the tile changes.
@@ -44,26 +46,18 @@ int ModuleDesign() {
       if (!kbhit()) delay(120);
       Frame(Lx, Ly, 9);
     } while (!kbhit());
-
-    const int Key = getch();
-    if (Key == 27) break;
-    if (Key == 0) {
-      const int Scan = getch();
-      if (Scan == 49) {
-        ClrbyLine();
-        return 1;
-      }
-      if (Scan == 72 && CurB >= 2) CurB -= 2, Ly -= 90;
-      if (Scan == 80 && CurB <= 3) CurB += 2, Ly += 90;
-      if (Scan == 75 && CurB % 2 == 1) CurB -= 1, Lx = 50;
-      if (Scan == 77 && CurB % 2 == 0) CurB += 1, Lx = 511;
-    } else if (Key == 32 || Key == 13) {
-      Opt[CurB] = static_cast<int16_t>(!Opt[CurB]);
-      Box3D(Lx + 4, Ly + 4, 60, 50, Opt[CurB]);
-      Win(MarkerX(CurB), MarkerY(CurB), 9, 7, 9);
-      MarkerICO(MarkerX(CurB), MarkerY(CurB), Opt[CurB] == 0 ? 1 : 0);
-    }
-  }
-  ClrbyLine();
-  return 0;
+  };
+  const auto Move = [&](int Scan) {
+    if (Scan == kScanUp && CurB >= 2) CurB -= 2, Ly -= 90;
+    if (Scan == kScanDown && CurB <= 3) CurB += 2, Ly += 90;
+    if (Scan == kScanLeft && CurB % 2 == 1) CurB -= 1, Lx = 50;
+    if (Scan == kScanRight && CurB % 2 == 0) CurB += 1, Lx = 511;
+  };
+  const auto Choose = [&] {
+    Opt[CurB] = static_cast<int16_t>(!Opt[CurB]);
+    Box3D(Lx + 4, Ly + 4, 60, 50, Opt[CurB]);
+    Win(MarkerX(CurB), MarkerY(CurB), 9, 7, 9);
+    MarkerICO(MarkerX(CurB), MarkerY(CurB), Opt[CurB] == 0 ? 1 : 0);
+  };
+  return PhaseKeys(Wait, Move, Choose);
 }

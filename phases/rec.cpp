@@ -5,6 +5,7 @@
 #include "gui/drawing.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "gui/pc_keys.h"
 #include "phases/rec_screen.h"
 
 namespace {
@@ -59,24 +60,24 @@ int RecElementDesign() {
     } else {
       delay(120);
     }
-    if (K1 == 0) K2 = getch();
+    if (K1 == kKeyExtended) K2 = getch();
 
     switch (K2) {
-      case 23:  // Alt+I
+      case kScanAltI:
         if (LstCnt < kMaxElements) AddNewItem();
         break;
-      case 37:  // Alt+K
+      case kScanAltK:
         if (LstCnt > 0) DBKey = static_cast<int16_t>(LstPtr);
         break;
-      case 72:  // Up
+      case kScanUp:
         if (LstPtr > 0 && LstCnt > 0) --LstPtr;
         K2 = 1;
         break;
-      case 80:  // Down
+      case kScanDown:
         if (LstPtr < LstCnt - 1) ++LstPtr;
         K2 = 1;
         break;
-      case 83:  // Del
+      case kScanDel:
         if (LstCnt > 0) {
           DeleteElement(LstPtr);
           LstPtr = 0;
@@ -85,8 +86,8 @@ int RecElementDesign() {
       default:
         break;
     }
-  } while (K1 != 27 && K2 != 49);
+  } while (K1 != kKeyEsc && K2 != kScanAltN);
 
   ClrbyLine();
-  return K2 == 49 ? 1 : 0;
+  return K2 == kScanAltN ? 1 : 0;
 }

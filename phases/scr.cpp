@@ -5,6 +5,8 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "gui/pc_keys.h"
+#include "phases/phase_keys.h"
 #include "phases/scr_preview.h"
 
 namespace {
@@ -142,7 +144,7 @@ int ScrDesign() {
   int MovPtr = 0;
 
   DrawScreen();
-  for (;;) {
+  const auto Wait = [&] {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
     while (!kbhit()) {
       Marker(MovPtr, 14);
@@ -151,21 +153,10 @@ int ScrDesign() {
       if (!kbhit()) delay(150);
     }
     Marker(MovPtr, 5);
-
-    const int Key = getch();
-    if (Key == 27) break;
-    if (Key == 0) {
-      const int Scan = getch();
-      if (Scan == 49) {
-        ClrbyLine();
-        return 1;
-      }
-      if (Scan == 72) MovPtr = MovPtr == 0 ? 7 : MovPtr - 1;
-      if (Scan == 80) MovPtr = MovPtr == 7 ? 0 : MovPtr + 1;
-    } else if (Key == 13 || Key == 32) {
-      EditField(MovPtr);
-    }
-  }
-  ClrbyLine();
-  return 0;
+  };
+  const auto Move = [&](int Scan) {
+    if (Scan == kScanUp) MovPtr = MovPtr == 0 ? 7 : MovPtr - 1;
+    if (Scan == kScanDown) MovPtr = MovPtr == 7 ? 0 : MovPtr + 1;
+  };
+  return PhaseKeys(Wait, Move, [&] { EditField(MovPtr); });
 }

@@ -6,13 +6,22 @@
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "gui/text.h"
 #include "phases/scr.h"
 
 namespace {
+// A typed text can be wider than the monitor's screen: what would run past it is left out, so that
+// nothing lands on the monitor's body or outside the work area that the wipe clears.
+void OnPreviewScreen(int X, int Y, const char* Txt) {
+  ClipText(440, 269, 580, 390);
+  outtextxy(X, Y, Txt);
+  UnclipText();
+}
+
 void Centred(const char* Txt, int Y, int Colour, int Shift) {
   settextstyle(SMALL_FONT, HORIZ_DIR, 2);
   setcolor(Colour);
-  outtextxy(515 - Shift - 2 * static_cast<int>(std::strlen(Txt)), Y, Txt);
+  OnPreviewScreen(515 - Shift - 2 * static_cast<int>(std::strlen(Txt)), Y, Txt);
 }
 }  // namespace
 
@@ -38,7 +47,7 @@ void PreviewAuthor() { Centred(ScrItem.AuthorTxt, 382, ScrItem.BorderTxtColor, 0
 
 // In the colour and font that MenuText leaves set.
 void PreviewPrompt() {
-  outtextxy(515 - 2 * static_cast<int>(std::strlen(ScrItem.MenuAskTxt)), 355, ScrItem.MenuAskTxt);
+  OnPreviewScreen(515 - 2 * static_cast<int>(std::strlen(ScrItem.MenuAskTxt)), 355, ScrItem.MenuAskTxt);
 }
 
 void PreviewTopBar() { Win(440, 270, 140, 7, ScrItem.BorderColor); }

@@ -19,13 +19,14 @@ bool IsNameChar(unsigned char c) {
 }
 
 // True when the dictionary lists the name. The dictionary is read from its start at every call, so
-// a file changed while the program runs counts at once; a missing one lists nothing.
+// a file changed while the program runs counts at once; a missing one lists nothing, and a read error
+// ends the reading as the end of the file does.
 bool IsReservedWord(const char* VarName) {
   std::FILE* dic = OpenDataFile("RWord.dic", "r");
   if (dic == nullptr) return false;
   bool match = false;
   char token[kTokenChars + 1];
-  while (!match && !std::feof(dic)) {
+  while (!match && !std::feof(dic) && !std::ferror(dic)) {
     const int first = std::fgetc(dic);
     if (first == kStx) {
       int c;

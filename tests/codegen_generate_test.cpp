@@ -80,7 +80,34 @@ TEST_F(CodegenGenerate, SourceIsTheThreePartsJoined) {
   EXPECT_EQ(ReadFile("ProgMod.tmp"), "mod\n");
   EXPECT_EQ(ReadFile("Menus.tmp"), "menu A Skeleton Program\n");
   EXPECT_EQ(ReadFile("ABC.Pas"), "decl VariableName\nmod\nmenu A Skeleton Program\n");
-  EXPECT_FALSE(FileExists("ABC.Pas.new~"));
+  for (const std::string& f : FilesIn(".")) EXPECT_NE(f.back(), '~') << f << ": a temporary file is left";
+}
+
+TEST_F(CodegenGenerate, NothingToJoinIsAFailureAndWritesNothing) {
+  // No template and no intermediate file: there is no program to write, so no success is shown and
+  // no source (an older one stays as it was).
+  struct Case {
+    const char* what;
+    const char* old;  // an older source, or nullptr for none
+  };
+  const Case cases[] = {{"no older source", nullptr}, {"older source stays", "old source"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove("NONE.Pas");
+    if (c.old) WriteFile("NONE.Pas", c.old);
+    Name("NONE.Pas");
+    EXPECT_FALSE(CodeBinding());
+    Fill(0);
+    const uint64_t before = backend().NowMs();
+    GenerateCode();
+    EXPECT_EQ(backend().NowMs() - before, 1500u);
+    EXPECT_EQ(Px(190, 225), 4);
+    EXPECT_TRUE(TextSpans(226, 226 + 26 * 8)) << "Cannot write source file !";
+    EXPECT_EQ(FilesIn("."), c.old ? std::vector<std::string>{"NONE.Pas"} : std::vector<std::string>{});
+    if (c.old) {
+      EXPECT_EQ(ReadFile("NONE.Pas"), c.old);
+    }
+  }
 }
 
 TEST_F(CodegenGenerate, BindingJoinsWhatIsThere) {
@@ -95,7 +122,7 @@ TEST_F(CodegenGenerate, BindingJoinsWhatIsThere) {
   const Case cases[] = {
       {"last line without a line end runs on", "part one", "two\nlast", "three", "part onetwo\nlastthree"},
       {"missing module part is left out", "decl\n", nullptr, "menu\n", "decl\nmenu\n"},
-      {"no parts at all give an empty source", nullptr, nullptr, nullptr, ""},
+      {"empty parts give an empty source", "", "", "", ""},
       {"long lines pass whole", kLong.c_str(), "", "\n", nullptr},
   };
   for (const Case& c : cases) {
@@ -145,7 +172,6 @@ TEST_F(CodegenGenerate, UnwritableSourceShowsFailureAndKeepsTheOldFile) {
   };
   const Case cases[] = {
       {"name with a path in it", "sub/X.Pas", nullptr},
-      {"temporary file cannot be created", "OLD.Pas", "OLD.Pas.new~"},
       {"intermediate file cannot be created", "OLD.Pas", "Menus.tmp"},
       {"source name is a folder", "DIR.Pas", "DIR.Pas"},
   };
@@ -168,7 +194,7 @@ TEST_F(CodegenGenerate, UnwritableSourceShowsFailureAndKeepsTheOldFile) {
     EXPECT_TRUE(TextSpans(226, 226 + 26 * 8)) << "Cannot write source file !";
     EXPECT_EQ(ReadFile("OLD.Pas"), "old source");
     EXPECT_FALSE(FileExists("sub/X.Pas"));
-    EXPECT_FALSE(FileExists("DIR.Pas.new~")) << "the temporary file is removed";
+    for (const std::string& f : FilesIn(".")) EXPECT_NE(f.back(), '~') << f << ": a temporary file is left";
     if (c.blocker) rmdir(c.blocker);
   }
 }

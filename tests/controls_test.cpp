@@ -120,6 +120,37 @@ TEST_F(Controls, ReadStrCursorAndTextColourFollowTheField) {
   }
 }
 
+TEST_F(Controls, ReadStrLeavesTheKeptTextWholeInTheField) {
+  // When the edit ends the field shows exactly the returned text: descenders under a hidden "_" are
+  // whole, and after Esc the text given up is gone.
+  struct Kept {
+    int field;
+    const char* initial;
+    int MaxCh;
+    const char* keys;
+    const char* shown;
+  };
+  const Kept cases[] = {
+      {7, "", 2, "gy<wait 400><Enter>", "gy"},  // full field: "_" blinked on the y
+      {1, "Ag", 2, "<wait 400><Enter>", "Ag"},
+      {0, "quip", 4, "<wait 170>x<Enter>", "quip"},
+      {7, "ab", 5, "cd<Esc>", "ab"},
+      {1, "abc", 5, "<Backspace><Backspace>x<Esc>", "abc"},
+      {0, "", 3, "jpg<wait 400><Esc>", ""},
+  };
+  for (const Kept& c : cases) {
+    Fill(c.field);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+    Keys(c.keys);
+    EXPECT_EQ(ReadSTR(100, 100, c.initial, c.MaxCh), c.shown) << c.initial << " + " << c.keys;
+    const auto shot = Grid(90, 95, 160, 112);
+    Fill(c.field);
+    setcolor(c.field < 7 ? 15 : 0);
+    outtextxy(100, 100, c.shown);
+    EXPECT_EQ(shot, Grid(90, 95, 160, 112)) << c.initial << " + " << c.keys;
+  }
+}
+
 TEST_F(Controls, ComboBoxStepsThroughItsOptions) {
   const char* const opts[] = {"String", "Char", "Integer", "Byte", "Real", "Boolean", "Word"};
   struct Walk {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -64,6 +65,14 @@ class Faults : public ScreenTest {
 
   // What a sound run writes: the three intermediate files joined.
   std::string Joined() { return ReadFile("Declare.tmp") + ReadFile("ProgMod.tmp") + ReadFile("Menus.tmp"); }
+
+  // The temporary files left in the folder, one name a line.
+  static std::string TemporariesLeft() {
+    std::string left;
+    for (const std::string& f : FilesIn("."))
+      if (f.size() > 5 && f.compare(f.size() - 5, 5, ".new~") == 0) left += f + "\n";
+    return left;
+  }
 
   std::set<std::string> Files() {
     const std::vector<std::string> names = FilesIn(".");
@@ -129,7 +138,7 @@ TEST_F(Faults, TemplateThatFailsWhileReadIsAFailure) {
     ASSERT_EQ(symlink("/proc/self/mem", templ), 0);
     EXPECT_EQ(GenerateInChild(), kRed) << "-N is death by signal N";
     EXPECT_EQ(ReadFile("STUDENT.Pas"), kOld);
-    EXPECT_FALSE(FileExists("STUDENT.Pas.new~"));
+    EXPECT_EQ(TemporariesLeft(), "");
     std::remove(templ);
   }
 }
@@ -159,19 +168,25 @@ TEST_F(Faults, FullDiskAtEveryStageNeverDamagesTheSource) {
     const bool fits = limit >= sizes[0] && limit >= sizes[1] && limit >= sizes[2] && limit >= sizes[3];
     EXPECT_EQ(face, fits ? kCyan : kRed) << "-N is death by signal N";
     EXPECT_EQ(ReadFile("STUDENT.Pas"), fits ? fresh : kOld);
-    EXPECT_FALSE(FileExists("STUDENT.Pas.new~")) << "no half-written file is left";
+    EXPECT_EQ(TemporariesLeft(), "") << "no half-written file is left";
   }
 }
 
 TEST_F(Faults, WholeRunOnAFullDiskEndsNormally) {
   // torvane-headless from the start-up check to the result panel, with a file-size limit that lets the
-  // intermediate files through but not the source.
+  // intermediate files through but not the source. A sound run first gives the sizes.
+  ASSERT_EQ(GenerateInChild(), kCyan);
+  const std::string declared = ReadFile("Declare.tmp");
+  const std::size_t limit =
+      std::max({declared.size(), ReadFile("ProgMod.tmp").size(), ReadFile("Menus.tmp").size()});
+  ASSERT_LT(limit, ReadFile("STUDENT.Pas").size());
+  for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"}) std::remove(f);
   WriteFile("STUDENT.Pas", kOld);
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{4096, 4096};
+    const rlimit rl{limit, limit};
     setrlimit(RLIMIT_FSIZE, &rl);
     if (!freopen("run.out", "w", stdout)) _exit(100);
     execl(TORVANE_HEADLESS, TORVANE_HEADLESS, "-k", "<Enter><Alt+N><Alt+N><Alt+N><Alt+N><Alt+N>STUDENT<Enter>",
@@ -183,9 +198,9 @@ TEST_F(Faults, WholeRunOnAFullDiskEndsNormally) {
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(ReadFile("run.out").find("end=program"), std::string::npos) << ReadFile("run.out");
-  EXPECT_TRUE(FileExists("Declare.tmp")) << "the run reached generation";
+  EXPECT_EQ(ReadFile("Declare.tmp"), declared) << "the run reached generation";
   EXPECT_EQ(ReadFile("STUDENT.Pas"), kOld);
-  EXPECT_FALSE(FileExists("STUDENT.Pas.new~"));
+  EXPECT_EQ(TemporariesLeft(), "");
 }
 
 TEST_F(Faults, NamesThatLeadOutOfTheFolderAreRefused) {

@@ -26,6 +26,14 @@ std::string ShotDir() {
   const char* env = std::getenv("TORVANE_SHOTS");
   return env && *env ? env : "";
 }
+
+// Everything a test writes stays under the build folder.
+std::string OutDir(const std::string& sub) {
+  const std::string dir = std::string(TORVANE_TEST_OUT) + "/" + sub;
+  mkdir(TORVANE_TEST_OUT, 0755);
+  mkdir(dir.c_str(), 0755);
+  return dir;
+}
 }  // namespace
 
 std::vector<std::string> FilesIn(const std::string& dir) {
@@ -53,8 +61,8 @@ void RemoveTree(const std::string& path) {
 
 void ScreenTest::SetUp() {
   saved_ = Cwd();
-  char tmpl[] = "/tmp/torvane-test-XXXXXX";
-  const char* d = mkdtemp(tmpl);
+  std::string tmpl = OutDir("tmp") + "/test-XXXXXX";
+  const char* d = mkdtemp(tmpl.data());
   ASSERT_NE(d, nullptr);
   dir_ = d;
   ASSERT_EQ(chdir(dir_.c_str()), 0);
@@ -131,7 +139,8 @@ void ScreenTest::Snap(const std::string& name) const {
     for (int x = 0; x < kScreenW; ++x)
       if (expected.px[y][x] != Screen().px[y][x] && diffs++ == 0) fx = x, fy = y;
   if (diffs == 0) return ::testing::AssertionSuccess();
-  const std::string actual = std::string(TORVANE_SOURCE_DIR) + "/tests/golden/" + name + ".actual.png";
+  const std::string shots = ShotDir();
+  const std::string actual = (shots.empty() ? OutDir("golden-failures") : shots) + "/" + name + ".actual.png";
   WritePng(Screen(), actual);
   return ::testing::AssertionFailure() << diffs << " pixels differ from " << golden << ", first at (" << fx << ", "
                                        << fy << "); actual picture written to " << actual;

@@ -26,9 +26,10 @@ class ScreenTest : public ::testing::Test {
   std::vector<std::string> Grid(int x1, int y1, int x2, int y2) const;
   // True when every pixel of the inclusive rectangle has colour c.
   bool AllOf(int x1, int y1, int x2, int y2, int c) const;
-  // Writes the screen to NAME.png in the test's output folder (TORVANE_SHOTS, else the temp folder).
+  // Writes the screen to NAME.png in the test's output folder (TORVANE_SHOTS, else the test's own folder).
   void Snap(const std::string& name) const;
-  // Compares the screen with tests/golden/NAME.png; on a difference writes NAME.actual.png beside it.
+  // Compares the screen with tests/golden/NAME.png; on a difference writes NAME.actual.png into
+  // TORVANE_SHOTS, else into golden-failures/ of the tests' build folder.
   ::testing::AssertionResult MatchesGolden(const std::string& name) const;
   // Writes a file in the test's folder.
   static void WriteFile(const std::string& name, const std::string& content);

@@ -76,9 +76,29 @@ TEST_F(Primitives, ClrbyLineBlanksTheWorkAreaIn585Ms) {
 }
 
 TEST_F(Primitives, ShadowDrawsBlackCopyThenText) {
-  // With no glyph of its own a blank draws nothing; the colour left is the text colour.
-  Shadow(" ", 10, 10, 11);
+  // The solid cell on grey: the black copy one pixel lower right shows only below and to the right.
+  Fill(7);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+  Shadow("\xDB", 10, 10, 11);
+  EXPECT_EQ(Grid(9, 9, 19, 19), (std::vector<std::string>{
+                                     "77777777777",
+                                     "7BBBBBBBB77",
+                                     "7BBBBBBBB07",
+                                     "7BBBBBBBB07",
+                                     "7BBBBBBBB07",
+                                     "7BBBBBBBB07",
+                                     "7BBBBBBBB07",
+                                     "7BBBBBBBB07",
+                                     "7BBBBBBBB07",
+                                     "77000000007",
+                                     "77777777777",
+                                 }));
   EXPECT_EQ(getcolor(), 11);
+  // A blank has no glyph: nothing is drawn, and still the colour left is the text colour.
+  Fill(7);
+  Shadow(" ", 10, 10, 12);
+  EXPECT_TRUE(AllOf(0, 0, 639, 479, 7));
+  EXPECT_EQ(getcolor(), 12);
 }
 
 TEST_F(Primitives, EveryCallClipsToTheScreen) {

@@ -214,6 +214,33 @@ TEST_F(ScrText, EditedTitleIsRedrawnAfterABorderColourChange) {
   EXPECT_EQ(LeftmostInTopBar(0), placed);
 }
 
+TEST_F(ScrText, LongPreviewTextsStayOnTheMonitorScreen) {
+  // Around the monitor's screen: its body and bevels on both sides and the black beyond, to x 639.
+  const auto around = [this] {
+    return std::vector<std::vector<std::string>>{Grid(420, 250, 439, 410), Grid(581, 250, 639, 410)};
+  };
+  struct Long {
+    const char* what;
+    std::string edit;
+  };
+  const Long cases[] = {
+      {"title", "<Enter>" + Repeat("<Backspace>", 18) + "STUDENT RECORD MANAGEMENT SYSTEM<Enter>"},
+      {"author", "<Down><Enter>" + Repeat("<Backspace>", 28) + Repeat("W", 33) + "<Enter>"},
+      {"prompt", "<Down><Down><Enter>" + Repeat("<Backspace>", 19) + Repeat("M", 25) + "<Enter>"},
+  };
+  for (const Long& c : cases) {
+    InitDataStruc();
+    Fill(0);
+    EXPECT_EQ(Run("<wait 1>"), -1);
+    const auto before = around();
+    EXPECT_EQ(Run(c.edit + "<wait 1>"), -1) << c.what;
+    EXPECT_EQ(around(), before) << c.what << " edited";
+    // Drawn again from the stored design, then wiped: nothing is left past the work area.
+    EXPECT_EQ(Run("<Alt+N>"), 1) << c.what;
+    EXPECT_TRUE(AllOf(602, 45, 639, 435, 0)) << c.what;
+  }
+}
+
 TEST_F(ScrText, PreviewTextsInTheirColours) {
   EXPECT_EQ(Run("<wait 1>"), -1);
   EXPECT_GT(Count(470, 295, 560, 345, 15), 0);  // menu lines in white on the menu box

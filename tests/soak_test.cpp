@@ -25,6 +25,7 @@
 #include "core/struc.h"
 #include "gui/backend_headless.h"
 #include "gui/graphics.h"
+#include "gui/pc_keys.h"
 #include "tests/harness.h"
 #include "tests/model_check.h"
 
@@ -109,50 +110,53 @@ class KeyGen {
 
   void Next(std::vector<ScriptItem>* out) {
     switch (pick_(rng_)) {
-      case 0: Byte(out, 13); break;
-      case 1: Byte(out, 32); break;
-      case 2: Ext(out, 72); break;
-      case 3: Ext(out, 80); break;
-      case 4: Ext(out, 75); break;
-      case 5: Ext(out, 77); break;
-      case 6: Ext(out, 83); break;
-      case 7: Ext(out, 23); break;
-      case 8: Ext(out, 37); break;
-      case 9: Ext(out, 49); break;
-      case 10: Byte(out, 27); break;
-      case 11: Byte(out, 8); break;
-      case 12: Byte(out, 9); break;
+      case 0: Byte(out, kKeyEnter); break;
+      case 1: Byte(out, kKeySpace); break;
+      case 2: Ext(out, kScanUp); break;
+      case 3: Ext(out, kScanDown); break;
+      case 4: Ext(out, kScanLeft); break;
+      case 5: Ext(out, kScanRight); break;
+      case 6: Ext(out, kScanDel); break;
+      case 7: Ext(out, kScanAltI); break;
+      case 8: Ext(out, kScanAltK); break;
+      case 9: Ext(out, kScanAltN); break;
+      case 10: Byte(out, kKeyEsc); break;
+      case 11: Byte(out, kKeyBackspace); break;
+      case 12: Byte(out, kKeyTab); break;
       case 13: {
-        static const int kOther[] = {71, 79, 73, 81, 82, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68};
+        // Home, End, PgUp, PgDn, Ins and F1 .. F10.
+        static const int kOther[] = {kScanHome,   kScanEnd,    kScanPgUp,   kScanPgDn,   kScanIns,
+                                     kScanF1,     kScanF1 + 1, kScanF1 + 2, kScanF1 + 3, kScanF1 + 4,
+                                     kScanF1 + 5, kScanF1 + 6, kScanF1 + 7, kScanF1 + 8, kScanF10};
         Ext(out, kOther[Below(sizeof kOther / sizeof kOther[0])]);
         break;
       }
       case 14: Byte(out, Letter()); break;
       case 15: Byte(out, '0' + Below(10)); break;
-      case 16: Text(out, Below(36), " _.-"); Byte(out, 13); break;
-      case 17: Name(out); Byte(out, 13); break;
+      case 16: Text(out, Below(36), " _.-"); Byte(out, kKeyEnter); break;
+      case 17: Name(out); Byte(out, kKeyEnter); break;
       case 18: {
         const int n = 1 + Below(5);
         for (int i = 0; i < n; ++i) Byte(out, '0' + Below(10));
-        Byte(out, 13);
+        Byte(out, kKeyEnter);
         break;
       }
       case 19: {  // Alt+I, name, description, a type, a length for strings
-        Ext(out, 23);
+        Ext(out, kScanAltI);
         Name(out);
-        Byte(out, 13);
+        Byte(out, kKeyEnter);
         Text(out, 1 + Below(12), " ");
-        Byte(out, 13);
-        for (int i = Below(8); i > 0; --i) Ext(out, Below(3) ? 80 : 72);
-        Byte(out, 13);
+        Byte(out, kKeyEnter);
+        for (int i = Below(8); i > 0; --i) Ext(out, Below(3) ? kScanDown : kScanUp);
+        Byte(out, kKeyEnter);
         if (Below(2)) {
-          for (int i = Below(4); i > 0; --i) Byte(out, Below(3) ? '0' + Below(10) : 8);
-          Byte(out, 13);
+          for (int i = Below(4); i > 0; --i) Byte(out, Below(3) ? '0' + Below(10) : kKeyBackspace);
+          Byte(out, kKeyEnter);
         }
         break;
       }
       case 20: Byte(out, Below(256)); break;
-      case 21: Byte(out, 0); Byte(out, Below(256)); break;
+      case 21: Byte(out, kKeyExtended); Byte(out, Below(256)); break;
       default: out->push_back({ScriptItem::kWait, 1 + Below(Below(10) ? 400 : 3000), {}}); break;
     }
   }
@@ -160,12 +164,12 @@ class KeyGen {
   // One step of the way out: Esc leaves the screens and cancels fields; a field that cannot stay empty
   // gets a fresh name; Enter closes selectors, error boxes and the list type choice.
   void Drain(std::vector<ScriptItem>* out, int unit) {
-    for (int i = 0; i < 3; ++i) Byte(out, 27);
-    Byte(out, 13);
+    for (int i = 0; i < 3; ++i) Byte(out, kKeyEsc);
+    Byte(out, kKeyEnter);
     for (char c : "Zq" + std::to_string(unit)) Byte(out, static_cast<unsigned char>(c));
-    Byte(out, 13);
+    Byte(out, kKeyEnter);
     Byte(out, 'D');
-    for (int i = 0; i < 3; ++i) Byte(out, 13);
+    for (int i = 0; i < 3; ++i) Byte(out, kKeyEnter);
   }
 
  private:
@@ -173,7 +177,7 @@ class KeyGen {
   int Letter() { return Below(2) ? 'a' + Below(26) : 'A' + Below(26); }
   static void Byte(std::vector<ScriptItem>* out, int b) { out->push_back({ScriptItem::kByte, b, {}}); }
   static void Ext(std::vector<ScriptItem>* out, int scan) {
-    Byte(out, 0);
+    Byte(out, kKeyExtended);
     Byte(out, scan);
   }
   void Text(std::vector<ScriptItem>* out, int n, const char* extra) {

@@ -171,6 +171,31 @@ TEST_F(Summary, FileNameRules) {
   }
 }
 
+TEST_F(Summary, ReopenedPhaseStartsUnderAClearTop) {
+  // The black fill before a phase starts at y 45: the title above it must not reach into the work area.
+  for (int p = 0; p < 4; ++p) {
+    InitDataStruc();
+    Fill(0);
+    Keys(std::string(kGoTo[p]) + "<Enter>");
+    EXPECT_EQ(RunSummaryUntilKeysRunOut(), -1);
+    EXPECT_TRUE(AllOf(29, 30, 601, 44, 0)) << "phase of option " << p;
+  }
+}
+
+TEST_F(Summary, LoweredTabLabelsEndAboveTheBarUnderThem) {
+  // A lowered tab's label is drawn at y 155 and the black bar over the panel's top comes at y 163.
+  const char* const labels[] = {"Record Element Design", "Function Implant", "Data Structure Design",
+                                "Main Menu Design", "gjpqy"};
+  for (const char* label : labels) {
+    Fill(7);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    setcolor(0);
+    outtextxy(44, 155, label);
+    EXPECT_TRUE(AllOf(0, 163, 639, 479, 7)) << label;
+    EXPECT_FALSE(AllOf(0, 155, 639, 162, 7)) << label;
+  }
+}
+
 // The screens as a whole, against pictures checked by eye against the layout.
 TEST_F(Summary, ScreensMatchTheirPictures) {
   struct Case {

@@ -257,18 +257,21 @@ TEST_F(Text, SmallTextAtSizeFourFitsTheFieldsThatClearIt) {
   EXPECT_LE(Painted(0).y2, 162);  // capitals stay above the black bar at y 163
 }
 
-TEST_F(Text, StrokedCapitalsStartAtTheTopAndNothingRisesAbove) {
+TEST_F(Text, StrokedCapitalsStartNearTheTopAndNothingRisesAbove) {
+  // The small font's capitals start at once; the gothic cell keeps a few empty rows above them, so
+  // that a title drawn just above the work area leaves the area's top rows clear.
   struct Case {
-    int font, size, capHeightMin, capHeightMax;
+    int font, size, capTopMin, capTopMax, capHeightMin, capHeightMax;
   };
-  const Case kCases[] = {{2, 4, 7, 8}, {2, 2, 6, 7}, {2, 1, 4, 5}, {4, 4, 18, 20}, {4, 2, 10, 13}};
+  const Case kCases[] = {{2, 4, 0, 2, 6, 7}, {2, 2, 0, 2, 6, 7}, {2, 1, 0, 2, 4, 5}, {4, 4, 6, 8, 18, 20},
+                         {4, 2, 3, 6, 10, 13}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "font " << c.font << " size " << c.size);
     Fill(0);
     DrawText(c.font, c.size, 10, 100, "HE", 15);
     const Extent caps = Painted(0);
-    EXPECT_GE(caps.y1, 100);
-    EXPECT_LE(caps.y1, 104);
+    EXPECT_GE(caps.y1, 100 + c.capTopMin);
+    EXPECT_LE(caps.y1, 100 + c.capTopMax);
     EXPECT_GE(caps.h(), c.capHeightMin);
     EXPECT_LE(caps.h(), c.capHeightMax);
   }
@@ -306,13 +309,14 @@ TEST_F(Text, ScreenTextsStayInsideTheirPanels) {
       {4, 0, 220, 50, "Record Element", 29, 45, 601, 108},                  // phase title over the columns
       {4, 4, 110, 40, "Program Specification Sumary", 29, 40, 601, 90},    // summary title
       {4, 2, 200, 155, "Checking for dependency files", 162, 152, 483, 192},  // start-up panel
-      {4, 5, 192, 192, "!", 176, 195, 464, 226},                            // error box, inside its saved area
-      {4, 5, 193, 193, "!", 176, 195, 464, 226},                            // and its shadow
+      {4, 5, 192, 192, "!", 176, 196, 219, 244},                            // error box, left of its texts
+      {4, 5, 193, 193, "!", 176, 196, 219, 244},                            // and its shadow
       {2, 4, 250, 228, "Press anykey to continue", 176, 229, 464, 244},     // error box, below the messages
       {2, 4, 330, 290, "Warning ! You are just one filename away", 318, 283, 577, 306},  // next line at 305
       {4, 4, 538, 318, "?", 516, 321, 574, 350},                            // About tile, above its label
       {2, 4, 44, 150, "Record Element Design", 40, 150, 169, 164},          // tab label within its tab
       {2, 4, 480, 150, "Main Menu Design", 460, 150, 599, 164},
+      {2, 4, 205, 155, "Function Implant", 181, 155, 309, 162},             // lowered, above the bar at 163
       {2, 4, 65, 320, "<Up><Down>", 65, 320, 127, 334},                    // legend keys before their actions
       {2, 4, 42, 375, "<Alt>+<N>", 42, 375, 97, 389},
       {2, 4, 42, 355, "<ENTER>", 42, 355, 89, 369},

@@ -1,0 +1,219 @@
+// Safe file writing (fresh temporaries renamed into place), the folder lock, generation from a fallback folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "codegen/code.h"
+#include "core/datafile.h"
+#include "core/safe_file.h"
+#include "core/struc.h"
+#include "tests/harness.h"
+
+namespace {
+constexpr const char* kVictim = "elsewhere/victim";
+constexpr const char* kVictimText = "the victim's own text\n";
+
+class SafeFile : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    WriteFile(kVictim, kVictimText);
+    ASSERT_EQ(chmod(kVictim, 0644), 0);
+  }
+
+  // The names in the folder that look like a temporary file of any target.
+  static std::vector<std::string> Temporaries() {
+    std::vector<std::string> found;
+    for (const std::string& f : FilesIn("."))
+      if (f.size() > 5 && f.compare(f.size() - 5, 5, ".new~") == 0) found.push_back(f);
+    return found;
+  }
+  static mode_t Mode(const char* path) {
+    struct stat st;
+    return lstat(path, &st) == 0 ? st.st_mode : 0;
+  }
+};
+
+TEST_F(SafeFile, WriteFileReplacingAgainstWhatStandsThere) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;  // what stands at "out" before the write
+    bool written;
+    mode_t mode;  // the permission bits "out" ends with, when written
+  };
+  const mode_t umaskWas = umask(022);
+  const Case cases[] = {
+      {"nothing: a new file under the umask", [] {}, true, 0644},
+      {"a regular file keeps its permission bits", [] { WriteFile("out", "old"), chmod("out", 0640); }, true, 0640},
+      {"an executable keeps its bits", [] { WriteFile("out", "old"), chmod("out", 0755); }, true, 0755},
+      {"set-user-ID is not carried over", [] { WriteFile("out", "old"), chmod("out", 04755); }, true, 0755},
+      {"a hard link to another file is replaced, the other name untouched", [] { link(kVictim, "out"); }, true,
+       0644},
+      {"a link to a file is refused", [] { symlink("elsewhere/victim", "out"); }, false, 0},
+      {"a link to nothing is refused", [] { symlink("elsewhere/none", "out"); }, false, 0},
+      {"a FIFO is refused without waiting", [] { mkfifo("out", 0644); }, false, 0},
+      {"a folder is refused", [] { mkdir("out", 0755); }, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveTree("out");
+    c.plant();
+    const mode_t before = Mode("out");
+    std::string error;
+    EXPECT_EQ(WriteFileReplacing("out", "new text\n", &error), c.written) << error;
+    if (c.written) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(ReadFile("out"), "new text\n");
+      EXPECT_TRUE(S_ISREG(Mode("out")));
+      EXPECT_EQ(Mode("out") & 07777, c.mode);
+    } else {
+      EXPECT_NE(error, "") << "a refusal says why";
+      EXPECT_EQ(Mode("out"), before) << "what stood there stays";
+    }
+    EXPECT_EQ(ReadFile(kVictim), kVictimText);
+    EXPECT_FALSE(FileExists("elsewhere/none"));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+  }
+  umask(umaskWas);
+}
+
+TEST_F(SafeFile, StreamedFileAppearsOnlyWhenCommitted) {
+  WriteFile("out", "old");
+  {
+    SafeOutFile out("out");
+    ASSERT_TRUE(out.IsOpen());
+    EXPECT_TRUE(out.Write("one ", 4));
+    EXPECT_TRUE(out.Write("two", 3));
+    const std::vector<std::string> temps = Temporaries();
+    ASSERT_EQ(temps.size(), 1u) << "the bytes go to a temporary beside the target";
+    EXPECT_TRUE(IsTemporaryFor(temps[0], "out")) << temps[0];
+    EXPECT_EQ(ReadFile("out"), "old") << "the target is untouched until the commit";
+  }
+  EXPECT_EQ(ReadFile("out"), "old") << "destroyed without a commit: nothing changes";
+  EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+  {
+    SafeOutFile out("out");
+    out.Write("first", 5);
+    out.Discard();
+    EXPECT_FALSE(out.Commit()) << "a discarded file cannot be committed";
+  }
+  EXPECT_EQ(ReadFile("out"), "old");
+  SafeOutFile a("out"), b("out");
+  ASSERT_TRUE(a.IsOpen() && b.IsOpen());
+  EXPECT_EQ(Temporaries().size(), 2u) << "two writers of one file never share a temporary";
+  a.Write("from a", 6);
+  b.Write("from b", 6);
+  EXPECT_TRUE(a.Commit());
+  EXPECT_TRUE(b.Commit());
+  EXPECT_EQ(ReadFile("out"), "from b");
+  EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+TEST_F(SafeFile, ATargetInAnotherFolderGetsItsTemporaryThere) {
+  std::string error;
+  EXPECT_TRUE(WriteFileReplacing("elsewhere/victim", "replaced", &error)) << error;
+  EXPECT_EQ(ReadFile("elsewhere/victim"), "replaced");
+  EXPECT_EQ(FilesIn("elsewhere"), std::vector<std::string>{"victim"});
+  EXPECT_FALSE(WriteFileReplacing("nowhere/x", "y", &error));
+  EXPECT_NE(error, "");
+  EXPECT_FALSE(WriteFileReplacing("", "y", nullptr));
+  EXPECT_FALSE(WriteFileReplacing("elsewhere/", "y", nullptr));
+}
+
+TEST_F(SafeFile, TemporaryNames) {
+  struct Case {
+    const char* name;
+    const char* base;
+    bool temporary;
+  };
+  const Case cases[] = {
+      {"ABC.Pas.x7Qz0a.new~", "ABC.Pas", true},   {"abc.pas.x7Qz0a.new~", "ABC.Pas", true},
+      {"ABC.Pas.new~", "ABC.Pas", false},          {"ABC.Pas.x7Qz0.new~", "ABC.Pas", false},
+      {"ABC.Pas.x7Qz0ab.new~", "ABC.Pas", false},  {"ABC.Pas.x7-z0a.new~", "ABC.Pas", false},
+      {"ABC.Pas.x7Qz0a.new", "ABC.Pas", false},    {"ABC.Pas.x7Qz0a.NEW~", "ABC.Pas", false},
+      {"ABD.Pas.x7Qz0a.new~", "ABC.Pas", false},   {"ABC.Pas_x7Qz0a.new~", "ABC.Pas", false},
+      {".x7Qz0a.new~", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsTemporaryFor(c.name, c.base), c.temporary) << c.name << " for " << c.base;
+}
+
+TEST_F(SafeFile, StaleTemporariesAreRemovedAndNothingElse) {
+  const char* const stale[] = {"ABC.Pas.x7Qz0a.new~", "abc.PAS.Zz0000.new~"};
+  const char* const kept[] = {"ABC.Pas", "ABC.Pas.new~", "ABD.Pas.x7Qz0a.new~", "ABC.Pas.x7Qz0.new~"};
+  for (const char* f : stale) WriteFile(f, "half");
+  for (const char* f : kept) WriteFile(f, "keep");
+  ASSERT_EQ(mkdir("ABC.Pas.fold3r.new~", 0755), 0);
+  ASSERT_EQ(symlink(kVictim, "ABC.Pas.l1nk00.new~"), 0);
+  RemoveStaleTemporaries("ABC.Pas");
+  const std::vector<std::string> left = FilesIn(".");
+  const std::set<std::string> leftSet(left.begin(), left.end());
+  for (const char* f : stale) EXPECT_EQ(leftSet.count(f), 0u) << f;
+  for (const char* f : kept) EXPECT_EQ(ReadFile(f), "keep") << f;
+  EXPECT_EQ(leftSet.count("ABC.Pas.fold3r.new~"), 1u) << "only files are removed";
+  EXPECT_EQ(leftSet.count("ABC.Pas.l1nk00.new~"), 1u);
+  EXPECT_EQ(ReadFile(kVictim), kVictimText);
+  mkdir("sub", 0755);
+  WriteFile("sub/X.Pas.x7Qz0a.new~", "half");
+  RemoveStaleTemporaries("sub/X.Pas");
+  EXPECT_EQ(FilesIn("sub"), std::vector<std::string>{});
+}
+
+TEST_F(SafeFile, FolderLockIsExclusiveAndLeavesNoFile) {
+  const std::vector<std::string> before = FilesIn(".");
+  {
+    FolderLock first(".", 0);
+    ASSERT_TRUE(first.Held());
+    // Another open of the folder is another holder, as another process would be.
+    FolderLock second(".", 0);
+    EXPECT_FALSE(second.Held());
+    FolderLock waiting(".", 30);
+    EXPECT_FALSE(waiting.Held()) << "gives up after its wait";
+    FolderLock elsewhere("elsewhere", 0);
+    EXPECT_TRUE(elsewhere.Held()) << "each folder has its own lock";
+  }
+  FolderLock again(".", 0);
+  EXPECT_TRUE(again.Held()) << "let go when its holder ends";
+  EXPECT_EQ(FilesIn("."), before);
+  EXPECT_FALSE(FolderLock("no such folder", 0).Held());
+}
+
+class FallbackGeneration : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ASSERT_EQ(mkdir("share", 0755), 0);
+    ASSERT_EQ(mkdir("work", 0755), 0);
+    SetDataFallbackDir(dir_ + "/share");
+  }
+  void TearDown() override {
+    SetDataFallbackDir("");
+    ScreenTest::TearDown();
+  }
+};
+
+TEST_F(FallbackGeneration, GenerationReadsTheFallbackAndWritesOnlyTheCurrentFolder) {
+  // The shipped templates in the fallback folder give the same source as in the current folder.
+  ASSERT_EQ(chdir("share"), 0);
+  CopyShippedData();
+  ASSERT_EQ(chdir(".."), 0);
+  const std::vector<std::string> shared = FilesIn("share");
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  ASSERT_EQ(chdir("work"), 0);
+  EXPECT_TRUE(GenerateSourceFiles());
+  const std::string viaFallback = ReadFile("STUDENT.Pas");
+  EXPECT_EQ(FilesIn("."), (std::vector<std::string>{"Declare.tmp", "Menus.tmp", "ProgMod.tmp", "STUDENT.Pas"}));
+  SetDataFallbackDir("");
+  CopyShippedData();
+  EXPECT_TRUE(GenerateSourceFiles());
+  EXPECT_EQ(ReadFile("STUDENT.Pas"), viaFallback);
+  EXPECT_EQ(FilesIn("../share"), shared) << "nothing is written in the fallback folder";
+  ASSERT_EQ(chdir(".."), 0);
+}
+}  // namespace
