@@ -10,8 +10,7 @@
   var framePending = false;
   var status = document.getElementById('status');
   var downloads = document.getElementById('downloads');
-  var params = new URLSearchParams(location.search);
-  var script = params.get('keys');
+  var script = keysInAddress();
 
   // Files that the program did not write (embedded or loaded), by name: "mtime:size".
   var baseline = {};
@@ -19,6 +18,18 @@
   var links = {};
   var audio = null, tone = null;
   var keyBuffers = null;
+
+  // The key script of ?keys=SCRIPT, or null. Percent escapes are undone but a '+' stays a '+', so that
+  // a hand-typed <Alt+I> means what it says.
+  function keysInAddress() {
+    var m = /[?&]keys=([^&#]*)/.exec(location.search);
+    if (!m) return null;
+    try {
+      return decodeURIComponent(m[1]);
+    } catch (e) {
+      return m[1];
+    }
+  }
 
   // Whole steps of device pixels, so that every screen pixel is the same square block.
   function fit() {

@@ -2,14 +2,12 @@
 // headless runner's for the same keys, by key script and by real key events, and what keys the page keeps
 // from the browser.  node browser_test.js SITE_DIR HEADLESS_RUNNER WORK_DIR DATA_DIR
 'use strict';
-const { spawn, execFileSync } = require('child_process');
+const { execFileSync } = require('child_process');
 const fs = require('fs');
-const net = require('net');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { serve, launch, openPage } = require('./page_driver.js');
 
-const [site, runner, work, data] = process.argv.slice(2);
-const CHROMIUM = process.env.TORVANE_CHROMIUM || '/usr/bin/chromium';
+const [site, runner, work, data] = process.argv.slice(2).map((p) => path.resolve(p));
 
 // The typical run, one key-script token or typed text per step; <snap> steps name the pictures compared.
 const TYPICAL = ['<Enter>', '<Alt+I>', 'Age', '<Enter>', 'Age', '<Enter>', '<Down>', '<Down>', '<Enter>',
@@ -47,42 +45,6 @@ function headless(name, steps) {
     if (e.status !== 3) throw e;
   }
   return dir;
-}
-
-function freePort() {
-  return new Promise((resolve) => {
-    const s = net.createServer();
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
-
-async function serve() {
-  const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
-    { stdio: 'ignore' });
-  for (let i = 0; i < 100; i++) {
-    const up = await new Promise((resolve) => {
-      const c = net.connect(port, '127.0.0.1', () => { c.end(); resolve(true); });
-      c.on('error', () => resolve(false));
-    });
-    if (up) return { server, url: `http://127.0.0.1:${port}/index.html` };
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  server.kill();
-  throw new Error('the static file server did not start');
-}
-
-async function openPage(browser, url) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  await page.goto(url);
-  await page.waitForFunction(() => window.Module && Module.torvane && Module.torvane.ready, { timeout: 10000 });
-  return { page, errors };
 }
 
 async function waitEnded(page) {
@@ -182,12 +144,8 @@ async function main() {
   const typicalRef = headless('typical', TYPICAL);
   const keptRef = headless('kept', KEPT);
   const snaps = TYPICAL.filter((s) => s.startsWith('<snap ')).map((s) => s.slice(6, -1));
-  const { server, url } = await serve();
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-  });
+  const { server, url } = await serve(site);
+  const browser = await launch();
   try {
     {
       const { page, errors } = await openPage(browser, `${url}?keys=${encodeURIComponent(TYPICAL.join(''))}`);
