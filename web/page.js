@@ -99,7 +99,6 @@
     var t = e.target;
     if (e.isComposing || (t && (t.tagName === 'INPUT' || t.tagName === 'A'))) return;
     if (!page.running) return;
-    startAudio();
     if (!keyBuffers) keyBuffers = [Module._malloc(64), Module._malloc(64)];
     Module.stringToUTF8(e.key || '', keyBuffers[0], 64);
     Module.stringToUTF8(e.code || '', keyBuffers[1], 64);
@@ -145,6 +144,7 @@
     firstPaintAt: 0,
     paints: [],
     keyTimes: [],
+    tones: [],  // every tone started: "square 100"
     present: function (rgba) {
       frame.data.set(rgba);
       if (!framePending) {
@@ -170,7 +170,11 @@
         tone.stop();
         tone = null;
       }
-      if (hz <= 0 || !audio) return;
+      if (hz <= 0) return;
+      // Made at the first beep, not the first key: making one takes long enough to delay a frame, and
+      // once the user has typed, the browser lets the page play.
+      startAudio();
+      if (!audio) return;
       var gain = audio.createGain();
       gain.gain.value = 0.05;
       gain.connect(audio.destination);
@@ -179,7 +183,9 @@
       tone.frequency.value = hz;
       tone.connect(gain);
       tone.start();
+      page.tones.push(tone.type + ' ' + hz);
     },
+    sounding: function () { return tone !== null; },
     files: function () {
       folderFiles().forEach(function (name) {
         var now = stamp(FOLDER + '/' + name);

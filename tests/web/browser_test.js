@@ -190,6 +190,18 @@ async function main() {
       await page.close();
     }
     {
+      const { page, errors } = await openPage(browser, url);
+      await typeSteps(page, ['<Enter>', '<Alt+I>', 'begin', '<Enter>', '<snap beep.png>']);
+      await page.waitForFunction(() => Module.torvane.tones.length > 0 && !Module.torvane.sounding(),
+        { timeout: 5000 }).catch(() => {});
+      const tones = await page.evaluate(() => Module.torvane.tones.join(', '));
+      const sounding = await page.evaluate(() => Module.torvane.sounding());
+      check(tones === 'square 100' && !sounding, 'the error box beeps once, a square wave, and stops',
+        `tones "${tones}", still sounding: ${sounding}`);
+      check(errors.length === 0, 'no script errors', errors.join(' | '));
+      await page.close();
+    }
+    {
       const { page } = await openPage(browser, `${url}?keys=${encodeURIComponent('<Enter><Alt+Q')}`);
       const status = await page.$eval('#status', (s) => s.textContent);
       check(/refused/.test(status), 'a malformed key script in the address is refused on the page', status);
