@@ -1,10 +1,19 @@
 // Declaration generator: Declare.res to Declare.tmp (field list, array size, lines by data structure).
 #include "codegen/code.h"
+#include "codegen/template_ext.h"
 #include "codegen/template_io.h"
 #include "core/struc.h"
 
 namespace {
 constexpr int kSeqMax = 10;
+
+struct DeclareRun {
+  TemplateIn& In;
+  TmpOut& Out;
+  TemplateExt& X;
+  bool IsArray;
+  bool IsDouble;
+};
 
 // Reads the pattern of a field-list command and writes it once per used slot. False when the template
 // ends inside the pattern: the generator then stops.
@@ -37,6 +46,45 @@ bool FieldList(TemplateIn& In, TmpOut& Out) {
   }
   return true;
 }
+
+// Reads the template, or a block's body, up to the end command or its end.
+void Run(DeclareRun& G) {
+  TemplateIn& In = G.In;
+  for (;;) {
+    const int Cmd = In.NextCommand(G.Out);
+    switch (Cmd) {
+      case kEnd:
+        return;
+      case '#':
+        if (G.X.InBlock()) break;  // a block's body cannot end the template
+        return;
+      case '$':
+        if (!FieldList(In, G.Out)) return;
+        break;
+      case '*':
+        In.DropLine();
+        break;
+      case '>':
+        if (G.IsArray) In.DropLine();
+        break;
+      case '?':
+        if (G.IsArray) G.Out.WriteNumber(DStrucItem.ArrMax);
+        break;
+      case '@':
+        if (!G.IsArray) In.DropLine();
+        break;
+      case 0x1D:
+        if (!G.IsDouble) In.DropLine();
+        break;
+      case '[':
+        if (G.X.On()) G.X.Block(In, false, [&G] { Run(G); });
+        break;
+      default:
+        G.X.Act(Cmd, In, G.Out, false);  // else a byte without meaning: nothing
+        break;
+    }
+  }
+}
 }  // namespace
 
 bool DeclareGenerator() {
@@ -44,38 +92,9 @@ bool DeclareGenerator() {
   if (!In.IsOpen()) return true;
   TmpOut Out("Declare.tmp");
   if (!Out.IsOpen()) return false;
-  const bool IsArray = DStrucItem.DStrucType == 1;
-  const bool IsDouble = DStrucItem.DStrucType == 0 && DStrucItem.SingleList == 0;
-  for (bool EOS = false; !EOS;) {
-    In.CopyRun(Out);
-    if (In.Get() == kEnd) break;  // else the STX of a command
-    switch (In.Get()) {
-      case kEnd:
-      case '#':
-        EOS = true;
-        break;
-      case '$':
-        EOS = !FieldList(In, Out);
-        break;
-      case '*':
-        In.DropLine();
-        break;
-      case '>':
-        if (IsArray) In.DropLine();
-        break;
-      case '?':
-        if (IsArray) Out.WriteNumber(DStrucItem.ArrMax);
-        break;
-      case '@':
-        if (!IsArray) In.DropLine();
-        break;
-      case 0x1D:
-        if (!IsDouble) In.DropLine();
-        break;
-      default:
-        break;
-    }
-  }
+  TemplateExt X(In);
+  DeclareRun G{In, Out, X, DStrucItem.DStrucType == 1, DStrucItem.DStrucType == 0 && DStrucItem.SingleList == 0};
+  Run(G);
   // A template that failed while read gave only part of its text: that is no success.
   return Out.Close() && !In.Failed();
 }

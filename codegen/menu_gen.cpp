@@ -1,5 +1,6 @@
 // Menu generator: Menus.res to Menus.tmp (colours, texts, per-element lines, module sections).
 #include "codegen/code.h"
+#include "codegen/template_ext.h"
 #include "codegen/template_io.h"
 #include "core/struc.h"
 
@@ -7,9 +8,14 @@ namespace {
 struct MenuState {
   TemplateIn& In;
   TmpOut& Out;
+  TemplateExt& X;
   int tmpcnt = -1;
+  // Set while the rest of the line on which '+' wrapped from slot 9 is read: '!' there still means
+  // slot 9, whose description would else be lost.
+  bool Wrapped9 = false;
   // The typed texts as literal bodies, made once: the design does not change while it is written.
   std::string Desc[kMaxElements];
+  std::string Title, Author, Prompt;
 };
 
 int SectionFlag(int Cmd) {
@@ -25,39 +31,69 @@ int SectionFlag(int Cmd) {
   }
 }
 
+// Copies the plain text up to the next command and returns its command byte, or kEnd.
+int NextCommand(MenuState& S) {
+  if (!S.Wrapped9) return S.In.NextCommand(S.Out);
+  if (S.In.CopyRun(S.Out, true)) S.Wrapped9 = false;
+  return S.In.Get() == kEnd ? kEnd : S.In.Get();
+}
+
 // The commands that act alike at top level and inside a section; false for any other byte.
 bool ElementCommand(MenuState& S, int Cmd) {
   switch (Cmd) {
     case '!':
       // No current element writes nothing.
-      if (S.tmpcnt >= 0) S.Out.Write(S.Desc[S.tmpcnt]);
+      if (S.tmpcnt >= 0) {
+        S.Out.Write(S.Desc[S.tmpcnt]);
+      } else if (S.Wrapped9) {
+        S.Out.Write(S.Desc[kMaxElements - 1]);
+      }
       return true;
     case '%':
       S.Out.Write("10");
       return true;
     case '*':
       S.In.DropLine();
+      S.Wrapped9 = false;
       return true;
     case '+':
+      S.Wrapped9 = false;
       ++S.tmpcnt;
       if (EleLst[S.tmpcnt].No == 0) S.In.DropLine();
-      if (S.tmpcnt == kMaxElements - 1) S.tmpcnt = -1;
+      if (S.tmpcnt == kMaxElements - 1) {
+        S.Wrapped9 = EleLst[S.tmpcnt].No != 0;
+        S.tmpcnt = -1;
+      }
       return true;
     default:
       return false;
   }
 }
 
-// Copies a selected module section up to its '/'; false when the template ends inside it.
-bool CopySection(MenuState& S) {
-  S.tmpcnt = -1;
+void TopLevel(MenuState& S);
+
+// Copies a selected module section up to its '/'; false when the template (or the block's body in
+// which the section began) ends inside it. InBody: the rest of a block's body that stands inside a
+// section, which cannot end that section.
+bool CopySection(MenuState& S, bool InBody) {
+  if (!InBody) {
+    S.tmpcnt = -1;
+    S.Wrapped9 = false;
+  }
   for (;;) {
-    S.In.CopyRun(S.Out);
-    if (S.In.Get() == kEnd) return false;  // else the STX of a command
-    const int Cmd = S.In.Get();
+    const int Cmd = NextCommand(S);
     if (Cmd == kEnd) return false;
-    if (Cmd == '/') return true;
-    ElementCommand(S, Cmd);
+    if (Cmd == '/') {
+      if (InBody) continue;
+      return true;
+    }
+    if (Cmd == '[' && S.X.On()) {
+      S.Wrapped9 = false;
+      S.X.Block(S.In, false, [&S] { CopySection(S, true); });
+      continue;
+    }
+    if (Cmd == '(') S.Wrapped9 = false;
+    if (!S.X.Act(Cmd, S.In, S.Out, false)) ElementCommand(S, Cmd);
   }
 }
 
@@ -68,11 +104,51 @@ bool SkipSection(MenuState& S) {
     if (F_Ch == kEnd) return false;
     if (F_Ch != kStx) {
       S.In.DropLine();
+      S.Wrapped9 = false;
       continue;
     }
     const int Cmd = S.In.Get();
     if (Cmd == kEnd) return false;
     if (Cmd == '/') return true;
+  }
+}
+
+// Reads the template, or a block's body, up to the end command or its end.
+void TopLevel(MenuState& S) {
+  TmpOut& Out = S.Out;
+  for (;;) {
+    const int Cmd = NextCommand(S);
+    if (Cmd == kEnd) return;
+    if (Cmd == '#') {
+      if (S.X.InBlock()) continue;  // a block's body cannot end the template
+      return;
+    }
+    if (ElementCommand(S, Cmd)) continue;
+    const int Flag = SectionFlag(Cmd);
+    if (Flag >= 0) {
+      if (!(Opt[Flag] == 0 ? CopySection(S, false) : SkipSection(S))) return;
+      continue;
+    }
+    switch (Cmd) {
+      case '1': Out.WriteNumber(ScrItem.MenuBKColor); break;
+      case '2': Out.WriteNumber(ScrItem.BorderColor); break;
+      case '3': Out.WriteNumber(ScrItem.MenuColor); break;
+      case '4': Out.WriteNumber(ScrItem.BorderTxtColor); break;
+      case '5': Out.Write(S.Title); break;
+      case '6': Out.Write(S.Author); break;
+      case '7': Out.WriteNumber(ScrItem.TxtColor); break;
+      case '8': Out.Write(S.Prompt); break;
+      case '[':
+        if (S.X.On()) {
+          S.Wrapped9 = false;
+          S.X.Block(S.In, false, [&S] { TopLevel(S); });
+        }
+        break;
+      default:
+        if (Cmd == '(') S.Wrapped9 = false;
+        S.X.Act(Cmd, S.In, Out, false);  // else a byte without meaning: nothing
+        break;
+    }
   }
 }
 }  // namespace
@@ -82,33 +158,13 @@ bool MenuGenerator() {
   if (!In.IsOpen()) return true;
   TmpOut Out("Menus.tmp");
   if (!Out.IsOpen()) return false;
-  MenuState S{In, Out, -1, {}};
+  TemplateExt X(In);
+  MenuState S{In, Out, X, -1, false, {}, {}, {}, {}};
   for (int i = 0; i < kMaxElements; ++i) S.Desc[i] = LiteralBody(EleLst[i].Desc);
-  const std::string Title = LiteralBody(ScrItem.TitleTxt), Author = LiteralBody(ScrItem.AuthorTxt),
-                    Prompt = LiteralBody(ScrItem.MenuAskTxt);
-  for (bool EOS = false; !EOS;) {
-    In.CopyRun(Out);
-    if (In.Get() == kEnd) break;  // else the STX of a command
-    const int Cmd = In.Get();
-    if (Cmd == kEnd || Cmd == '#') break;
-    if (ElementCommand(S, Cmd)) continue;
-    const int Flag = SectionFlag(Cmd);
-    if (Flag >= 0) {
-      EOS = Opt[Flag] == 0 ? !CopySection(S) : !SkipSection(S);
-      continue;
-    }
-    switch (Cmd) {
-      case '1': Out.WriteNumber(ScrItem.MenuBKColor); break;
-      case '2': Out.WriteNumber(ScrItem.BorderColor); break;
-      case '3': Out.WriteNumber(ScrItem.MenuColor); break;
-      case '4': Out.WriteNumber(ScrItem.BorderTxtColor); break;
-      case '5': Out.Write(Title); break;
-      case '6': Out.Write(Author); break;
-      case '7': Out.WriteNumber(ScrItem.TxtColor); break;
-      case '8': Out.Write(Prompt); break;
-      default: break;
-    }
-  }
+  S.Title = LiteralBody(ScrItem.TitleTxt);
+  S.Author = LiteralBody(ScrItem.AuthorTxt);
+  S.Prompt = LiteralBody(ScrItem.MenuAskTxt);
+  TopLevel(S);
   // A template that failed while read gave only part of its text: that is no success.
   return Out.Close() && !In.Failed();
 }

@@ -1,5 +1,6 @@
 // Module generator: the chosen data structure's section of Module.res, with the selected modules, to ProgMod.tmp.
 #include "codegen/code.h"
+#include "codegen/template_ext.h"
 #include "codegen/template_io.h"
 #include "core/struc.h"
 
@@ -37,29 +38,44 @@ bool FindSection(TemplateIn& In, int& F_Ch) {
   }
 }
 
-// Copies the selected section up to the end of the template.
-void CopySection(TemplateIn& In, TmpOut& Out, int& F_Ch) {
+// Copies the selected section up to the end of the template (or of a block's body).
+void CopySection(TemplateIn& In, TmpOut& Out, TemplateExt& X, int& F_Ch) {
   for (;;) {
-    if (F_Ch != kStx) {
-      In.CopyRun(Out);
-      F_Ch = In.Get();
-      if (F_Ch == kEnd) return;
+    F_Ch = F_Ch == kStx ? In.Get() : In.NextCommand(Out);
+    if (F_Ch == kEnd) return;
+    if (F_Ch == '#') {
+      if (!X.InBlock()) return;
+      F_Ch = 0;  // a block's body cannot end the template
+      continue;
     }
-    F_Ch = In.Get();
-    if (F_Ch == kEnd || F_Ch == '#') return;
+    if (F_Ch == '[' && X.On()) {
+      X.Block(In, true, [&] {
+        int BodyCh = 0;
+        CopySection(In, Out, X, BodyCh);
+      });
+      F_Ch = 0;
+      continue;
+    }
+    if (X.Act(F_Ch, In, Out, true)) {
+      F_Ch = 0;  // the copy goes on as for plain text
+      continue;
+    }
     const int Flag = ModuleFlag(F_Ch);
     const int WorkMode = Flag >= 0 && Opt[Flag] == 0;
     if (WorkMode) {
-      In.CopyRun(Out);
-      F_Ch = In.Get();
-      if (F_Ch == kEnd) return;
+      F_Ch = 0;  // its text is copied up to the next STX, as the section's own text is
       continue;
     }
     if (F_Ch == '*') In.DropLine();
-    // The skip ends only at an STX read by itself: first on a line or right behind the command.
+    // The skip ends only at an STX read by itself: first on a line or right behind the command. One
+    // that opens an extension code does not end it: that line is passed over like text.
     while (F_Ch != kStx) {
       F_Ch = In.Get();
       if (F_Ch == kEnd) return;
+      if (F_Ch == kStx && X.On() && TemplateExt::IsCode(In.Peek())) {
+        In.Get();
+        F_Ch = 0;
+      }
       if (F_Ch != kStx) In.DropLine();
     }
   }
@@ -71,8 +87,9 @@ bool ModuleGenerator() {
   if (!In.IsOpen()) return true;
   TmpOut Out("ProgMod.tmp");
   if (!Out.IsOpen()) return false;
+  TemplateExt X(In);
   int F_Ch = 0;
-  if (FindSection(In, F_Ch)) CopySection(In, Out, F_Ch);
+  if (FindSection(In, F_Ch)) CopySection(In, Out, X, F_Ch);
   // A template that failed while read gave only part of its text: that is no success.
   return Out.Close() && !In.Failed();
 }

@@ -7,7 +7,7 @@
 #include "core/datafile.h"
 
 namespace {
-constexpr std::size_t kReadSize = 1 << 20;
+constexpr std::size_t kReadSize = 1 << 16;
 constexpr std::size_t kDumpSize = 80;
 }  // namespace
 
@@ -30,6 +30,7 @@ TemplateIn::TemplateIn(const char* name) : f_(OpenDataFile(name, "rb")) {
   // Blocks go straight from the file into our buffer: stdio's own would only add a copy.
   std::setvbuf(f_, nullptr, _IONBF, 0);
   buf_.reset(new unsigned char[kReadSize]);
+  data_ = buf_.get();
 }
 
 TemplateIn::~TemplateIn() {
@@ -37,44 +38,71 @@ TemplateIn::~TemplateIn() {
 }
 
 bool TemplateIn::Fill() {
-  if (f_ == nullptr || failed_) return false;
+  if (f_ == nullptr || failed_ || InMemory()) return false;
   pos_ = 0;
   end_ = std::fread(buf_.get(), 1, kReadSize, f_);
   if (end_ == 0 && std::ferror(f_)) failed_ = true;
   return end_ > 0;
 }
 
-void TemplateIn::CopyRun(TmpOut& Out) {
+bool TemplateIn::FirstCommentHolds(const char* Word) {
+  if (pos_ != 0 || end_ != 0 || !Fill()) return false;
+  const unsigned char* p = data_;
+  if (end_ < 2 || p[0] != kStx || p[1] != '*') return false;
+  std::size_t n = 0;  // the bytes the comment drops
+  while (n < kDumpSize - 1 && 2 + n < end_ && p[2 + n++] != '\n') {
+  }
+  const std::string Dropped(reinterpret_cast<const char*>(p) + 2, n);
+  return Dropped.find(Word) != std::string::npos;
+}
+
+TemplateIn::Place TemplateIn::ReadFrom(const std::string& Text) {
+  const Place Was{data_, pos_, end_};
+  data_ = reinterpret_cast<const unsigned char*>(Text.data());
+  pos_ = 0;
+  end_ = Text.size();
+  return Was;
+}
+
+void TemplateIn::Resume(const Place& Was) {
+  data_ = Was.data;
+  pos_ = Was.pos;
+  end_ = Was.end;
+}
+
+bool TemplateIn::CopyRun(TmpOut& Out, bool WatchLineEnd) {
+  bool LineEnd = false;
   for (;;) {
-    if (pos_ == end_ && !Fill()) return;
-    const unsigned char* from = buf_.get() + pos_;
+    if (pos_ == end_ && !Fill()) return LineEnd;
+    const unsigned char* from = data_ + pos_;
     const std::size_t avail = end_ - pos_;
-    // Runs between commands are often a few bytes: look at those directly before asking memchr.
-    std::size_t n = 0;
-    const std::size_t near = std::min<std::size_t>(avail, 16);
-    while (n < near && from[n] != kStx) ++n;
-    if (n == near && n < avail) {
-      const void* stx = std::memchr(from + n, kStx, avail - n);
-      n = stx ? static_cast<std::size_t>(static_cast<const unsigned char*>(stx) - from) : avail;
-    }
+    const std::size_t n = FindByte(from, avail, kStx);
     Out.Write(from, n);
+    if (WatchLineEnd && !LineEnd) LineEnd = std::memchr(from, '\n', n) != nullptr;
     pos_ += n;
-    if (n < avail) return;
+    if (n < avail) return LineEnd;
   }
 }
 
-void TemplateIn::DropLine() {
+int TemplateIn::NextCommandAcrossBlocks(TmpOut& Out) {
+  CopyRun(Out);
+  if (Get() == kEnd) return kEnd;  // else the STX
+  return Get();
+}
+
+bool TemplateIn::DropLineAcrossBlocks() {
   for (std::size_t left = kDumpSize - 1; left > 0;) {
-    if (pos_ == end_ && !Fill()) return;
+    if (pos_ == end_ && !Fill()) return false;
     const std::size_t n = std::min(left, end_ - pos_);
-    const unsigned char* from = buf_.get() + pos_;
+    const unsigned char* from = data_ + pos_;
     if (const void* nl = std::memchr(from, '\n', n)) {
       pos_ += static_cast<std::size_t>(static_cast<const unsigned char*>(nl) - from) + 1;
-      return;
+      return true;
     }
     pos_ += n;
     left -= n;
   }
+  return false;
 }
 
 namespace {

@@ -5,15 +5,40 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/safe_file.h"
 
 constexpr int kStx = 0x02;
 constexpr int kEnd = -1;  // what Get returns at the end of the template
 
+#if defined(__SSE2__)
+// A mask of the places among the 16 bytes at p that hold B.
+inline unsigned HitsOf16(const unsigned char* p, unsigned char B) {
+  const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8(static_cast<char>(B)))));
+}
+#endif
+
+// The offset of the first byte B among the n bytes at p, or n when there is none.
+inline std::size_t FindByte(const unsigned char* p, std::size_t n, unsigned char B) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Runs between commands and lines are mostly short, where a call to memchr costs more than the
+  // search: their first 64 bytes are looked at here.
+  for (; i + 16 <= n && i < 64; i += 16)
+    if (const unsigned Hit = HitsOf16(p + i, B)) return i + static_cast<std::size_t>(__builtin_ctz(Hit));
+#endif
+  const void* At = std::memchr(p + i, B, n - i);
+  return At ? static_cast<std::size_t>(static_cast<const unsigned char*>(At) - p) : n;
+}
+
 class TmpOut;
 
-// A template opened for one forward pass, read in large blocks into a buffer of its own.
+// A template opened for one forward pass, read in large blocks into a buffer of its own. A piece of
+// text held in memory (a block's body) can be read in its place for a while, through the same calls.
 class TemplateIn {
  public:
   explicit TemplateIn(const char* name);
@@ -23,17 +48,48 @@ class TemplateIn {
   bool IsOpen() const { return f_ != nullptr; }
   // True when a read failed, as opposed to reaching the end of the template.
   bool Failed() const { return failed_; }
-  int Get() { return pos_ < end_ || Fill() ? buf_[pos_++] : kEnd; }
-  // Copies the plain text up to the next STX (left unread) or the end of the template.
-  void CopyRun(TmpOut& Out);
-  // Drops the rest of a line: up to and including the next line end, at most 79 bytes (DUMP).
-  void DropLine();
+  int Get() { return pos_ < end_ || Fill() ? data_[pos_++] : kEnd; }
+  int Peek() { return pos_ < end_ || Fill() ? data_[pos_] : kEnd; }
+  // Copies the plain text up to the next STX, then reads that STX and the command byte behind it,
+  // which it returns; kEnd when the template ends first.
+  int NextCommand(TmpOut& Out);
+  // Copies the plain text up to the next STX (left unread) or the end of the template. With
+  // WatchLineEnd, tells whether the text copied held a line end (else the result means nothing).
+  bool CopyRun(TmpOut& Out, bool WatchLineEnd = false);
+  // Drops the rest of a line: up to and including the next line end, at most 79 bytes (DUMP). True
+  // when it stopped behind a line end.
+  bool DropLine() {
+    constexpr std::size_t kDropMax = 79;
+    if (end_ - pos_ > kDropMax) {
+      const std::size_t n = FindByte(data_ + pos_, kDropMax, '\n');
+      pos_ += n < kDropMax ? n + 1 : kDropMax;
+      return n < kDropMax;
+    }
+    return DropLineAcrossBlocks();
+  }
+  // Before the first read: whether the template's first line is an STX '*' comment whose dropped
+  // text holds Word.
+  bool FirstCommentHolds(const char* Word);
+
+  // Reads Text instead of the template until Resume; the end of Text reads as the end of the template.
+  struct Place {
+    const unsigned char* data;
+    std::size_t pos, end;
+  };
+  Place ReadFrom(const std::string& Text);
+  void Resume(const Place& Was);
+  bool InMemory() const { return data_ != buf_.get(); }
+  // While reading from memory: the rest of that text is passed over.
+  void SkipRest() { pos_ = end_; }
 
  private:
   bool Fill();
+  int NextCommandAcrossBlocks(TmpOut& Out);
+  bool DropLineAcrossBlocks();
 
   std::FILE* f_;
   std::unique_ptr<unsigned char[]> buf_;
+  const unsigned char* data_ = nullptr;
   std::size_t pos_ = 0, end_ = 0;
   bool failed_ = false;
 };
@@ -79,3 +135,17 @@ class TmpOut {
   std::size_t len_ = 0;
   bool closed_ = false;
 };
+
+inline int TemplateIn::NextCommand(TmpOut& Out) {
+  const std::size_t Avail = end_ - pos_;
+  const std::size_t n = FindByte(data_ + pos_, Avail, kStx);
+  if (n + 1 >= Avail) return NextCommandAcrossBlocks(Out);
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) Out.Put(data_[pos_ + i]);  // cheaper than a call to memcpy
+  } else {
+    Out.Write(data_ + pos_, n);
+  }
+  const int Cmd = data_[pos_ + n + 1];
+  pos_ += n + 2;
+  return Cmd;
+}

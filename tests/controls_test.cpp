@@ -6,9 +6,8 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
-#include "tests/font_probe.h"
-#include "tests/harness.h"
-#include "tests/pixel_maps.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/pixel_maps.h"
 
 namespace {
 using Controls = ScreenTest;
@@ -66,7 +65,6 @@ TEST_F(Controls, ReadStrBlinks80MsShownAnd80MsHidden) {
     bool shown;
   };
   const Step steps[] = {{1, 80, false}, {80, 80, false}, {81, 160, true}, {240, 240, false}, {300, 320, true}};
-  const bool font = FontDraws();
   for (const Step& s : steps) {
     Fill(1);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
@@ -74,7 +72,6 @@ TEST_F(Controls, ReadStrBlinks80MsShownAnd80MsHidden) {
     Keys("<wait " + std::to_string(s.waitMs) + ">");
     EXPECT_THROW(ReadSTR(200, 200, "ab", 5), ProgramEnd);
     EXPECT_EQ(backend().NowMs() - start, s.at) << s.waitMs;
-    if (!font) continue;
     const auto shot = Grid(190, 198, 240, 210);
     Fill(1);
     setcolor(15);
@@ -85,7 +82,6 @@ TEST_F(Controls, ReadStrBlinks80MsShownAnd80MsHidden) {
 }
 
 TEST_F(Controls, ReadStrCursorAndTextColourFollowTheField) {
-  REQUIRE_FONT();
   struct Look {
     int field;  // colour under (strX - 1, strY)
     const char* initial;
@@ -225,7 +221,6 @@ std::vector<std::string> GreyWith(ScreenTest& t, int x1, int y1, int x2, int y2,
 }  // namespace
 
 TEST_F(Controls, ComboBoxArrowsAndShownOption) {
-  REQUIRE_FONT();
   const char* const opts[] = {"String", "Char", "Integer", "Byte", "Real", "Boolean", "Word"};
   struct Look {
     int cnt;
@@ -258,7 +253,7 @@ TEST_F(Controls, ComboBoxArrowsAndShownOption) {
 }
 
 TEST_F(Controls, OptBoxDotOnTheButtonMap) {
-  Map dotted = OnBackground(kOpt, '5');
+  Map dotted = OnBackground(kOptMap, '5');
   for (int x = 2; x <= 5; ++x) dotted[3][x] = dotted[4][x] = '0';
   for (int x = 3; x <= 4; ++x) dotted[2][x] = dotted[5][x] = '0';
   Fill(5);
@@ -269,7 +264,7 @@ TEST_F(Controls, OptBoxDotOnTheButtonMap) {
   for (int checked : {0, 2, -1}) {
     OptBox(50, 60, 1);
     OptBox(50, 60, checked);
-    EXPECT_EQ(Grid(50, 60, 57, 67), OnBackground(kOpt, '5')) << checked;
+    EXPECT_EQ(Grid(50, 60, 57, 67), OnBackground(kOptMap, '5')) << checked;
   }
 }
 

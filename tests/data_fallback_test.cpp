@@ -9,8 +9,8 @@
 #include "gui/backend.h"
 #include "phases/chk.h"
 #include "phases/rec.h"
-#include "tests/harness.h"
-#include "tests/pixel_maps.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/pixel_maps.h"
 
 namespace {
 class DataFallback : public ScreenTest {
@@ -77,7 +77,7 @@ TEST_F(DataFallback, StartUpCheckMarksFilesFoundInEitherPlace) {
   const bool found[] = {true, true, true, false, true};
   const int lineY[] = {195, 210, 225, 240, 255};
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(Grid(385, lineY[i], 393, lineY[i] + 6), OnBackground(found[i] ? kTick : kCross, '9'))
+    EXPECT_EQ(Grid(385, lineY[i], 393, lineY[i] + 6), OnBackground(found[i] ? kTickMap : kCrossMap, '9'))
         << "line " << i + 1;
   ASSERT_EQ(chdir(".."), 0);
 }

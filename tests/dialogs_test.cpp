@@ -6,8 +6,7 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "gui/saverect.h"
-#include "tests/font_probe.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 class Dialogs : public ScreenTest {
@@ -88,7 +87,6 @@ TEST_F(Dialogs, ErrMsgPanelWhileItWaits) {
 }
 
 TEST_F(Dialogs, ErrMsgLinesAtTheirPlaces) {
-  REQUIRE_FONT();
   Fill(1);
   EXPECT_THROW(ErrMsg("First Character must NOT be", "        NUMERIC !"), ProgramEnd);
   Snap("errmsg");

@@ -12,7 +12,7 @@
 #include "core/datafile.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 constexpr const char* kVictim = "elsewhere/victim";

@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
 
 namespace {

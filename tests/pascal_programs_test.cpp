@@ -1,12 +1,12 @@
 // Generated programs compiled with Free Pascal and used for real through their standard input: the
-// overview's typical run, every data structure, the data file's safety rules, full arrays and paging.
+// typical run, every data structure, the data file's safety rules, full arrays and paging.
 #include <unistd.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
 
 namespace {
@@ -34,7 +34,7 @@ class PascalPrograms : public ScreenTest {
     return out;
   }
   std::string In(const std::string& name, const std::string& file) {
-    return pascal::Slurp(dir_ + "/" + name + "/" + file);
+    return ReadFile(dir_ + "/" + name + "/" + file);
   }
 };
 
@@ -47,16 +47,16 @@ const std::vector<Field> kAllTypes = {{"begin", "Boolean", "Passed"}, {"Integer"
                                       {"Result", "Real", "Score"},    {"Data", "String", "Name"},
                                       {"R", "Word", "Year"}};
 
-TEST_F(PascalPrograms, OverviewTypicalRun) {
+TEST_F(PascalPrograms, TypicalRun) {
   Design d;
   d.structure = pascal::kArray;
   d.arrmax = 50;
   d.fields = {{"VariableName", "Boolean", "VariableDesc"}, {"Age", "Integer", "Age"}};
   const std::string src = Generate(d, "STUDENT");
   const std::string dir = dir_ + "/STUDENT/";
-  const std::string source = pascal::Slurp(src);
-  EXPECT_EQ(source, pascal::Slurp(dir + "Declare.tmp") + pascal::Slurp(dir + "ProgMod.tmp") +
-                        pascal::Slurp(dir + "Menus.tmp"));
+  const std::string source = ReadFile(src);
+  EXPECT_EQ(source, ReadFile(dir + "Declare.tmp") + ReadFile(dir + "ProgMod.tmp") +
+                        ReadFile(dir + "Menus.tmp"));
   // The opening comment tells what was designed.
   const std::string head = source.substr(0, source.find('}'));
   for (const char* s : {"VariableName : Boolean", "Age : Integer", "an array of 50 records"})
@@ -75,7 +75,7 @@ TEST_F(PascalPrograms, OverviewTypicalRun) {
                         "Record 1 has been deleted"})
     EXPECT_NE(out.find(s), std::string::npos) << s << "\n" << out;
   EXPECT_EQ(out.find("Modify"), std::string::npos);
-  EXPECT_TRUE(pascal::Exists(dir + "STUDENT.dat")) << "the data file is named after the program";
+  EXPECT_TRUE(FileExists(dir + "STUDENT.dat")) << "the data file is named after the program";
 
   const std::string again = Run("STUDENT", std::string("2") + kKey + "4");
   EXPECT_NE(again.find("1 record in all"), std::string::npos) << again;
@@ -120,7 +120,7 @@ TEST_F(PascalPrograms, EveryDataStructureKeepsItsRecords) {
     const std::string report = In(name, std::string(name) + ".txt");
     for (const char* s : {"Club 'Members'", "Record 3", "Name : Jones", "Score : -0.125", "3 records in all"})
       EXPECT_NE(report.find(s), std::string::npos) << s << "\n" << report;
-    EXPECT_FALSE(pascal::Exists(dir_ + "/" + name + "/" + name + ".dat.new"));
+    EXPECT_FALSE(FileExists(dir_ + "/" + name + "/" + name + ".dat.new"));
 
     const std::string again = Run(name, std::string("2") + kKey + "7");
     for (const char* s : {"2 records in all", "Passed : Yes", "Grade : A", "Age : 19", "Points : 123456",
@@ -146,7 +146,7 @@ TEST_F(PascalPrograms, DataFileThatDoesNotFitIsKeptAside) {
   ASSERT_TRUE(Compile({small, list, none}));
 
   // A file of another size than a whole number of records: reported, moved aside, never written over.
-  pascal::Spit(dir_ + "/MANY/MANY.dat", "garbage");
+  WriteFile(dir_ + "/MANY/MANY.dat", "garbage");
   std::string out = Run("MANY", std::string(kKey) + "1Ann\n" + kKey + "4");
   EXPECT_NE(out.find("does not hold records of this program"), std::string::npos) << out;
   EXPECT_NE(out.find("It has been kept as"), std::string::npos) << out;
@@ -155,7 +155,7 @@ TEST_F(PascalPrograms, DataFileThatDoesNotFitIsKeptAside) {
   EXPECT_NE(out.find("2 records in all"), std::string::npos) << out;
 
   // The same records in an array of one: what fits is loaded, the file is kept whole under another name.
-  pascal::Spit(dir_ + "/ONE/ONE.dat", In("MANY", "MANY.dat"));
+  WriteFile(dir_ + "/ONE/ONE.dat", In("MANY", "MANY.dat"));
   out = Run("ONE", std::string(kKey) + "2" + kKey + "1" + kKey + "4");
   EXPECT_NE(out.find("holds more records than fit: 1 record was loaded"), std::string::npos) << out;
   EXPECT_NE(out.find("Name : Ann"), std::string::npos) << out;
@@ -164,7 +164,7 @@ TEST_F(PascalPrograms, DataFileThatDoesNotFitIsKeptAside) {
 
   out = Run("NONE", std::string("1") + kKey + "4");
   EXPECT_NE(out.find("has room for no records"), std::string::npos) << out;
-  EXPECT_FALSE(pascal::Exists(dir_ + "/NONE/NONE.dat"));
+  EXPECT_FALSE(FileExists(dir_ + "/NONE/NONE.dat"));
 }
 
 TEST_F(PascalPrograms, ViewShowsAScreenfulAtATimeAndEndOfInputEnds) {

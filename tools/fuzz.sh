@@ -15,9 +15,13 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_FU
 cmake --build build-fuzz -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 mkdir -p build-fuzz/artifacts
+# The targets' scratch folders and the corpus copies stay in the build folder.
+export TMPDIR="$PWD/build-fuzz/tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 status=0
 for t in "${targets[@]}"; do
-  work=$(mktemp -d /tmp/torvane-corpus-XXXXXX)
+  work=$(mktemp -d "$TMPDIR/corpus-XXXXXX")
   cp -r "fuzz/corpus/$t/." "$work/" 2>/dev/null || true
   dict=()
   [ -f "fuzz/$t.dict" ] && dict=(-dict="$PWD/fuzz/$t.dict")
@@ -34,4 +38,5 @@ for t in "${targets[@]}"; do
   fi
   rm -rf "$work"
 done
+rm -rf "$TMPDIR"
 exit $status

@@ -6,6 +6,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config   # compiler and build
   libsdl2-dev libx11-dev                         # the window, keyboard and tone
   libpng-dev zlib1g-dev                          # PNG screenshots; reading the gzipped console fonts
+  nlohmann-json3-dev                             # reading design files (JSON)
+  dpkg-dev                                       # cpack's Debian package: dependencies by dpkg-shlibdeps
   console-data console-setup-linux               # the 8 x 8 PC glyphs, converted at build time
   hershey-fonts-data                             # the stroked small and gothic fonts, converted at build time
   libgtest-dev                                   # the tests

@@ -1,0 +1,165 @@
+// The opt-in extension of the template languages: element values, per-element blocks and conditionals.
+#include "codegen/template_ext.h"
+
+#include <cstring>
+
+#include "core/struc.h"
+
+namespace {
+bool IsNumeric(const char* Type) {
+  return std::strcmp(Type, "Integer") == 0 || std::strcmp(Type, "Longint") == 0 ||
+         std::strcmp(Type, "Word") == 0 || std::strcmp(Type, "Real") == 0;
+}
+
+// The type a condition byte names (its upper-case form), or nullptr.
+const char* ConditionType(int Cond) {
+  switch (Cond) {
+    case 'B': return "Boolean";
+    case 'C': return "Char";
+    case 'I': return "Integer";
+    case 'L': return "Longint";
+    case 'R': return "Real";
+    case 'S': return "String";
+    case 'W': return "Word";
+    default: return nullptr;
+  }
+}
+
+// The length a String element is declared with.
+int StringLength(const RecEle& E) {
+  if (std::strcmp(E.Type, "String") != 0) return 0;
+  if (E.MaxLen <= 0) return 30;
+  return E.MaxLen > 255 ? 255 : E.MaxLen;
+}
+
+// The command byte after an STX; where an STX may open the next command, a run of them counts as one.
+int CommandByte(TemplateIn& In, bool StxStartsCommand) {
+  int Cmd = In.Get();
+  while (StxStartsCommand && Cmd == kStx) Cmd = In.Get();
+  return Cmd;
+}
+}  // namespace
+
+TemplateExt::TemplateExt(TemplateIn& In) : on_(In.FirstCommentHolds(kExtendedMarker)) {
+  used_ = 0;
+  while (used_ < kMaxElements && EleLst[used_].No > 0) ++used_;
+  key_ = DBKey >= 0 && DBKey < used_ ? DBKey : -1;
+  cur_ = key_;
+}
+
+bool TemplateExt::IsCode(int Cmd) { return Cmd > 0 && Cmd < 128 && std::strchr("ndtylikcz[],()", Cmd) != nullptr; }
+
+bool TemplateExt::Act(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsCommand) {
+  if (!on_ || Cmd == '[' || !IsCode(Cmd)) return false;
+  switch (Cmd) {
+    case '(': {
+      const int Cond = In.Get();
+      if (Cond != kEnd && !Holds(Cond)) SkipConditional(In, StxStartsCommand);
+      break;
+    }
+    case ',':
+      if (inBlock_ && cur_ == used_ - 1) In.SkipRest();
+      break;
+    case ']':
+    case ')':
+      break;  // without its opening code: nothing
+    default:
+      WriteValue(Cmd, Out);
+  }
+  return true;
+}
+
+void TemplateExt::WriteValue(int Cmd, TmpOut& Out) const {
+  switch (Cmd) {
+    case 'k': return Out.WriteNumber(key_ + 1);
+    case 'c': return Out.WriteNumber(used_);
+    case 'z': return Out.WriteNumber(DStrucItem.ArrMax);
+    default: break;
+  }
+  if (cur_ < 0) return;
+  const RecEle& E = EleLst[cur_];
+  switch (Cmd) {
+    case 'n': return Out.Write(E.Name);
+    case 'd': return Out.Write(LiteralBody(E.Desc));
+    case 't':
+      if (std::strcmp(E.Type, "String") != 0) return Out.Write(E.Type);
+      Out.Write("String[");
+      Out.WriteNumber(StringLength(E));
+      return Out.Put(']');
+    case 'y': return Out.Write(E.Type);
+    case 'l': return Out.WriteNumber(StringLength(E));
+    case 'i': return Out.WriteNumber(cur_ + 1);
+    default: return;
+  }
+}
+
+bool TemplateExt::Holds(int Cond) const {
+  if (const char* Type = ConditionType(Cond)) {
+    for (int i = 0; i < used_; ++i)
+      if (std::strcmp(EleLst[i].Type, Type) == 0) return true;
+    return false;
+  }
+  if (Cond >= 'a' && Cond <= 'z' && ConditionType(Cond - 'a' + 'A') != nullptr)
+    return cur_ >= 0 && std::strcmp(EleLst[cur_].Type, ConditionType(Cond - 'a' + 'A')) == 0;
+  const bool IsList = DStrucItem.DStrucType == 0;
+  switch (Cond) {
+    case 'N':
+      for (int i = 0; i < used_; ++i)
+        if (IsNumeric(EleLst[i].Type)) return true;
+      return false;
+    case 'n': return cur_ >= 0 && IsNumeric(EleLst[cur_].Type);
+    case 'K': return cur_ >= 0 && cur_ == key_;
+    case 'k': return cur_ >= 0 && cur_ != key_;
+    case 'F': return cur_ == 0;
+    case 'f': return cur_ > 0;
+    case 'E': return used_ > 0;
+    case '0': return !IsList;
+    case '1': return IsList && DStrucItem.SingleList != 0;
+    case '2': return IsList && DStrucItem.SingleList == 0;
+    case 'a': return Opt[kAddNew] == 0;
+    case 'v': return Opt[kView] == 0;
+    case 'm': return Opt[kModify] == 0;
+    case 'p': return Opt[kPrint] == 0;
+    case 'x': return Opt[kDelete] == 0;
+    case 'o': return Opt[kAbout] == 0;
+    default: return false;
+  }
+}
+
+void TemplateExt::SkipConditional(TemplateIn& In, bool StxStartsCommand) {
+  for (int Depth = 1; Depth > 0;) {
+    const int F_Ch = In.Get();
+    if (F_Ch == kEnd) return;
+    if (F_Ch != kStx) continue;
+    const int Cmd = CommandByte(In, StxStartsCommand);
+    if (Cmd == kEnd) return;
+    if (Cmd == '(') {
+      if (In.Get() == kEnd) return;  // its condition byte
+      ++Depth;
+    } else if (Cmd == ')') {
+      --Depth;
+    }
+  }
+}
+
+std::string TemplateExt::ReadBody(TemplateIn& In, bool StxStartsCommand) {
+  std::string Text;
+  for (;;) {
+    const int F_Ch = In.Get();
+    if (F_Ch == kEnd) return Text;
+    const std::size_t Before = Text.size();
+    Text += static_cast<char>(F_Ch);
+    if (F_Ch != kStx) continue;
+    int Cmd = In.Get();
+    while (StxStartsCommand && Cmd == kStx) {
+      Text += static_cast<char>(Cmd);
+      Cmd = In.Get();
+    }
+    if (Cmd == kEnd) return Text;
+    if (Cmd == ']') {
+      Text.resize(Before);
+      return Text;
+    }
+    Text += static_cast<char>(Cmd);
+  }
+}
