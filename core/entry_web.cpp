@@ -4,21 +4,25 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "core/cli.h"
 #include "core/main.h"
 #include "core/model_json.h"
 #include "gui/backend_web.h"
 
 // The page's side, in web/library_torvane.js.
 extern "C" {
-void torvane_script_refused(const char* message);
 void torvane_ended();
 }
 
 namespace {
-// The data files are embedded in this folder, and the program's files are written there.
+// The data files are embedded in this folder, the page puts the files a user loads there, and the
+// program's files are written there.
 constexpr char kFolder[] = "/torvane";
+// The design file of a run that was given none: written at the end, for download.
+constexpr char kDesignFile[] = "design.json";
 WebBackend* g_web = nullptr;
 }  // namespace
 
@@ -32,23 +36,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torvane_web_snap(const char* name) {
   if (g_web) g_web->SnapAfterNextKey(name);
 }
 
-// argv: "-k SCRIPT" plays SCRIPT (the headless runner's key script) before the page's own keys.
+// argv: [-k SCRIPT] [DESIGN]. SCRIPT (the headless runner's key script) is played before the page's own
+// keys; the run starts from the design file DESIGN when it exists and writes the design back to it.
 int main(int argc, char** argv) {
   if (chdir(kFolder) != 0) std::perror(kFolder);
   std::vector<ScriptItem> script;
-  if (argc == 3 && std::strcmp(argv[1], "-k") == 0) {
+  std::string designPath = kDesignFile;
+  for (int i = 1; i < argc; ++i) {
     std::string error;
-    if (!ParseKeyScript(argv[2], &script, &error)) {
-      script.clear();
-      torvane_script_refused(error.c_str());
+    if (std::strcmp(argv[i], "-k") == 0 && i + 1 < argc) {
+      if (!ParseKeyScript(argv[++i], &script, &error)) {
+        std::fprintf(stderr, "The key script was refused: %s\n", error.c_str());
+        script.clear();
+      }
+    } else {
+      designPath = argv[i];
     }
   }
+  std::optional<Design> start;
+  if (!OpenDesign("torvane", designPath, &start)) {
+    torvane_ended();  // the reason is on standard error, which the page shows
+    return kExitRefused;
+  }
   static WebBackend backend(std::move(script), [](const std::string& path) {
-    if (!DumpModel(path)) std::fprintf(stderr, "torvane: cannot write %s\n", path.c_str());
+    std::string why;
+    if (!DumpModel(path, &why)) std::fprintf(stderr, "torvane: %s\n", why.c_str());
   });
   g_web = &backend;
   SetBackend(&backend);
-  TorvaneMain();
+  int status = TorvaneMain(start ? &*start : nullptr);
+  if (status == kExitOk) status = KeepDesign("torvane", designPath, start);
   torvane_ended();
-  return 0;
+  return status;
 }

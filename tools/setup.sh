@@ -19,6 +19,7 @@ PACKAGES=(
 if [ "${1:-}" = --web ]; then
   PACKAGES=(
     cmake ninja-build zlib1g-dev                   # build; fontgen reads the gzipped console fonts
+    nlohmann-json3-dev                             # design files (JSON)
     console-data console-setup-linux hershey-fonts-data  # the fonts, converted at build time
     emscripten node-acorn                          # the compiler to WebAssembly; acorn for its JavaScript optimizer
     chromium                                       # the browser tests, headless

@@ -29,9 +29,6 @@ mergeInto(LibraryManager.library, {
   torvane_files: function () {
     Module['torvane'].files();
   },
-  torvane_script_refused: function (message) {
-    Module['torvane'].refused(UTF8ToString(message));
-  },
   torvane_ended: function () {
     Module['torvane'].ended();
   },

@@ -4,6 +4,7 @@
 (function () {
   var W = 640, H = 480;
   var FOLDER = '/torvane';
+  var STORE = 'torvane.loaded';
   var canvas = document.getElementById('screen');
   var ctx = canvas.getContext('2d', { alpha: false });
   var frame = ctx.createImageData(W, H);
@@ -112,27 +113,78 @@
     if (page.running && e.key === 'Alt') e.preventDefault();
   }
 
+  // The files a user loaded, kept for this tab so that they are there again after a reload:
+  // { name: base64 }. A design file (.json) is the one the run starts from.
+  function loadedFiles() {
+    try {
+      return JSON.parse(sessionStorage.getItem(STORE) || '{}');
+    } catch (e) {
+      return {};
+    }
+  }
+  function isDesign(name) { return /\.json$/i.test(name); }
+
   // A loaded file replaces the folder's file of the same name in any letter case.
-  function load(file) {
-    return file.arrayBuffer().then(function (data) {
-      folderFiles().forEach(function (name) {
-        if (name.toLowerCase() === file.name.toLowerCase()) Module.FS.unlink(FOLDER + '/' + name);
-      });
-      var path = FOLDER + '/' + file.name;
-      Module.FS.writeFile(path, new Uint8Array(data));
-      baseline[file.name] = stamp(path);
-      return file.name;
+  function putInFolder(name, bytes) {
+    folderFiles().forEach(function (other) {
+      if (other.toLowerCase() === name.toLowerCase()) Module.FS.unlink(FOLDER + '/' + other);
     });
+    Module.FS.writeFile(FOLDER + '/' + name, bytes);
   }
 
+  function toBase64(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+  function fromBase64(text) {
+    var raw = atob(text);
+    var bytes = new Uint8Array(raw.length);
+    for (var i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+
+  function showLoaded() {
+    var names = Object.keys(loadedFiles());
+    document.getElementById('loaded').textContent = names.length ?
+      'Loaded into the program\u2019s folder: ' + names.join(', ') + '.' : '';
+    document.getElementById('forget').hidden = names.length === 0;
+  }
+
+  // Templates and the dictionary are read when they are needed, so they go into the folder at once; a
+  // design is read at the start, so the page starts again from it.
   document.getElementById('load').addEventListener('change', function (e) {
     var files = Array.prototype.slice.call(e.target.files);
     if (!page.ready || files.length === 0) return;
-    Promise.all(files.map(load)).then(function (names) {
-      document.getElementById('loaded').textContent = 'In the program\u2019s folder now: ' + names.join(', ') + '.';
+    Promise.all(files.map(function (file) {
+      return file.arrayBuffer().then(function (data) { return { name: file.name, bytes: new Uint8Array(data) }; });
+    })).then(function (read) {
+      var kept = loadedFiles();
+      var restart = false;
+      read.forEach(function (f) {
+        if (isDesign(f.name)) {
+          Object.keys(kept).forEach(function (name) { if (isDesign(name)) delete kept[name]; });
+          restart = true;
+        } else {
+          putInFolder(f.name, f.bytes);
+          baseline[f.name] = stamp(FOLDER + '/' + f.name);
+        }
+        kept[f.name] = toBase64(f.bytes);
+      });
+      sessionStorage.setItem(STORE, JSON.stringify(kept));
       e.target.value = '';
+      if (restart) {
+        location.reload();
+        return;
+      }
+      showLoaded();
       canvas.focus();
     });
+  });
+
+  document.getElementById('forget').addEventListener('click', function () {
+    sessionStorage.removeItem(STORE);
+    location.reload();
   });
 
   var page = {
@@ -192,23 +244,32 @@
         if (baseline[name] !== now) showLink(name, now);
       });
     },
-    refused: function (message) {
-      status.textContent = 'The key script was refused: ' + message;
-    },
     ended: function () {
       page.running = false;
       page.files();
-      status.textContent = 'The program has ended. Reload the page to design another program.';
+      status.textContent += (status.textContent ? ' ' : '') +
+        'The program has ended. Reload the page to design another program.';
     },
   };
 
+  var args = script !== null ? ['-k', script] : [];
+  var design = Object.keys(loadedFiles()).filter(isDesign)[0];
+  if (design) args.push(design);
+
   window.Module = {
-    arguments: script !== null ? ['-k', script] : [],
+    arguments: args,
     torvane: page,
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    // What the program says on standard error (a refused design file or key script) is for the user.
+    printErr: function (text) {
+      console.warn(text);
+      status.textContent = (status.textContent === 'Loading\u2026' ? '' : status.textContent + ' ') + text;
+    },
     onRuntimeInitialized: function () {
+      var kept = loadedFiles();
+      Object.keys(kept).forEach(function (name) { putInFolder(name, fromBase64(kept[name])); });
       folderFiles().forEach(function (name) { baseline[name] = stamp(FOLDER + '/' + name); });
+      showLoaded();
       page.ready = true;
       page.running = true;
       if (status.textContent === 'Loading\u2026') status.textContent = '';

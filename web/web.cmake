@@ -9,8 +9,19 @@ foreach(src ${CORE_SOURCES} ${GUI_SOURCES} ${PHASE_SOURCES} ${CODEGEN_SOURCES})
     list(APPEND WEB_LIB_SOURCES "${src}")
   endif()
 endforeach()
+# Design files are read with nlohmann-json (header only): its folder alone is linked into the build
+# tree, since the build machine's whole /usr/include would hide Emscripten's own C library headers.
+find_path(TORVANE_NLOHMANN_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/include")
+file(CREATE_LINK "${TORVANE_NLOHMANN_DIR}/nlohmann" "${CMAKE_BINARY_DIR}/include/nlohmann" SYMBOLIC)
+
+# A bad design file is refused through C++ exceptions: catching them is on (it is off by default).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
 add_library(torvane_web_lib STATIC ${WEB_LIB_SOURCES} ${TORVANE_FONT_SOURCES})
 target_include_directories(torvane_web_lib PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(torvane_web_lib SYSTEM PUBLIC "${CMAKE_BINARY_DIR}/include")
 
 set(TORVANE_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 file(GLOB TORVANE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)

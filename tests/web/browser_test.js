@@ -15,6 +15,9 @@ const TYPICAL = ['<Enter>', '<Alt+I>', 'Age', '<Enter>', 'Age', '<Enter>', '<Dow
   '<Alt+N>', '<Alt+N>', '<Down>', '<Down>', '<Down>', '<Down>', '<Down>', '<Down>', '<Enter>', '<Right>',
   '<Enter>', '<Alt+N>', '<snap summary.png>', '<Right>', '<Right>', '<Enter>', '<snap name.png>', 'STUDENT',
   '<Enter>'];
+// From a design file of the typical run: through every step unchanged, then generate.
+const LOADED = ['<Enter>', '<Alt+N>', '<Alt+N>', '<Alt+N>', '<Alt+N>', '<Right>', '<Right>', '<Enter>', 'STUDENT',
+  '<Enter>'];
 // Keys that the page must keep from the browser, with the bytes each gives to the program.
 const KEPT = ['<Enter>', '<Alt+I>', 'A', '<Backspace>', '<Down>', '<Up>', '<Left>', '<Right>', '<Esc>',
   '<snap kept.png>'];
@@ -32,14 +35,16 @@ function check(ok, name, detail) {
   }
 }
 
-// Runs the headless runner on script in a fresh copy of the data folder; returns that folder.
-function headless(name, steps) {
+// Runs the headless runner on steps in a fresh copy of the data folder, with the design file design
+// there (written back at the end) and the files of extra ({ name: bytes }) put in; returns that folder.
+function headless(name, steps, design = 'design.json', extra = {}) {
   const dir = path.join(work, name);
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(dir, { recursive: true });
   for (const f of fs.readdirSync(data)) fs.copyFileSync(path.join(data, f), path.join(dir, f));
+  for (const [f, bytes] of Object.entries(extra)) fs.writeFileSync(path.join(dir, f), bytes);
   try {
-    execFileSync(runner, ['-k', steps.join('')], { cwd: dir, stdio: 'pipe' });
+    execFileSync(runner, ['-k', steps.join(''), design], { cwd: dir, stdio: 'pipe' });
   } catch (e) {
     // The script may end before the program does (exit 3); the pictures and files are there.
     if (e.status !== 3) throw e;
@@ -121,15 +126,18 @@ async function download(page, name) {
   return bytes && Buffer.from(bytes);
 }
 
-async function checkRun(page, errors, label, ref, snaps) {
+async function checkRun(page, errors, label, ref, snaps, design = 'design.json') {
   await waitEnded(page);
-  const pas = await download(page, 'STUDENT.Pas');
-  const want = fs.readFileSync(path.join(ref, 'STUDENT.Pas'));
-  check(pas !== null, `${label}: the page offers STUDENT.Pas for download`);
-  check(pas !== null && pas.equals(want), `${label}: STUDENT.Pas equals the headless runner's, byte for byte`,
-    pas && `${pas.length} bytes against ${want.length}`);
+  for (const name of ['STUDENT.Pas', design]) {
+    const got = await download(page, name);
+    const want = fs.readFileSync(path.join(ref, name));
+    check(got !== null, `${label}: the page offers ${name} for download`);
+    check(got !== null && got.equals(want), `${label}: ${name} equals the headless runner's, byte for byte`,
+      got && `${got.length} bytes against ${want.length}`);
+  }
   const listed = await page.$$eval('#downloads a', (as) => as.map((a) => a.download).sort());
-  check(JSON.stringify(listed) === JSON.stringify(['Declare.tmp', 'Menus.tmp', 'ProgMod.tmp', 'STUDENT.Pas']),
+  const written = ['Declare.tmp', 'Menus.tmp', 'ProgMod.tmp', 'STUDENT.Pas', design].sort();
+  check(JSON.stringify(listed) === JSON.stringify(written),
     `${label}: every file written is listed, and only those`, listed.join(' '));
   for (const name of snaps) {
     const d = await pictureDiff(page, name, path.join(ref, name));
@@ -180,12 +188,17 @@ async function main() {
     }
     {
       const { page, errors } = await openPage(browser, url);
-      await typeSteps(page, ['<Enter>', '<Esc>']);
+      const ESC = ['<Enter>', '<Esc>'];
+      const ref = headless('esc', ESC);
+      await typeSteps(page, ESC);
       await waitEnded(page);
-      const listed = await page.$$eval('#downloads a', (as) => as.length);
+      const listed = await page.$$eval('#downloads a', (as) => as.map((a) => a.download).join(' '));
       const status = await page.$eval('#status', (e) => e.textContent);
-      check(listed === 0 && /ended/.test(status), 'Esc on the first step ends the program with nothing written',
-        `${listed} files listed; status "${status}"`);
+      const design = await download(page, 'design.json');
+      check(listed === 'design.json' && /ended/.test(status) &&
+        design.equals(fs.readFileSync(path.join(ref, 'design.json'))),
+        'Esc on the first step ends the program, with only the design file written',
+        `files listed: "${listed}"; status "${status}"`);
       check(errors.length === 0, 'no script errors', errors.join(' | '));
       await page.close();
     }
@@ -199,6 +212,34 @@ async function main() {
       check(tones === 'square 100' && !sounding, 'the error box beeps once, a square wave, and stops',
         `tones "${tones}", still sounding: ${sounding}`);
       check(errors.length === 0, 'no script errors', errors.join(' | '));
+      await page.close();
+    }
+    {
+      // A design file and a template of the user's own, loaded from disk: the run starts from the design
+      // and writes it back, and the source is made with that template (loaded as declare.RES: any case).
+      const design = fs.readFileSync(path.join(typicalRef, 'design.json'));
+      const declare = Buffer.concat([Buffer.from('{ Declarations from my own template }\r\n'),
+        fs.readFileSync(path.join(data, 'Declare.res'))]);
+      const ref = headless('loaded', LOADED, 'class.json', { 'class.json': design, 'Declare.res': declare });
+      const upload = path.join(work, 'upload');
+      fs.rmSync(upload, { recursive: true, force: true });
+      fs.mkdirSync(upload);
+      fs.writeFileSync(path.join(upload, 'class.json'), design);
+      fs.writeFileSync(path.join(upload, 'declare.RES'), declare);
+      const { page, errors } = await openPage(browser, url);
+      const input = await page.$('#load');
+      await Promise.all([page.waitForNavigation(),
+        input.uploadFile(path.join(upload, 'declare.RES'), path.join(upload, 'class.json'))]);
+      await page.waitForFunction(() => window.Module && Module.torvane && Module.torvane.ready, { timeout: 10000 });
+      const loaded = await page.$eval('#loaded', (e) => e.textContent);
+      check(/declare\.RES/.test(loaded) && /class\.json/.test(loaded), 'the page lists the files loaded', loaded);
+      await typeSteps(page, LOADED);
+      await checkRun(page, errors, 'loaded design and template', ref, [], 'class.json');
+      const pas = await download(page, 'STUDENT.Pas');
+      check(pas !== null && pas.includes('Declarations from my own template'), 'the source comes from the loaded template');
+      await page.click('#forget');
+      await page.waitForFunction(() => window.Module && Module.torvane && Module.torvane.ready, { timeout: 10000 });
+      check(await page.$eval('#loaded', (e) => e.textContent === ''), 'the loaded files can be forgotten');
       await page.close();
     }
     {
