@@ -13,7 +13,7 @@ const [site, runner, work, data] = process.argv.slice(2).map((p) => path.resolve
 const TYPICAL = ['<Enter>', '<Alt+I>', 'Age', '<Enter>', 'Age', '<Enter>', '<Down>', '<Down>', '<Enter>',
   '<snap rec.png>', '<Alt+N>', '<Down>', '<Enter>', '<Backspace>', '<Backspace>', '<Backspace>', '50', '<Enter>',
   '<Alt+N>', '<Alt+N>', '<Down>', '<Down>', '<Down>', '<Down>', '<Down>', '<Down>', '<Enter>', '<Right>',
-  '<Enter>', '<Alt+N>', '<snap summary.png>', '<Right>', '<Right>', '<Enter>', '<snap name.png>', 'STUDENT',
+  '<Enter>', '<Alt+N>', '<snap summary.png>', '<wait 400>', '<Right>', '<Right>', '<Enter>', '<snap name.png>', 'STUDENT',
   '<Enter>'];
 // From a design file of the typical run: through every step unchanged, then generate.
 const LOADED = ['<Enter>', '<Alt+N>', '<Alt+N>', '<Alt+N>', '<Alt+N>', '<Right>', '<Right>', '<Enter>', 'STUDENT',
@@ -72,6 +72,8 @@ async function typeSteps(page, steps) {
       await page.keyboard.type(step.slice(-1));
     } else if (m[1].startsWith('snap ')) {
       await page.waitForFunction((n) => Module.torvane.snaps[n], { timeout: 30000 }, snapName(step));
+    } else if (m[1].startsWith('wait ')) {
+      await new Promise((r) => setTimeout(r, Number(m[1].slice(5))));
     } else if (m[1].startsWith('Alt+')) {
       await askSnap();
       await page.keyboard.down('Alt');
