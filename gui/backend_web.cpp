@@ -4,8 +4,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-
 #include "gui/palette.h"
 #include "gui/web_keys.h"
 
@@ -20,11 +18,11 @@ void torvane_files();  // lists the files written so far
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60;
-// A Delay whose timeline has fallen further behind than this starts afresh from now.
-constexpr double kMaxLagMs = 10;
 // The nap of a program that polls for keys in a tight loop.
 constexpr int kIdleNapMs = 4;
+
+// The page's clock (performance.now()), in nanoseconds as the frame pacer counts.
+int64_t NowNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
 // The palette as the canvas stores it: bytes R, G, B, A in memory order.
 uint32_t CanvasColour(uint32_t rgb) {
@@ -40,9 +38,8 @@ WebBackend::WebBackend(std::vector<ScriptItem> script, std::function<void(const 
 bool WebBackend::Open(const Framebuffer* fb) {
   fb_ = fb;
   rgba_.assign(static_cast<size_t>(kScreenW) * kScreenH, 0);
-  opened_at_ = emscripten_get_now();
-  timeline_ = opened_at_;
-  last_present_ = opened_at_ - kFrameMs;
+  opened_at_ = NowNs();
+  pacer_ = FramePacer(opened_at_);
   shown_any_ = false;
   open_ = true;
   return true;
@@ -58,10 +55,9 @@ void WebBackend::Close() {
 
 bool WebBackend::Dirty() const { return !shown_any_ || fb_->generation != shown_generation_; }
 
-double WebBackend::EarliestPresent() const { return key_since_present_ ? 0 : last_present_ + kFrameMs; }
-
 void WebBackend::Present() {
   if (!fb_) return;
+  const int64_t start = NowNs();
   static uint32_t colours[16];
   if (colours[0] == 0)
     for (int i = 0; i < 16; ++i) colours[i] = CanvasColour(kEgaPalette[i]);
@@ -70,17 +66,18 @@ void WebBackend::Present() {
   torvane_present(rgba_.data());
   shown_generation_ = fb_->generation;
   shown_any_ = true;
-  last_present_ = emscripten_get_now();
-  key_since_present_ = false;
+  pacer_.Presented(start, NowNs());
 }
 
-void WebBackend::MaybePresent() {
-  if (open_ && Dirty() && emscripten_get_now() >= EarliestPresent()) Present();
+void WebBackend::MaybePresent(int64_t deadline) {
+  if (open_ && Dirty() && pacer_.MayPresent(NowNs(), deadline)) Present();
 }
 
-void WebBackend::WaitUntil(double t) {
-  const double rest = t - emscripten_get_now();
-  torvane_wait(rest <= 0 ? 0 : static_cast<int>(rest + 0.999));
+int64_t WebBackend::NextPresentAt() const { return Dirty() ? pacer_.EarliestPresent() : 0; }
+
+void WebBackend::WaitUntil(int64_t t) {
+  const int64_t rest = t - NowNs();
+  torvane_wait(rest <= 0 ? 0 : static_cast<int>((rest + FramePacer::kMs - 1) / FramePacer::kMs));
 }
 
 bool WebBackend::SettleScript() {
@@ -96,9 +93,9 @@ bool WebBackend::SettleScript() {
     } else if (it.kind == ScriptItem::kWait) {
       if (!script_wait_started_) {
         script_wait_started_ = true;
-        script_wait_until_ = emscripten_get_now() + it.value;
+        script_wait_until_ = NowNs() + static_cast<int64_t>(it.value) * FramePacer::kMs;
       }
-      if (emscripten_get_now() < script_wait_until_) return false;
+      if (NowNs() < script_wait_until_) return false;
       script_wait_started_ = false;
     }
     ++next_;
@@ -124,7 +121,7 @@ bool WebBackend::HaveKey() {
 }
 
 int WebBackend::TakeKey() {
-  idle_polls_ = 0;
+  pacer_.NotIdle();
   if (next_ < script_.size()) return script_[next_++].value;
   const int b = keys_.front();
   keys_.pop_front();
@@ -134,27 +131,23 @@ int WebBackend::TakeKey() {
 bool WebBackend::KeyWaiting() {
   if (!open_) return false;
   if (HaveKey()) return true;
-  MaybePresent();
+  MaybePresent(0);
   // A program that polls in a tight loop with nothing new to show gets a short nap that a key ends,
   // so that it does not spin a core and the page stays alive.
-  if (fb_->generation == idle_generation_ && ++idle_polls_ > 1) {
-    torvane_wait(kIdleNapMs);
-  } else {
-    idle_generation_ = fb_->generation;
-    idle_polls_ = 1;
-  }
+  if (pacer_.NapAfterEmptyPoll(fb_->generation)) torvane_wait(kIdleNapMs);
   return HaveKey();
 }
 
 int WebBackend::ReadKeyByte() {
   if (!open_) throw ProgramEnd{};
+  pacer_.NotIdle();
   torvane_files();
   for (;;) {
     if (HaveKey()) return TakeKey();
-    MaybePresent();
-    double wake = Dirty() ? EarliestPresent() : -1;
-    if (script_wait_started_ && (wake < 0 || script_wait_until_ < wake)) wake = script_wait_until_;
-    if (wake < 0)
+    MaybePresent(0);
+    int64_t wake = NextPresentAt();
+    if (script_wait_started_ && (wake == 0 || script_wait_until_ < wake)) wake = script_wait_until_;
+    if (wake == 0)
       torvane_wait(-1);
     else
       WaitUntil(wake);
@@ -163,34 +156,31 @@ int WebBackend::ReadKeyByte() {
 
 void WebBackend::Delay(int ms) {
   if (!open_) return;
-  idle_polls_ = 0;
-  double now = emscripten_get_now();
-  const double start = timeline_ < now - kMaxLagMs ? now : timeline_;
-  const double target = start + std::max(ms, 0);
+  pacer_.NotIdle();
+  const int64_t target = pacer_.DelayEnd(NowNs(), ms);
   for (;;) {
-    MaybePresent();
-    now = emscripten_get_now();
+    MaybePresent(target);
+    const int64_t now = NowNs();
     if (now >= target) break;
-    double wake = target;
-    if (Dirty()) wake = std::min(wake, std::max(now, EarliestPresent()));
+    int64_t wake = target;
+    const int64_t next = NextPresentAt();
+    if (next > now && next < wake) wake = next;
     WaitUntil(wake);
   }
-  timeline_ = target;
+  pacer_.DelayDone(target);
 }
 
 void WebBackend::Sound(int hz) { torvane_sound(hz > 0 ? hz : 0); }
 void WebBackend::NoSound() { torvane_sound(0); }
 
-uint64_t WebBackend::NowMs() {
-  return open_ ? static_cast<uint64_t>(emscripten_get_now() - opened_at_) : 0;
-}
+uint64_t WebBackend::NowMs() { return open_ ? static_cast<uint64_t>((NowNs() - opened_at_) / FramePacer::kMs) : 0; }
 
 bool WebBackend::KeyDown(const char* key, const char* code, unsigned mods) {
   uint8_t bytes[8];
   const WebKeyResult r = WebKeyPress(key, code, mods, bytes, static_cast<int>(sizeof bytes));
   keys_.insert(keys_.end(), bytes, bytes + r.count);
   if (r.count > 0) {
-    key_since_present_ = true;
+    pacer_.KeyArrived();
     for (PendingSnap& snap : snaps_after_key_) snap.key_seen = true;
   }
   return r.take;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/backend.h"
+#include "gui/frame_pacer.h"
 #include "gui/keyscript.h"
 
 class WebBackend : public Backend {
@@ -38,29 +39,28 @@ class WebBackend : public Backend {
   bool HaveKey();
   int TakeKey();
   bool Dirty() const;
-  double EarliestPresent() const;
   void Present();
-  void MaybePresent();
-  // Sleeps until t (ms on the page's clock) or until a key comes, giving the page its turn.
-  void WaitUntil(double t);
+  // Presents when something new waits and the frame rate allows it; with a deadline (not 0) only when
+  // the present leaves a Delay's timeline at most a little behind.
+  void MaybePresent(int64_t deadline);
+  // When the next present is due, or 0 when nothing new waits.
+  int64_t NextPresentAt() const;
+  // Sleeps until t (ns on the page's clock) or until a key comes, giving the page its turn.
+  void WaitUntil(int64_t t);
 
   const Framebuffer* fb_ = nullptr;
   bool open_ = false;
   std::vector<uint32_t> rgba_;
   uint64_t shown_generation_ = 0;
   bool shown_any_ = false;
-  double opened_at_ = 0;
-  double last_present_ = 0;
-  bool key_since_present_ = false;
-  double timeline_ = 0;
-  int idle_polls_ = 0;
-  uint64_t idle_generation_ = 0;
+  int64_t opened_at_ = 0;
+  FramePacer pacer_{0};
 
   std::vector<ScriptItem> script_;
   std::function<void(const std::string&)> dump_;
   std::size_t next_ = 0;
   bool script_wait_started_ = false;
-  double script_wait_until_ = 0;
+  int64_t script_wait_until_ = 0;
   std::deque<uint8_t> keys_;
   struct PendingSnap {
     std::string name;
