@@ -230,6 +230,11 @@ bool ParseDesign(const std::string& text, Design* out, std::string* error) {
     return true;
   } catch (const json::parse_error& e) {
     if (error) *error = JsonErrorAt(text, e);
+  } catch (const json::exception& e) {
+    // A number too large for any type, found while parsing: the parser's text, without its prefix.
+    const std::string what = e.what();
+    const std::size_t end = what.find("] ");
+    if (error) *error = "not valid JSON: " + (end == std::string::npos ? what : what.substr(end + 2));
   } catch (const Refusal& r) {
     if (error) *error = r.what;
   }

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   int status = kExitOk;
   const char* end = "program";
   try {
-    TorvaneMain(start ? &*start : nullptr);
+    if (TorvaneMain(start ? &*start : nullptr) == kExitGraphics) return kExitGraphics;
   } catch (const ProgramEnd&) {
     closegraph();
     end = "script";

@@ -11,8 +11,8 @@
 #include "core/design_file.h"
 #include "gui/png_io.h"
 #include "tests/support/files.h"
-#include "tests/support/run.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/typical_run.h"
 
 namespace {
 struct Ran {
@@ -41,13 +41,9 @@ const std::string kHeadless = TORVANE_HEADLESS;
 const std::string kWindow = TORVANE_WINDOW;
 
 // The typical run: check, Age as Integer, an array of 50, the default modules, a blue menu, STUDENT.
-const char kAddAge[] = "<Enter><Alt+I>Age<Enter>Age<Enter><Down><Down><Enter>";
-const char kToSummary[] =
-    "<Alt+N><Down><Enter><Backspace><Backspace><Backspace>50<Enter><Alt+N><Alt+N>"
-    "<Down><Down><Down><Down><Down><Down><Enter><Right><Enter><Alt+N>";
-const char kGenerate[] = "<Right><Right><Enter>STUDENT<Enter>";
-
-std::string Typical() { return std::string(kAddAge) + kToSummary + kGenerate; }
+std::string Typical() { return TypicalRunUpTo(kTypSteps); }
+// Past the check, Age added, still in the record element design.
+const char kAddAge[] = "<Enter><Alt+I>Age<Enter>Student Age<Enter><Down><Down><Enter>";
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 

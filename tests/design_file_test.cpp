@@ -9,7 +9,6 @@
 #include "core/model_json.h"
 #include "core/struc.h"
 #include "tests/support/files.h"
-#include "tests/support/run.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -131,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadText{"a bare word", "{\n  \"LstInd\": one\n}", "not valid JSON: line 2, column 13"},
                       BadText{"a stray comma", "{\"Format\":1,}", "not valid JSON: line 1, column 13"},
                       BadText{"bytes that are not UTF-8", "{\"Format\":\"\xff\"}", "not valid JSON: line 1, column 12"},
+                      BadText{"a number beyond any type", "{\"LstInd\":1E999}", "not valid JSON: number overflow parsing '1E999'"},
                       BadText{"not an object", "[1,2]", "the design: must be a JSON object"},
                       BadText{"no format marker", "{}", "Format: missing"}),
     CaseName<BadText>);

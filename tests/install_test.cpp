@@ -13,7 +13,6 @@
 #include "core/struc.h"
 #include "gui/png_io.h"
 #include "tests/support/files.h"
-#include "tests/support/run.h"
 #include "tests/support/screen_test.h"
 
 namespace {

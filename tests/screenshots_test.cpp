@@ -7,7 +7,6 @@
 
 #include "gui/png_io.h"
 #include "tests/support/files.h"
-#include "tests/support/run.h"
 #include "tests/support/screen_test.h"
 
 namespace {
