@@ -33,7 +33,9 @@ uint32_t CanvasColour(uint32_t rgb) {
 }  // namespace
 
 WebBackend::WebBackend(std::vector<ScriptItem> script, std::function<void(const std::string&)> dump)
-    : script_(std::move(script)), dump_(std::move(dump)) {}
+    : script_(std::move(script)), dump_(std::move(dump)) {
+  for (int i = 0; i < 16; ++i) colours_[i] = CanvasColour(kEgaPalette[i]);
+}
 
 bool WebBackend::Open(const Framebuffer* fb) {
   fb_ = fb;
@@ -58,11 +60,8 @@ bool WebBackend::Dirty() const { return !shown_any_ || fb_->generation != shown_
 void WebBackend::Present() {
   if (!fb_) return;
   const int64_t start = NowNs();
-  static uint32_t colours[16];
-  if (colours[0] == 0)
-    for (int i = 0; i < 16; ++i) colours[i] = CanvasColour(kEgaPalette[i]);
   const uint8_t* src = &fb_->px[0][0];
-  for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colours[src[i] & 15];
+  for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colours_[src[i] & 15];
   torvane_present(rgba_.data());
   shown_generation_ = fb_->generation;
   shown_any_ = true;

@@ -36,6 +36,8 @@ class WebBackend : public Backend {
  private:
   // Carries out the script's snapshots, dumps and waits at its front; true when a byte is next.
   bool SettleScript();
+  // True when a key byte waits, the script's before the page's; when none does, takes the snapshots
+  // that wait for that.
   bool HaveKey();
   int TakeKey();
   bool Dirty() const;
@@ -50,7 +52,8 @@ class WebBackend : public Backend {
 
   const Framebuffer* fb_ = nullptr;
   bool open_ = false;
-  std::vector<uint32_t> rgba_;
+  uint32_t colours_[16] = {};  // the palette as canvas pixels
+  std::vector<uint32_t> rgba_;  // the screen as canvas pixels
   uint64_t shown_generation_ = 0;
   bool shown_any_ = false;
   int64_t opened_at_ = 0;

@@ -49,7 +49,13 @@
     ctx.putImageData(frame, 0, 0);
     var now = performance.now();
     if (!page.firstPaintAt) page.firstPaintAt = now;
-    page.paints.push(now);
+    remember(page.paints, now);
+  }
+
+  // The recent times kept for measurements: a long run keeps no more than these.
+  function remember(times, t) {
+    times.push(t);
+    if (times.length > 600) times.shift();
   }
 
   function stamp(path) {
@@ -98,12 +104,12 @@
 
   function onKeyDown(e) {
     var t = e.target;
-    if (e.isComposing || (t && (t.tagName === 'INPUT' || t.tagName === 'A'))) return;
+    if (e.isComposing || (t && (t.tagName === 'INPUT' || t.tagName === 'BUTTON'))) return;
     if (!page.running) return;
     if (!keyBuffers) keyBuffers = [Module._malloc(64), Module._malloc(64)];
     Module.stringToUTF8(e.key || '', keyBuffers[0], 64);
     Module.stringToUTF8(e.code || '', keyBuffers[1], 64);
-    page.keyTimes.push(e.timeStamp);
+    remember(page.keyTimes, e.timeStamp);
     if (Module._torvane_web_key(keyBuffers[0], keyBuffers[1], modifiers(e))) e.preventDefault();
     if (page.wake) page.wake();
   }
@@ -171,7 +177,13 @@
         }
         kept[f.name] = toBase64(f.bytes);
       });
-      sessionStorage.setItem(STORE, JSON.stringify(kept));
+      try {
+        sessionStorage.setItem(STORE, JSON.stringify(kept));
+      } catch (err) {
+        // Too large to keep for the tab: a template still serves this run, a design cannot.
+        status.textContent = 'The loaded files are too large to keep: ' + err;
+        restart = false;
+      }
       e.target.value = '';
       if (restart) {
         location.reload();
