@@ -117,18 +117,17 @@ TEST_F(Check, LabelsAndSummaryLine) {
     ShowPanel();
     const auto summary = Grid(163, 270, 482, 302);
     const auto labels = Grid(163, 193, 383, 264);
-    setfillstyle(SOLID_FILL, 9);
-    bar(163, 193, 483, 302);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-    setcolor(15);
-    outtextxy(240, 195, "\xFE RWord.Dic .....");
-    outtextxy(240, 210, "\xFE Declare.res ...");
-    outtextxy(240, 225, "\xFE Module.res ....");
-    outtextxy(240, 240, "\xFE Menus.res .....");
-    outtextxy(240, 255, "\xFE RWord.res .....");
+    EXPECT_EQ(labels, TextsOn(163, 193, 383, 264, 9, 15,
+                              {{240, 195, "\xFE RWord.Dic ....."},
+                               {240, 210, "\xFE Declare.res ..."},
+                               {240, 225, "\xFE Module.res ...."},
+                               {240, 240, "\xFE Menus.res ....."},
+                               {240, 255, "\xFE RWord.res ....."}}));
+    setfillstyle(SOLID_FILL, 9);
+    bar(163, 265, 483, 302);
     Shadow(c.summary, c.x, 276, 11);
     Shadow("Press any key to continue", 220, 290, 11);
-    EXPECT_EQ(labels, Grid(163, 193, 383, 264));
     EXPECT_EQ(summary, Grid(163, 270, 482, 302)) << c.summary;
   }
 }

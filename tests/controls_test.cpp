@@ -201,24 +201,6 @@ TEST_F(Controls, ComboBoxFieldAndButtons) {
   }
 }
 
-namespace {
-// The inside of a selector button, or its text area, as it must look: grey with one text on it.
-std::vector<std::string> GreyWith(ScreenTest& t, int x1, int y1, int x2, int y2, int tx, int ty, const char* s,
-                                  int colour) {
-  setfillstyle(SOLID_FILL, 7);
-  bar(x1, y1, x2, y2);
-  setcolor(colour);
-  outtextxy(tx, ty, s);
-  (void)t;
-  std::vector<std::string> rows;
-  for (int y = y1; y <= y2; ++y) {
-    std::string r;
-    for (int x = x1; x <= x2; ++x) r += "0123456789ABCDEF"[getpixel(x, y) & 15];
-    rows.push_back(r);
-  }
-  return rows;
-}
-}  // namespace
 
 TEST_F(Controls, ComboBoxArrowsAndShownOption) {
   const char* const opts[] = {"String", "Char", "Integer", "Byte", "Real", "Boolean", "Word"};
@@ -246,9 +228,9 @@ TEST_F(Controls, ComboBoxArrowsAndShownOption) {
       EXPECT_THROW(ComboBox(380, 310, 102, opts, l.cnt), ProgramEnd);
     }
     const auto up = Grid(452, 311, 465, 321), down = Grid(468, 311, 481, 321), text = Grid(380, 311, 442, 321);
-    EXPECT_EQ(up, GreyWith(*this, 452, 311, 465, 321, 455, 313, "\x1E", l.upColour)) << l.keys;
-    EXPECT_EQ(down, GreyWith(*this, 468, 311, 481, 321, 471, 313, "\x1F", l.downColour)) << l.keys;
-    EXPECT_EQ(text, GreyWith(*this, 380, 311, 442, 321, 385, 313, l.shown ? l.shown : "", 0)) << l.keys;
+    EXPECT_EQ(up, TextsOn(452, 311, 465, 321, 7, l.upColour, {{455, 313, "\x1E"}})) << l.keys;
+    EXPECT_EQ(down, TextsOn(468, 311, 481, 321, 7, l.downColour, {{471, 313, "\x1F"}})) << l.keys;
+    EXPECT_EQ(text, TextsOn(380, 311, 442, 321, 7, 0, {{385, 313, l.shown ? l.shown : ""}})) << l.keys;
   }
 }
 

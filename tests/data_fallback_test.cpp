@@ -9,22 +9,13 @@
 #include "gui/backend.h"
 #include "phases/chk.h"
 #include "phases/rec.h"
+#include "tests/support/fallback_folder.h"
 #include "tests/support/screen_test.h"
 #include "tests/support/pixel_maps.h"
 
 namespace {
-class DataFallback : public ScreenTest {
+class DataFallback : public FallbackFolderTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    ASSERT_EQ(mkdir("share", 0755), 0);
-    ASSERT_EQ(mkdir("work", 0755), 0);
-    SetDataFallbackDir(dir_ + "/share");
-  }
-  void TearDown() override {
-    SetDataFallbackDir("");
-    ScreenTest::TearDown();
-  }
   static std::string ReadAll(std::FILE* f) {
     std::string s;
     for (int c; f != nullptr && (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);

@@ -90,15 +90,10 @@ TEST_F(Dialogs, ErrMsgLinesAtTheirPlaces) {
   Fill(1);
   EXPECT_THROW(ErrMsg("First Character must NOT be", "        NUMERIC !"), ProgramEnd);
   Snap("errmsg");
-  const auto line1 = Grid(218, 203, 464, 214), line2 = Grid(218, 215, 464, 226);
-  setfillstyle(SOLID_FILL, 4);
-  bar(218, 203, 464, 226);
+  const auto lines = Grid(218, 203, 464, 226);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  setcolor(15);
-  outtextxy(220, 205, "First Character must NOT be");
-  outtextxy(220, 217, "        NUMERIC !");
-  EXPECT_EQ(line1, Grid(218, 203, 464, 214));
-  EXPECT_EQ(line2, Grid(218, 215, 464, 226));
+  EXPECT_EQ(lines, TextsOn(218, 203, 464, 226, 4, 15,
+                           {{220, 205, "First Character must NOT be"}, {220, 217, "        NUMERIC !"}}));
 }
 
 TEST_F(Dialogs, ErrMsgWithoutMemoryStillWorks) {

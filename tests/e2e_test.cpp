@@ -213,7 +213,7 @@ TEST_F(EndToEnd, ReopenedPhaseKeepsItsChangeOnThePage) {
 // The real program in a real window: keys typed into it as a user types them.
 TEST_F(EndToEnd, TypicalRunInARealWindow) {
   ASSERT_FALSE(shipped_.empty()) << "the shipped data files are missing";
-  std::string cmd = std::string(TORVANE_SOURCE_DIR) + "/tests/window_run.sh " + TORVANE_WINDOW;
+  std::string cmd = std::string(TORVANE_SOURCE_DIR) + "/tests/support/window_run.sh " + TORVANE_WINDOW;
   for (const std::string& k : Keysyms(TypicalRunUpTo(kTypSteps))) cmd += " " + k;
   const int status = Shell(cmd + " > window.log 2>&1");
   if (status == 77) GTEST_SKIP() << "Xvfb or xdotool is missing";

@@ -556,12 +556,7 @@ TEST(ModelCheck, ReportsEachBrokenInvariant) {
     EXPECT_NE(model_check::Violation(true), "") << c.what;
     EXPECT_EQ(model_check::Violation(false) != "", !c.onlySettled) << c.what;
   }
-  std::memset(EleLst, 0, sizeof EleLst);
-  LstInd = DBKey = 0;
-  std::memset(&DStrucItem, 0, sizeof DStrucItem);
-  std::memset(Opt, 0, sizeof Opt);
-  std::memset(&ScrItem, 0, sizeof ScrItem);
-  std::memset(PasFName, 0, sizeof PasFName);
+  ClearModel();
   EXPECT_EQ(model_check::Violation(true), "") << "the zeroed model before the defaults";
 }
 

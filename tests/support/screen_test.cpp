@@ -1,16 +1,10 @@
 // The screen test fixture.
 #include "tests/support/screen_test.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "core/struc.h"
 #include "gui/graphics.h"
@@ -84,6 +78,19 @@ bool ScreenTest::AllOf(int x1, int y1, int x2, int y2, int c) const {
   return true;
 }
 
+bool ScreenTest::OutlineOf(int x1, int y1, int x2, int y2, int c) const {
+  return AllOf(x1, y1, x2, y1, c) && AllOf(x1, y2, x2, y2, c) && AllOf(x1, y1, x1, y2, c) && AllOf(x2, y1, x2, y2, c);
+}
+
+std::vector<std::string> ScreenTest::TextsOn(int x1, int y1, int x2, int y2, int bg, int colour,
+                                             const std::vector<Placed>& texts) {
+  setfillstyle(SOLID_FILL, bg);
+  bar(x1, y1, x2, y2);
+  setcolor(colour);
+  for (const Placed& t : texts) outtextxy(t.x, t.y, t.text.c_str());
+  return Grid(x1, y1, x2, y2);
+}
+
 void ScreenTest::Snap(const std::string& name) const {
   const std::string dir = ShotDir();
   WritePng(Screen(), (dir.empty() ? dir_ : dir) + "/" + name + ".png");
@@ -101,9 +108,12 @@ void ScreenTest::Snap(const std::string& name) const {
   for (int y = 0; y < kScreenH; ++y)
     for (int x = 0; x < kScreenW; ++x)
       if (expected.px[y][x] != Screen().px[y][x] && diffs++ == 0) fx = x, fy = y;
-  if (diffs == 0) return ::testing::AssertionSuccess();
   const std::string shots = ShotDir();
   const std::string actual = (shots.empty() ? TestOutDir("golden-failures") : shots) + "/" + name + ".actual.png";
+  if (diffs == 0) {
+    std::remove(actual.c_str());  // a picture of an earlier failure would only mislead
+    return ::testing::AssertionSuccess();
+  }
   WritePng(Screen(), actual);
   return ::testing::AssertionFailure() << diffs << " pixels differ from " << golden << ", first at (" << fx << ", "
                                        << fy << "); actual picture written to " << actual;

@@ -30,6 +30,17 @@ class ScreenTest : public ::testing::Test {
   std::vector<std::string> Grid(int x1, int y1, int x2, int y2) const;
   // True when every pixel of the inclusive rectangle has colour c.
   bool AllOf(int x1, int y1, int x2, int y2, int c) const;
+  // True when the one-pixel outline of the inclusive rectangle has colour c on all four sides.
+  bool OutlineOf(int x1, int y1, int x2, int y2, int c) const;
+  // A text at its top-left, for TextsOn.
+  struct Placed {
+    int x, y;
+    std::string text;
+  };
+  // The inclusive rectangle as Grid gives it once it is filled with bg and holds only the texts in
+  // colour, in the current text style: what a screen region must look like. Draws over the screen.
+  std::vector<std::string> TextsOn(int x1, int y1, int x2, int y2, int bg, int colour,
+                                   const std::vector<Placed>& texts);
   // Writes the screen to NAME.png in the test's output folder (TORVANE_SHOTS, else the test's own folder).
   void Snap(const std::string& name) const;
   // Compares the screen with tests/golden/NAME.png; on a difference writes NAME.actual.png into

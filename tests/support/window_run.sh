@@ -3,7 +3,7 @@
 # usage: window_run.sh PROGRAM KEYSYM... (in the folder the program is to work in)
 # Exit status: the program's, 124 when it did not end in time, 77 when Xvfb or xdotool is missing.
 command -v xdotool >/dev/null 2>&1 || exit 77
-[ -n "$TORVANE_XVFB" ] || exec "$(dirname "$0")/support/xvfb.sh" "$0" "$@"
+[ -n "$TORVANE_XVFB" ] || exec "$(dirname "$0")/xvfb.sh" "$0" "$@"
 prog=$1
 shift
 log=$(mktemp "${TMPDIR:-/tmp}/window-run.XXXXXX") || exit 1
