@@ -40,17 +40,10 @@ Ran Shell(const std::string& cmd) {
 const std::string kHeadless = TORVANE_HEADLESS;
 const std::string kWindow = TORVANE_WINDOW;
 
-<<<<<<< HEAD
 // The typical run: check, Age as Integer, an array of 50, the default modules, a blue menu, STUDENT.
 std::string Typical() { return TypicalRunUpTo(kTypSteps); }
 // Past the check, Age added, still in the record element design.
 const char kAddAge[] = "<Enter><Alt+I>Age<Enter>Student Age<Enter><Down><Down><Enter>";
-=======
-// Age added in the first phase, as the typical run does it.
-const char kAddAge[] = "<Enter><Alt+I>Age<Enter>Age<Enter><Down><Down><Enter>";
-
-std::string Typical() { return TypicalRunUpTo(kTypSteps); }
->>>>>>> h6
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
