@@ -119,6 +119,45 @@ async function pictureDiff(page, name, pngFile) {
   return result;
 }
 
+// The canvas as the page shows it (a screenshot of it at scale, where every screen pixel should be a
+// scale x scale block of one colour) against the headless runner's PNG: the pixels that differ and the
+// blocks that are not of one colour.
+async function shownDiff(page, scale, pngFile) {
+  const shot = await (await page.$('#screen')).screenshot({ encoding: 'base64' });
+  const png = fs.readFileSync(pngFile).toString('base64');
+  return page.evaluate(async (shotB64, refB64, s) => {
+    const pixels = async (b64, w, h) => {
+      const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
+      const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      if (bitmap.width !== w || bitmap.height !== h) return null;
+      const ctx = new OffscreenCanvas(w, h).getContext('2d');
+      ctx.drawImage(bitmap, 0, 0);
+      return ctx.getImageData(0, 0, w, h).data;
+    };
+    const shown = await pixels(shotB64, 640 * s, 480 * s);
+    if (!shown) return { size: false };
+    const ref = await pixels(refB64, 640, 480);
+    let diffs = 0, blurred = 0;
+    const at = (x, y) => 4 * (y * 640 * s + x);
+    for (let y = 0; y < 480; y++) {
+      for (let x = 0; x < 640; x++) {
+        const r = 4 * (y * 640 + x), c = at(x * s, y * s);
+        if (shown[c] !== ref[r] || shown[c + 1] !== ref[r + 1] || shown[c + 2] !== ref[r + 2]) diffs++;
+        for (let dy = 0; dy < s; dy++) {
+          for (let dx = 0; dx < s; dx++) {
+            const o = at(x * s + dx, y * s + dy);
+            if (shown[o] !== shown[c] || shown[o + 1] !== shown[c + 1] || shown[o + 2] !== shown[c + 2]) {
+              blurred++;
+              dy = dx = s;
+            }
+          }
+        }
+      }
+    }
+    return { size: true, diffs, blurred };
+  }, shot, png, scale);
+}
+
 async function download(page, name) {
   const bytes = await page.evaluate(async (n) => {
     const a = document.querySelector(`#downloads a[download="${n}"]`);
@@ -242,6 +281,22 @@ async function main() {
       await page.click('#forget');
       await page.waitForFunction(() => window.Module && Module.torvane && Module.torvane.ready, { timeout: 10000 });
       check(await page.$eval('#loaded', (e) => e.textContent === ''), 'the loaded files can be forgotten');
+      await page.close();
+    }
+    {
+      // The summary waits for a key without blinking: what the page shows of it stays still.
+      const toSummary = TYPICAL.slice(0, TYPICAL.indexOf('<snap summary.png>') + 1);
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1400, height: 1200, deviceScaleFactor: 1 });
+      await page.goto(`${url}?keys=${encodeURIComponent(toSummary.join(''))}`);
+      await page.waitForFunction(() => window.Module && Module.torvane && Module.torvane.snaps['summary.png'],
+        { timeout: 30000 });
+      await new Promise((r) => setTimeout(r, 500));
+      const scale = await page.evaluate(() => Module.torvane.scale);
+      const d = await shownDiff(page, scale, path.join(typicalRef, 'summary.png'));
+      check(scale === 2 && d.size && d.diffs === 0 && d.blurred === 0,
+        'the page shows the screen at the largest whole scale that fits, every pixel a sharp block',
+        `scale ${scale}, ${d.size ? `${d.diffs} pixels differ, ${d.blurred} blocks not of one colour` : 'wrong size'}`);
       await page.close();
     }
     {
