@@ -6,7 +6,8 @@
 Window benchmarks run the SDL program under a private Xvfb, type into it with xdotool and watch it from
 outside: wall time of scripted runs, /proc CPU times, the peak resident size from wait4, and a preloaded
 probe (torvane_probe.so) that time-stamps key events and presented frames. --quick runs every
-benchmark briefly with tiny sizes: it only shows that they run."""
+benchmark briefly with tiny sizes: it only shows that they run, and judges no figure. A full run exits
+with status 1 when a figure misses its limit."""
 import os
 import shutil
 import signal
@@ -22,16 +23,30 @@ SLIDE_MS = 280         # the summary's slide: 14 steps x 20 ms
 EDIT_KEY_MS = 80       # the line editor's second half-cycle after a key typed ahead
 PANEL_MS = 1500        # the result panel
 
-# A typical run (the one the program's description walks through): add Age, an Integer; choose an
-# array of 50; keep the modules; change the menu colour; generate STUDENT.Pas.
-TYPICAL = (["Enter", "Alt+I"] + list("Age") + ["Enter"] + list("Years") + ["Enter", "Down", "Down", "Enter",
-            "Alt+N", "Down", "Enter", "Backspace", "Backspace", "Backspace", "5", "0", "Enter", "Alt+N",
-            "Alt+N"] + ["Down"] * 6 + ["Enter", "Right", "Enter", "Alt+N", "Right", "Right", "Enter"] +
-           list("STUDENT") + ["Enter"])
+# The typical run, from the tests' key file: add Age, an
+# Integer; choose an array of 50; keep the modules; change the menu colour; generate STUDENT.Pas.
+def read_keys(path):
+    keys = []
+    with open(path) as f:
+        text = f.read().replace("\n", "")
+    i = 0
+    while i < len(text):
+        if text[i] == "<":
+            end = text.index(">", i)
+            keys.append(text[i + 1:end])
+            i = end + 1
+        else:
+            keys.append(text[i])
+            i += 1
+    return keys
+
+
+TYPICAL = read_keys(os.path.join(SRC, "tests", "typical_run.keys"))
+XVFB = os.path.join(SRC, "tests", "support", "xvfb.sh")
 TO_SUMMARY = ["Enter", "Alt+N", "Alt+N", "Alt+N", "Alt+N"]
 
 XDO = {"Enter": "Return", "Esc": "Escape", "Alt+N": "alt+n", "Alt+I": "alt+i", "Backspace": "BackSpace",
-       "Down": "Down", "Up": "Up", "Left": "Left", "Right": "Right"}
+       "Down": "Down", "Up": "Up", "Left": "Left", "Right": "Right", "Space": "space", " ": "space"}
 
 
 def key_script(keys, pause_ms):
@@ -43,11 +58,18 @@ def key_script(keys, pause_ms):
     return "".join(out)
 
 
+QUICK = False     # a quick run only shows that the benchmarks run: no figure is judged
+MISSES = []       # the figures of a full run that missed their limits
+
+
 def report(name, figure, unit, limit, goal_max, note=""):
     ratio = figure / limit
     met = ratio <= 1 if goal_max else ratio >= 1
+    if not QUICK and not met:
+        MISSES.append(name)
     print("%-28s %10.3f %-7s limit %s %-8g figure/limit=%.3f %s%s" % (
-        name, figure, unit, "<=" if goal_max else ">=", limit, ratio, "MET" if met else "MISSED",
+        name, figure, unit, "<=" if goal_max else ">=", limit, ratio,
+        "(quick run: not judged)" if QUICK else "MET" if met else "MISSED",
         ("  (" + note + ")") if note else ""), flush=True)
 
 
@@ -81,27 +103,59 @@ def bench_headless(build, quick):
 
 
 def bench_generate(build, quick):
-    p = subprocess.run([os.path.join(build, "bench", "bench_generate"), "1" if quick else "64"],
-                       capture_output=True, text=True)
+    # Dense templates and the shipped ones repeated, each against a plain copy (exit 1: a figure missed).
+    args = [os.path.join(build, "bench", "bench_generate"), "1" if quick else "64",
+            "--data", os.path.join(SRC, "data")] + (["--quick"] if quick else [])
+    p = subprocess.run(args, capture_output=True, text=True)
     for line in p.stdout.splitlines():
         print(line, flush=True)
-    if p.returncode:
+    if p.returncode == 1:
+        MISSES.append("generation")
+    elif p.returncode:
+        MISSES.append("generation (failed)")
         print("generation benchmark failed: %s" % p.stderr.strip(), flush=True)
+
+
+def headless_peak_mb(build, script_path, cwd):
+    """The runner's own peak resident size, measured by bench_peak_rss (a child of Python would also
+    count this Python process, which it was a copy of until its exec)."""
+    p = subprocess.run([os.path.join(build, "bench", "bench_peak_rss"), os.path.join(build, "torvane-headless"),
+                        "-f", script_path], cwd=cwd, capture_output=True, text=True)
+    lines = p.stdout.strip().splitlines()
+    return (int(lines[-1]) / 1024.0 if lines else 0.0), p.returncode
+
+
+def bench_script_memory(build, quick):
+    keys = 10000 if quick else 1000000
+    d = data_folder()
+    peaks = []
+    for n in (10, keys):
+        path = os.path.join(d, "keys-%d.txt" % n)
+        with open(path, "w") as f:
+            f.write("<Enter>" + "<Down>" * n + "<Esc>")
+        peak, code = headless_peak_mb(build, path, d)
+        if code != 0:
+            shutil.rmtree(d)
+            return print("script memory: the runner ended with status %d" % code, flush=True)
+        peaks.append(peak)
+    shutil.rmtree(d)
+    report("script memory", peaks[1] - peaks[0], "MB", 10, True,
+           "peak resident size with %d keys less that with 10 (%.1f against %.1f MB)" % (keys, peaks[1], peaks[0]))
 
 
 # ---------------------------------------------------------------------------------------------- window
 
 class Display:
+    """A private Xvfb started through the tests' Xvfb script, whose command waits on our pipe: close()
+    lets go of it and the script stops the server."""
+
     def __init__(self):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
-                                      "-nolisten", "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            self.name = ":" + f.readline().strip()
+        self.proc = subprocess.Popen([XVFB, "sh", "-c", 'echo "$DISPLAY"; exec cat >/dev/null'],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.name = self.proc.stdout.readline().decode().strip()
 
     def close(self):
-        self.proc.terminate()
+        self.proc.stdin.close()
         self.proc.wait()
 
 
@@ -182,8 +236,8 @@ def bench_wipe(build, display, quick):
     if t0 is None or tk is None:
         return print("screen wipe: skipped, the window program did not run", flush=True)
     per = (tk - t0) / k * 1000
-    report("screen wipe wall/mandated", per / WIPE_MS, "", 1.03, True,
-           "%.1f ms per reopen-and-wipe round against %d ms mandated" % (per, WIPE_MS))
+    report("screen wipe wall/designed", per / WIPE_MS, "", 1.03, True,
+           "%.1f ms per reopen-and-wipe round against the designed %d ms" % (per, WIPE_MS))
 
 
 def bench_slide(build, display, quick):
@@ -194,10 +248,10 @@ def bench_slide(build, display, quick):
     if ta is None or tb is None:
         return print("summary slide: skipped, the window program did not run", flush=True)
     extra = (tb - ta) * 1000
-    mandated = SLIDE_MS + EDIT_KEY_MS + PANEL_MS
-    report("slide+panel wall/mandated", extra / mandated, "", 1.03, True,
+    designed = SLIDE_MS + EDIT_KEY_MS + PANEL_MS
+    report("slide+panel wall/designed", extra / designed, "", 1.03, True,
            "%.0f ms against %d ms: slide %d, name field %d, result panel %d" % (
-               extra, mandated, SLIDE_MS, EDIT_KEY_MS, PANEL_MS))
+               extra, designed, SLIDE_MS, EDIT_KEY_MS, PANEL_MS))
     # The slide alone, from its frames: each of its 14 steps is presented as its 20 ms wait begins, and
     # the warning box as the name field's first wait begins, so 15 frames 20 ms apart span the slide.
     spans = []
@@ -228,9 +282,9 @@ def bench_slide(build, display, quick):
         if len(burst) >= 2:
             spans.append(((burst[-1] - burst[0]) / 1e6, 20 * (len(burst) - 1)))
     if spans:
-        wall, mandated = sorted(spans)[len(spans) // 2]
-        report("slide wall/mandated", wall / mandated, "", 1.03, True,
-               "%.1f ms from its first frame to the warning box's, against %d ms" % (wall, mandated))
+        wall, designed = sorted(spans)[len(spans) // 2]
+        report("slide wall/designed", wall / designed, "", 1.03, True,
+               "%.1f ms from its first frame to the warning box's, against %d ms" % (wall, designed))
 
 
 def bench_idle(build, display, quick):
@@ -325,12 +379,23 @@ def bench_memory(build, display, quick):
 
 
 def main():
+    global QUICK
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     build = os.path.abspath(sys.argv[1])
-    quick = "--quick" in sys.argv[2:]
+    quick = QUICK = "--quick" in sys.argv[2:]
+    try:
+        run_all(build, quick)
+    finally:
+        if MISSES:
+            print("missed: %s" % ", ".join(MISSES), flush=True)
+    sys.exit(1 if MISSES else 0)
+
+
+def run_all(build, quick):
     bench_headless(build, quick)
     bench_generate(build, quick)
+    bench_script_memory(build, quick)
     if not (shutil.which("Xvfb") and shutil.which("xdotool")):
         return print("window benchmarks: skipped, Xvfb or xdotool is missing", flush=True)
     display = Display()

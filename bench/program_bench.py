@@ -3,7 +3,8 @@
 
   program_bench.py BUILD_DIR [--quick]
 
-The program (Name, a String[20] and the search key; Age; Points; Add New, View, Delete) is written from
+Figures are printed and judged as bench.py does (a full run exits with status 1 when one misses its
+limit). The program (Name, a String[20] and the search key; Age; Points; Add New, View, Delete) is written from
 the shipped templates by bench_program_source, compiled with a plain `fpc NAME.Pas` and fed its keys
 through piped input, as a user's script would. Figures:
   add     wall time of a run that adds 10,000 records to an empty data file, start and quit included
@@ -20,19 +21,14 @@ import sys
 import tempfile
 import time
 
+import bench
+
 SRC = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STRUCTURES = ("array", "single", "double")
 ADD_LIMIT_S = 10.0      # for 10,000 records
 ANSWER_LIMIT_MS = 100.0
 KEY = "  "              # a key where the program waits for any key; in the main menu it means nothing
 NAME = "BENCH"
-
-
-def report(name, figure, unit, limit, note=""):
-    ratio = figure / limit
-    print("%-28s %10.3f %-7s limit <= %-8g figure/limit=%.3f %s%s" % (
-        name, figure, unit, limit, ratio, "MET" if ratio <= 1 else "MISSED", ("  (" + note + ")") if note else ""),
-        flush=True)
 
 
 def record_name(i):
@@ -79,6 +75,12 @@ def best_run(folder, seed, keys, reps):
     return best
 
 
+def failed(what):
+    """A benchmark that could not measure: it counts as missed."""
+    print(what, flush=True)
+    bench.MISSES.append(what)
+
+
 def per_answer(wall, base, answers):
     """Milliseconds an answer: the run less its start and quit (at least 0, which timing noise can cross)."""
     return max(0.0, (wall - base) * 1000 / answers)
@@ -97,9 +99,9 @@ def bench_structure(build, structure, count, answers):
         os.mkdir(empty)
         wall, out = best_run(folder, empty, adds(count) + "4", 2)
         if ("Record %d has been added" % count) not in out:
-            return print("program %s: the add run did not add %d records" % (structure, count), flush=True)
+            return failed("program %s: the add run did not add %d records" % (structure, count))
         limit = ADD_LIMIT_S * count / 10000
-        report("program add %d, %s" % (count, structure), wall, "s", limit,
+        bench.report("program add %d, %s" % (count, structure), wall, "s", limit, True,
                "%.2f ms a record, through piped input" % (wall * 1000 / count))
 
         seed = os.path.join(folder, "seed")
@@ -113,17 +115,17 @@ def bench_structure(build, structure, count, answers):
         wall, out = best_run(folder, seed, finds, 3)
         found = sum(out.count("1 record holds %s." % record_name(i)) for i in picks)
         if found != answers:
-            return print("program %s: %d of %d finds answered" % (structure, found, answers), flush=True)
-        report("program find among %d, %s" % (count, structure), per_answer(wall, base, answers), "ms",
-               ANSWER_LIMIT_MS, "%d finds in %.3f s, start and quit %.3f s" % (answers, wall, base))
+            return failed("program %s: %d of %d finds answered" % (structure, found, answers))
+        bench.report("program find among %d, %s" % (count, structure), per_answer(wall, base, answers), "ms",
+               ANSWER_LIMIT_MS, True, "%d finds in %.3f s, start and quit %.3f s" % (answers, wall, base))
 
         deletes = "".join("3%s\nY%s" % (record_name(i), KEY) for i in picks) + "4"
         wall, out = best_run(folder, seed, deletes, 3)
         done = out.count("The record has been deleted.")
         if done != answers:
-            return print("program %s: %d of %d deletes answered" % (structure, done, answers), flush=True)
-        report("program delete among %d, %s" % (count, structure), per_answer(wall, base, answers), "ms",
-               ANSWER_LIMIT_MS, "%d deletes in %.3f s, start and quit %.3f s" % (answers, wall, base))
+            return failed("program %s: %d of %d deletes answered" % (structure, done, answers))
+        bench.report("program delete among %d, %s" % (count, structure), per_answer(wall, base, answers), "ms",
+               ANSWER_LIMIT_MS, True, "%d deletes in %.3f s, start and quit %.3f s" % (answers, wall, base))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -133,10 +135,14 @@ def main():
         sys.exit(__doc__)
     build = os.path.abspath(sys.argv[1])
     quick = "--quick" in sys.argv[2:]
+    bench.QUICK = quick
     if not shutil.which("fpc"):
         return print("program benchmarks: skipped, fpc is missing", flush=True)
     for structure in STRUCTURES:
         bench_structure(build, structure, 300 if quick else 10000, 3 if quick else 40)
+    if bench.MISSES:
+        print("missed: %s" % ", ".join(bench.MISSES), flush=True)
+    sys.exit(1 if bench.MISSES else 0)
 
 
 if __name__ == "__main__":

@@ -51,9 +51,7 @@ bool FieldList(TemplateIn& In, TmpOut& Out) {
 void Run(DeclareRun& G) {
   TemplateIn& In = G.In;
   for (;;) {
-    In.CopyRun(G.Out);
-    if (In.Get() == kEnd) return;  // else the STX of a command
-    const int Cmd = In.Get();
+    const int Cmd = In.NextCommand(G.Out);
     switch (Cmd) {
       case kEnd:
         return;

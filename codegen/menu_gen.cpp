@@ -31,8 +31,11 @@ int SectionFlag(int Cmd) {
   }
 }
 
-void CopyText(MenuState& S) {
-  if (S.In.CopyRun(S.Out, S.Wrapped9)) S.Wrapped9 = false;
+// Copies the plain text up to the next command and returns its command byte, or kEnd.
+int NextCommand(MenuState& S) {
+  if (!S.Wrapped9) return S.In.NextCommand(S.Out);
+  if (S.In.CopyRun(S.Out, true)) S.Wrapped9 = false;
+  return S.In.Get() == kEnd ? kEnd : S.In.Get();
 }
 
 // The commands that act alike at top level and inside a section; false for any other byte.
@@ -78,9 +81,7 @@ bool CopySection(MenuState& S, bool InBody) {
     S.Wrapped9 = false;
   }
   for (;;) {
-    CopyText(S);
-    if (S.In.Get() == kEnd) return false;  // else the STX of a command
-    const int Cmd = S.In.Get();
+    const int Cmd = NextCommand(S);
     if (Cmd == kEnd) return false;
     if (Cmd == '/') {
       if (InBody) continue;
@@ -116,9 +117,7 @@ bool SkipSection(MenuState& S) {
 void TopLevel(MenuState& S) {
   TmpOut& Out = S.Out;
   for (;;) {
-    CopyText(S);
-    if (S.In.Get() == kEnd) return;  // else the STX of a command
-    const int Cmd = S.In.Get();
+    const int Cmd = NextCommand(S);
     if (Cmd == kEnd) return;
     if (Cmd == '#') {
       if (S.X.InBlock()) continue;  // a block's body cannot end the template

@@ -41,12 +41,7 @@ bool FindSection(TemplateIn& In, int& F_Ch) {
 // Copies the selected section up to the end of the template (or of a block's body).
 void CopySection(TemplateIn& In, TmpOut& Out, TemplateExt& X, int& F_Ch) {
   for (;;) {
-    if (F_Ch != kStx) {
-      In.CopyRun(Out);
-      F_Ch = In.Get();
-      if (F_Ch == kEnd) return;
-    }
-    F_Ch = In.Get();
+    F_Ch = F_Ch == kStx ? In.Get() : In.NextCommand(Out);
     if (F_Ch == kEnd) return;
     if (F_Ch == '#') {
       if (!X.InBlock()) return;
@@ -68,9 +63,7 @@ void CopySection(TemplateIn& In, TmpOut& Out, TemplateExt& X, int& F_Ch) {
     const int Flag = ModuleFlag(F_Ch);
     const int WorkMode = Flag >= 0 && Opt[Flag] == 0;
     if (WorkMode) {
-      In.CopyRun(Out);
-      F_Ch = In.Get();
-      if (F_Ch == kEnd) return;
+      F_Ch = 0;  // its text is copied up to the next STX, as the section's own text is
       continue;
     }
     if (F_Ch == '*') In.DropLine();

@@ -31,13 +31,6 @@ int StringLength(const RecEle& E) {
   if (E.MaxLen <= 0) return 30;
   return E.MaxLen > 255 ? 255 : E.MaxLen;
 }
-
-// The command byte after an STX; where an STX may open the next command, a run of them counts as one.
-int CommandByte(TemplateIn& In, bool StxStartsCommand) {
-  int Cmd = In.Get();
-  while (StxStartsCommand && Cmd == kStx) Cmd = In.Get();
-  return Cmd;
-}
 }  // namespace
 
 TemplateExt::TemplateExt(TemplateIn& In) : on_(In.FirstCommentHolds(kExtendedMarker)) {
@@ -47,7 +40,15 @@ TemplateExt::TemplateExt(TemplateIn& In) : on_(In.FirstCommentHolds(kExtendedMar
   cur_ = key_;
 }
 
-bool TemplateExt::IsCode(int Cmd) { return Cmd > 0 && Cmd < 128 && std::strchr("ndtylikcz[],()", Cmd) != nullptr; }
+bool TemplateExt::IsCode(int Cmd) {
+  switch (Cmd) {
+    case 'n': case 'd': case 't': case 'y': case 'l': case 'i': case 'k': case 'c': case 'z':
+    case '[': case ']': case ',': case '(': case ')':
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool TemplateExt::Act(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsCommand) {
   if (!on_ || Cmd == '[' || !IsCode(Cmd)) return false;
@@ -128,10 +129,8 @@ bool TemplateExt::Holds(int Cond) const {
 
 void TemplateExt::SkipConditional(TemplateIn& In, bool StxStartsCommand) {
   for (int Depth = 1; Depth > 0;) {
-    const int F_Ch = In.Get();
-    if (F_Ch == kEnd) return;
-    if (F_Ch != kStx) continue;
-    const int Cmd = CommandByte(In, StxStartsCommand);
+    int Cmd = In.SkipToCommand();
+    while (StxStartsCommand && Cmd == kStx) Cmd = In.Get();
     if (Cmd == kEnd) return;
     if (Cmd == '(') {
       if (In.Get() == kEnd) return;  // its condition byte
@@ -145,19 +144,17 @@ void TemplateExt::SkipConditional(TemplateIn& In, bool StxStartsCommand) {
 std::string TemplateExt::ReadBody(TemplateIn& In, bool StxStartsCommand) {
   std::string Text;
   for (;;) {
-    const int F_Ch = In.Get();
-    if (F_Ch == kEnd) return Text;
-    const std::size_t Before = Text.size();
-    Text += static_cast<char>(F_Ch);
-    if (F_Ch != kStx) continue;
-    int Cmd = In.Get();
+    int Cmd = In.SkipToCommand(&Text);
+    if (Cmd == kEnd) return Text;
+    const std::size_t Stx = Text.size();  // where the command's STX goes
+    Text += static_cast<char>(kStx);
     while (StxStartsCommand && Cmd == kStx) {
       Text += static_cast<char>(Cmd);
       Cmd = In.Get();
     }
     if (Cmd == kEnd) return Text;
     if (Cmd == ']') {
-      Text.resize(Before);
+      Text.resize(Stx);
       return Text;
     }
     Text += static_cast<char>(Cmd);

@@ -7,8 +7,7 @@
 #include "core/datafile.h"
 
 namespace {
-constexpr std::size_t kReadSize = 1 << 20;
-constexpr std::size_t kDumpSize = 80;
+constexpr std::size_t kReadSize = 1 << 16;
 }  // namespace
 
 std::string LiteralBody(const char* s) {
@@ -50,8 +49,8 @@ bool TemplateIn::FirstCommentHolds(const char* Word) {
   const unsigned char* p = data_;
   if (end_ < 2 || p[0] != kStx || p[1] != '*') return false;
   std::size_t n = 0;  // the bytes the comment drops
-  while (n < kDumpSize - 1 && 2 + n < end_ && p[2 + n++] != '\n') {
-  }
+  while (n < kDropMax && 2 + n < end_)
+    if (p[2 + n++] == '\n') break;
   const std::string Dropped(reinterpret_cast<const char*>(p) + 2, n);
   return Dropped.find(Word) != std::string::npos;
 }
@@ -76,14 +75,7 @@ bool TemplateIn::CopyRun(TmpOut& Out, bool WatchLineEnd) {
     if (pos_ == end_ && !Fill()) return LineEnd;
     const unsigned char* from = data_ + pos_;
     const std::size_t avail = end_ - pos_;
-    // Runs between commands are often a few bytes: look at those directly before asking memchr.
-    std::size_t n = 0;
-    const std::size_t near = std::min<std::size_t>(avail, 16);
-    while (n < near && from[n] != kStx) ++n;
-    if (n == near && n < avail) {
-      const void* stx = std::memchr(from + n, kStx, avail - n);
-      n = stx ? static_cast<std::size_t>(static_cast<const unsigned char*>(stx) - from) : avail;
-    }
+    const std::size_t n = FindByte(from, avail, kStx);
     Out.Write(from, n);
     if (WatchLineEnd && !LineEnd) LineEnd = std::memchr(from, '\n', n) != nullptr;
     pos_ += n;
@@ -91,8 +83,28 @@ bool TemplateIn::CopyRun(TmpOut& Out, bool WatchLineEnd) {
   }
 }
 
-bool TemplateIn::DropLine() {
-  for (std::size_t left = kDumpSize - 1; left > 0;) {
+int TemplateIn::SkipToCommand(std::string* Keep) {
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return kEnd;
+    const std::size_t avail = end_ - pos_;
+    const std::size_t n = FindByte(data_ + pos_, avail, kStx);
+    if (Keep != nullptr) Keep->append(reinterpret_cast<const char*>(data_ + pos_), n);
+    pos_ += n;
+    if (n < avail) {
+      ++pos_;
+      return Get();
+    }
+  }
+}
+
+int TemplateIn::NextCommandAcrossBlocks(TmpOut& Out) {
+  CopyRun(Out);
+  if (Get() == kEnd) return kEnd;  // else the STX
+  return Get();
+}
+
+bool TemplateIn::DropLineAcrossBlocks() {
+  for (std::size_t left = kDropMax; left > 0;) {
     if (pos_ == end_ && !Fill()) return false;
     const std::size_t n = std::min(left, end_ - pos_);
     const unsigned char* from = data_ + pos_;

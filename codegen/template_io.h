@@ -1,15 +1,54 @@
 // Buffered template reading and intermediate-file writing shared by the three generators.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/safe_file.h"
 
 constexpr int kStx = 0x02;
 constexpr int kEnd = -1;  // what Get returns at the end of the template
+// The most bytes one dropped line takes (the generators' DUMP buffer holds 80 with its terminator).
+constexpr std::size_t kDropMax = 79;
+
+#if defined(__SSE2__)
+// A mask of the places among the 16 bytes at p that hold B.
+inline unsigned HitsOf16(const unsigned char* p, unsigned char B) {
+  const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8(static_cast<char>(B)))));
+}
+#endif
+
+// The offset of the first byte B among the n bytes at p, or n when there is none.
+inline std::size_t FindByte(const unsigned char* p, std::size_t n, unsigned char B) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Runs between commands and lines are mostly short, where a call to memchr costs more than the
+  // search: their first 64 bytes are looked at here.
+  for (; i + 16 <= n && i < 64; i += 16)
+    if (const unsigned Hit = HitsOf16(p + i, B)) return i + static_cast<std::size_t>(__builtin_ctz(Hit));
+#endif
+  const void* At = std::memchr(p + i, B, n - i);
+  return At ? static_cast<std::size_t>(static_cast<const unsigned char*>(At) - p) : n;
+}
+
+// The offset of the first line end among the kDropMax bytes at p, or kDropMax; p holds one byte more.
+inline std::size_t FindLineEnd(const unsigned char* p) {
+#if defined(__SSE2__)
+  static_assert(kDropMax < 80, "five steps of sixteen bytes");
+  for (std::size_t i = 0; i < 80; i += 16)
+    if (const unsigned Hit = HitsOf16(p + i, '\n')) return std::min(kDropMax, i + __builtin_ctz(Hit));
+  return kDropMax;
+#else
+  return FindByte(p, kDropMax, '\n');
+#endif
+}
 
 class TmpOut;
 
@@ -26,12 +65,25 @@ class TemplateIn {
   bool Failed() const { return failed_; }
   int Get() { return pos_ < end_ || Fill() ? data_[pos_++] : kEnd; }
   int Peek() { return pos_ < end_ || Fill() ? data_[pos_] : kEnd; }
+  // Copies the plain text up to the next STX, then reads that STX and the command byte behind it,
+  // which it returns; kEnd when the template ends first.
+  int NextCommand(TmpOut& Out);
+  // Passes over the plain text up to the next STX (appending it to Keep when given), then reads that
+  // STX and returns the command byte behind it; kEnd when the template ends first.
+  int SkipToCommand(std::string* Keep = nullptr);
   // Copies the plain text up to the next STX (left unread) or the end of the template. With
   // WatchLineEnd, tells whether the text copied held a line end (else the result means nothing).
   bool CopyRun(TmpOut& Out, bool WatchLineEnd = false);
   // Drops the rest of a line: up to and including the next line end, at most 79 bytes (DUMP). True
   // when it stopped behind a line end.
-  bool DropLine();
+  bool DropLine() {
+    if (end_ - pos_ > kDropMax) {
+      const std::size_t n = FindLineEnd(data_ + pos_);
+      pos_ += n < kDropMax ? n + 1 : kDropMax;
+      return n < kDropMax;
+    }
+    return DropLineAcrossBlocks();
+  }
   // Before the first read: whether the template's first line is an STX '*' comment whose dropped
   // text holds Word.
   bool FirstCommentHolds(const char* Word);
@@ -49,6 +101,8 @@ class TemplateIn {
 
  private:
   bool Fill();
+  int NextCommandAcrossBlocks(TmpOut& Out);
+  bool DropLineAcrossBlocks();
 
   std::FILE* f_;
   std::unique_ptr<unsigned char[]> buf_;
@@ -98,3 +152,17 @@ class TmpOut {
   std::size_t len_ = 0;
   bool closed_ = false;
 };
+
+inline int TemplateIn::NextCommand(TmpOut& Out) {
+  const std::size_t Avail = end_ - pos_;
+  const std::size_t n = FindByte(data_ + pos_, Avail, kStx);
+  if (n + 1 >= Avail) return NextCommandAcrossBlocks(Out);
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) Out.Put(data_[pos_ + i]);  // cheaper than a call to memcpy
+  } else {
+    Out.Write(data_ + pos_, n);
+  }
+  const int Cmd = data_[pos_ + n + 1];
+  pos_ += n + 2;
+  return Cmd;
+}

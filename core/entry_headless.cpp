@@ -1,58 +1,107 @@
 // torvane-headless: the program on the headless backend, driven by a key script.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "core/cli.h"
 #include "core/main.h"
 #include "core/model_json.h"
 #include "gui/backend_headless.h"
 #include "gui/graphics.h"
 
 namespace {
-int Usage() {
-  std::fprintf(stderr, "usage: torvane-headless -k 'SCRIPT' | -f SCRIPTFILE\n");
-  return 2;
+const char kUsage[] =
+    "usage: torvane-headless -k 'SCRIPT' [DESIGN]\n"
+    "       torvane-headless -f SCRIPTFILE [DESIGN]\n"
+    "       torvane-headless --generate DESIGN\n"
+    "       torvane-headless --help | --version\n"
+    "\n"
+    "Runs Torvane for Pascal on a virtual screen with a virtual clock, in the current folder, taking\n"
+    "its keys from a key script. DESIGN and --generate are as for torvane.\n"
+    "\n"
+    "Key script: every character other than '<' types its byte; newlines are ignored. Tokens:\n"
+    "  <Enter> <Esc> <Space> <Tab> <Backspace> <lt> (the '<' itself)\n"
+    "  <Up> <Down> <Left> <Right> <Del> <Home> <End> <PgUp> <PgDn> <Ins> <F1> ... <F10>\n"
+    "  <Alt+A> ... <Alt+Z>  <Ctrl+A> ... <Ctrl+Z>  <0xNN> (a raw byte)\n"
+    "  <wait N>          N milliseconds pass with no key waiting\n"
+    "  <snap NAME.png>   the screen as a PNG, when the program next looks for a key\n"
+    "  <dump NAME.json>  the design model as JSON (a design file), likewise\n"
+    "Token names ignore letter case. A script file must be a regular file of at most 64 MiB.\n"
+    "\n"
+    "The last line printed is 'virtual-ms=N end=program' or 'virtual-ms=N end=script'.\n"
+    "Exit status: 0 the program ended; 1 --generate could not write the source; 2 a bad command\n"
+    "line, key script or design file; 3 the script ran out first; 4 a snap or dump could not be\n"
+    "written or was never taken; 5 the design could not be written back.\n";
+
+int UsageError() {
+  std::fputs(kUsage, stderr);
+  return kExitRefused;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Usage();
-  std::string script;
-  if (std::strcmp(argv[1], "-k") == 0) {
-    script = argv[2];
-  } else if (std::strcmp(argv[1], "-f") == 0) {
-    std::ifstream in(argv[2], std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "torvane-headless: cannot read %s\n", argv[2]);
-      return 2;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    script = ss.str();
-  } else {
-    return Usage();
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
   }
-  std::vector<ScriptItem> items;
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("torvane-headless %s\n", kTorvaneVersion);
+    return kExitOk;
+  }
+  UseInstalledDataFolder();
+  if (argc == 3 && std::strcmp(argv[1], "--generate") == 0)
+    return GenerateFromDesignFile("torvane-headless", argv[2]);
+  if (argc != 3 && argc != 4) return UsageError();
+  const bool inline_script = std::strcmp(argv[1], "-k") == 0;
+  if (!inline_script && std::strcmp(argv[1], "-f") != 0) return UsageError();
+  const std::string designPath = argc == 4 ? argv[3] : "";
+  if (argc == 4 && designPath.empty()) return UsageError();
+
+  // The whole script is checked before anything runs; it is then read again as the keys are taken.
   std::string error;
-  if (!ParseKeyScript(script, &items, &error)) {
+  auto open = [&]() -> std::unique_ptr<ScriptSource> {
+    if (inline_script) return std::make_unique<KeyScriptReader>(std::string(argv[2]));
+    return OpenKeyScriptFile(argv[2], &error);
+  };
+  std::unique_ptr<ScriptSource> check = open();
+  if (!check || !CheckKeyScript(check.get(), &error)) {
     std::fprintf(stderr, "torvane-headless: %s\n", error.c_str());
-    return 2;
+    return kExitRefused;
   }
-  HeadlessBackend backend(std::move(items), [](const std::string& path) {
-    if (!DumpModel(path)) std::fprintf(stderr, "torvane-headless: cannot write %s\n", path.c_str());
+  check.reset();
+  std::unique_ptr<ScriptSource> script = open();
+  if (!script) {
+    std::fprintf(stderr, "torvane-headless: %s\n", error.c_str());
+    return kExitRefused;
+  }
+
+  std::optional<Design> start;
+  if (!designPath.empty() && !OpenDesign("torvane-headless", designPath, &start)) return kExitRefused;
+
+  HeadlessBackend backend(std::move(script), [](const std::string& path, std::string* why) {
+    return DumpModel(path, why);
   });
   SetBackend(&backend);
-  int status = 0;
+  int status = kExitOk;
   const char* end = "program";
   try {
-    TorvaneMain();
+    if (TorvaneMain(start ? &*start : nullptr) == kExitGraphics) return kExitGraphics;
   } catch (const ProgramEnd&) {
     closegraph();
     end = "script";
-    status = 3;
+    status = kExitScriptRanOut;
   }
+  for (const std::string& f : backend.Failures()) {
+    std::fprintf(stderr, "torvane-headless: %s\n", f.c_str());
+    status = kExitRunnerFile;
+  }
+  for (const std::string& left : backend.TakeUnperformed()) {
+    std::fprintf(stderr, "torvane-headless: %s never taken: the program ended first\n", left.c_str());
+    status = kExitRunnerFile;
+  }
+  if (!designPath.empty() && KeepDesign("torvane-headless", designPath, start) != kExitOk) status = kExitDesignUnsaved;
   std::printf("virtual-ms=%llu end=%s\n", static_cast<unsigned long long>(backend.NowMs()), end);
   return status;
 }

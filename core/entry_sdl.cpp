@@ -1,16 +1,71 @@
 // torvane: the program in an SDL2 window.
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "core/cli.h"
+#include "core/console_key.h"
 #include "core/main.h"
 #include "gui/backend.h"
 #include "gui/backend_sdl.h"
 #include "gui/graphics.h"
 
-int main() {
+namespace {
+const char kUsage[] =
+    "usage: torvane [DESIGN]\n"
+    "       torvane --generate DESIGN\n"
+    "       torvane --help | --version\n"
+    "\n"
+    "Designs a small record-keeping program on a 640 x 480 screen and writes it as Pascal source.\n"
+    "\n"
+    "  DESIGN             a design file (JSON): the run starts from it when it exists, and the\n"
+    "                     design is written back to it however the run ends\n"
+    "  --generate DESIGN  writes the design's source file (its PasFName) in the current folder,\n"
+    "                     with no window, and prints its name\n"
+    "  --help, --version  this text; the version\n"
+    "\n"
+    "Exit status: 0 done; 1 no graphics, or --generate could not write the source; 2 a bad command\n"
+    "line or design file; 5 the design could not be written back. See torvane(1).\n";
+
+int UsageError() {
+  std::fputs(kUsage, stderr);
+  return kExitRefused;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string designPath;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("torvane %s\n", kTorvaneVersion);
+    return kExitOk;
+  }
+  UseInstalledDataFolder();
+  if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) return GenerateFromDesignFile("torvane", argv[2]);
+  if (argc == 2 && argv[1][0] != '-' && argv[1][0] != '\0')
+    designPath = argv[1];
+  else if (argc != 1)
+    return UsageError();
+
+  std::optional<Design> start;
+  if (!designPath.empty() && !OpenDesign("torvane", designPath, &start)) return kExitRefused;
+
   SdlBackend backend;
   SetBackend(&backend);
+  int status = kExitOk;
   try {
-    TorvaneMain();
+    status = TorvaneMain(start ? &*start : nullptr);
   } catch (const ProgramEnd&) {
-    closegraph();  // the window was closed: end at once, nothing more is written
+    closegraph();  // the window was closed: end at once, no source is written
   }
-  return 0;
+  if (status == kExitGraphics) {
+    WaitConsoleKey();  // the run never began: a design file is left as it was
+    return status;
+  }
+  if (!designPath.empty()) status = KeepDesign("torvane", designPath, start);
+  return status;
 }

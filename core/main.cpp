@@ -2,6 +2,7 @@
 #include "core/main.h"
 
 #include "codegen/code.h"
+#include "core/model_json.h"
 #include "core/struc.h"
 #include "gui/drawing.h"
 #include "gui/graphics.h"
@@ -16,11 +17,18 @@
 const char kMakerWeb[] = "http://www.torvane.example";
 const char kMakerMail[] = "team@torvane.example";
 
-void TorvaneMain() {
+namespace {
+bool Ready = false;
+}  // namespace
+
+bool ModelReady() { return Ready; }
+
+int TorvaneMain(const Design* Start) {
+  Ready = false;
   registerbgifont(gothic_font);
   registerbgifont(small_font);
   registerbgidriver(EGAVGA_driver);
-  GDrv();
+  if (!GDrv()) return 1;
   ChkFiles();
 
   settextstyle(SMALL_FONT, HORIZ_DIR, 0);
@@ -32,7 +40,11 @@ void TorvaneMain() {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   Shadow("Torvane for Pascal", 20, 20, 10);
 
-  InitDataStruc();
+  if (Start)
+    PutDesign(*Start);
+  else
+    InitDataStruc();
+  Ready = true;
 
   int16_t NextPhase = 1;
   int (*const phases[])() = {RecElementDesign, DataStrucDesign, ModuleDesign, ScrDesign, DesignSummary};
@@ -41,4 +53,5 @@ void TorvaneMain() {
   if (NextPhase) GenerateCode();
 
   closegraph();
+  return 0;
 }

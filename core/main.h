@@ -5,5 +5,12 @@
 extern const char kMakerWeb[];
 extern const char kMakerMail[];
 
+struct Design;
+
 // Runs the whole program on the current backend: start-up, check, frame, phases, generation, close.
-void TorvaneMain();
+// The phases start from Start when one is given, else from the defaults. 0 at the end of the run,
+// 1 when graphics could not start (the message is printed; the caller waits for the console key).
+int TorvaneMain(const Design* Start = nullptr);
+// True once this run's TorvaneMain has put its starting design into the model: a run ended earlier
+// (the window closed on the check panel) has not touched the model yet.
+bool ModelReady();

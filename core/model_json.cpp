@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/safe_file.h"
 #include "core/struc.h"
 
 namespace {
@@ -45,11 +46,43 @@ void Str(std::string& out, const char* k, const char (&s)[N]) {
 
 }  // namespace
 
-std::string ModelToJson() {
-  std::string o = "{";
-  Num(o, "LstInd", LstInd);
+const char kDesignFormat[] = "Torvane for Pascal design 1";
+
+Design TakeDesign() {
+  Design d;
+  std::memcpy(d.EleLst, EleLst, sizeof EleLst);
+  d.LstInd = LstInd;
+  d.DBKey = DBKey;
+  d.DStrucItem = DStrucItem;
+  std::memcpy(d.Opt, Opt, sizeof Opt);
+  d.ScrItem = ScrItem;
+  std::memcpy(d.PasFName, PasFName, sizeof PasFName);
+  return d;
+}
+
+void PutDesign(const Design& d) {
+  std::memcpy(EleLst, d.EleLst, sizeof EleLst);
+  LstInd = d.LstInd;
+  DBKey = d.DBKey;
+  DStrucItem = d.DStrucItem;
+  std::memcpy(Opt, d.Opt, sizeof Opt);
+  ScrItem = d.ScrItem;
+  std::memcpy(PasFName, d.PasFName, sizeof PasFName);
+}
+
+std::string ModelToJson() { return DesignToJson(TakeDesign()); }
+
+std::string DesignToJson(const Design& d) {
+  const RecEle* EleLst = d.EleLst;
+  const DataScr& DStrucItem = d.DStrucItem;
+  const int16_t* Opt = d.Opt;
+  const ScrClass& ScrItem = d.ScrItem;
+  std::string o = "{\"Format\":\"";
+  o += kDesignFormat;
+  o += "\",";
+  Num(o, "LstInd", d.LstInd);
   o += ',';
-  Num(o, "DBKey", DBKey);
+  Num(o, "DBKey", d.DBKey);
   o += ",\"EleLst\":[";
   for (int i = 0; i < kMaxElements; ++i) {
     const RecEle& e = EleLst[i];
@@ -90,15 +123,11 @@ std::string ModelToJson() {
   o += ',';
   Str(o, "TitleTxt", ScrItem.TitleTxt);
   o += "},";
-  Str(o, "PasFName", PasFName);
+  Str(o, "PasFName", d.PasFName);
   o += "}\n";
   return o;
 }
 
-bool DumpModel(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const std::string json = ModelToJson();
-  const bool ok = std::fwrite(json.data(), 1, json.size(), f) == json.size();
-  return std::fclose(f) == 0 && ok;
+bool DumpModel(const std::string& path, std::string* error) {
+  return WriteFileReplacing(path, ModelToJson(), error);
 }

@@ -34,7 +34,7 @@ std::string BaseName(const std::string& path) {
 
 std::string RandomPart() {
   unsigned char bytes[kRandomChars];
-  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+  if (getentropy(bytes, sizeof bytes) != 0) {
     // Without the kernel's pool the name is still unique enough: O_EXCL settles any clash.
     static unsigned counter = 0;
     const unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761u + ++counter +
@@ -133,7 +133,9 @@ bool SafeOutFile::Write(const void* data, std::size_t n) {
   // Large files start going to the disk while the rest is produced, so that the final sync has
   // little left to wait for.
   if (written_ - synced_ >= kWriteBackStep) {
+#ifndef __EMSCRIPTEN__  // the browser's in-memory folder has no disk behind it
     sync_file_range(fd_, synced_, written_ - synced_, SYNC_FILE_RANGE_WRITE);
+#endif
     synced_ = written_;
   }
   return true;

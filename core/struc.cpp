@@ -13,6 +13,14 @@ char PasFName[18];
 const char kDefaultAuthor[] = "(c) The Torvane Project 2026";
 static_assert(sizeof kDefaultAuthor - 1 == 28, "the default credit line is 28 characters");
 
+// Out of line: inlined into callers with a short literal, GCC's -O3 warns of reads past it that the
+// terminator check rules out.
+void CopyText(char* dst, std::size_t size, const char* src) {
+  std::size_t i = 0;
+  for (; src != nullptr && i + 1 < size && src[i] != '\0'; ++i) dst[i] = src[i];
+  dst[i] = '\0';
+}
+
 void InitDataStruc() {
   ScrItem.MenuColor = 9;
   ScrItem.TxtColor = 15;

@@ -41,12 +41,12 @@ extern int16_t Opt[kModuleCount];
 extern ScrClass ScrItem;
 extern char PasFName[18];
 
+// Copies src (nullptr: none) into the size bytes at dst, cut to size - 1 characters and terminated.
+void CopyText(char* dst, std::size_t size, const char* src);
 // Copies src into a fixed text of the model, cut to its width less one and always terminated.
 template <std::size_t N>
 void SetText(char (&dst)[N], const char* src) {
-  std::size_t i = 0;
-  for (; src != nullptr && i + 1 < N && src[i] != '\0'; ++i) dst[i] = src[i];
-  dst[i] = '\0';
+  CopyText(dst, N, src);
 }
 
 // The default design; called once per run by the driver.

@@ -3,6 +3,6 @@
 #include "fuzz/generator_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_gen::RunGenerator(data, size, "Declare.res", "Declare.tmp", DeclareGenerator, 120);
+  fuzz_gen::RunGenerator(data, size, "Declare.res", "Declare.tmp", DeclareGenerator, 120, 120);
   return 0;
 }

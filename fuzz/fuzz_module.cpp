@@ -3,6 +3,6 @@
 #include "fuzz/generator_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_gen::RunGenerator(data, size, "Module.res", "ProgMod.tmp", ModuleGenerator, 1);
+  fuzz_gen::RunGenerator(data, size, "Module.res", "ProgMod.tmp", ModuleGenerator, 1, 36);
   return 0;
 }

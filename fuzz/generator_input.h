@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -90,13 +91,22 @@ inline Setup ModelFromBytes(const uint8_t* data, std::size_t size) {
   return Setup{(mode & 0x18) == 0x18, (mode & 0x20) != 0, r.Rest()};
 }
 
-// A private empty folder as the current folder, made once per fuzzing process.
+// A private empty folder as the current folder, made once per fuzzing process under $TMPDIR (else
+// /tmp) and removed with what the generators left in it when the process ends.
 inline void EnterWorkFolder() {
-  static bool done = false;
-  if (done) return;
-  char tmpl[] = "/tmp/torvane-fuzz-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) std::abort();
-  done = true;
+  static std::string dir;
+  if (!dir.empty()) return;
+  const char* tmp = std::getenv("TMPDIR");
+  dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/torvane-fuzz-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
+  std::atexit([] {
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') unlink((dir + "/" + e->d_name).c_str());
+      closedir(d);
+    }
+    if (chdir("/") == 0) rmdir(dir.c_str());
+  });
 }
 
 inline void WriteFile(const char* name, const std::string& s) {
@@ -139,10 +149,20 @@ inline int LowestFreeFd() {
   return fd;
 }
 
+// Whether a template switches the extended codes on: its first line is an STX '*' comment whose
+// dropped text (at most 79 bytes, up to and including the line end) holds the marker word.
+inline bool IsExtended(const std::string& t) {
+  if (t.size() < 2 || t[0] != '\x02' || t[1] != '*') return false;
+  const std::size_t nl = t.find('\n', 2);
+  const std::size_t dropped = std::min<std::size_t>(79, (nl == std::string::npos ? t.size() : nl + 1) - 2);
+  return t.substr(2, dropped).find("torvane-extended") != std::string::npos;
+}
+
 // Runs one generator on the fuzzed model and template and checks what it leaves behind. `perByte`
-// bounds how many output bytes one template byte may give rise to.
+// bounds how many output bytes one template byte may give rise to; in an extended template it is
+// `perByteExtended`, and ten times that, as a block writes its body once for each of up to ten elements.
 inline void RunGenerator(const uint8_t* data, std::size_t size, const char* templ, const char* out, bool (*gen)(),
-                         std::size_t perByte) {
+                         std::size_t perByte, std::size_t perByteExtended) {
   EnterWorkFolder();
   const Setup s = ModelFromBytes(data, size);
   unlink(templ);
@@ -170,8 +190,11 @@ inline void RunGenerator(const uint8_t* data, std::size_t size, const char* temp
       std::fprintf(stderr, "the generator wrote no %s\n", out);
       std::abort();
     }
-    if (static_cast<std::size_t>(n) > perByte * s.templ.size() + 16) {
-      std::fprintf(stderr, "%ld bytes of %s from a template of %zu bytes\n", n, out, s.templ.size());
+    const bool extended = IsExtended(s.templ);
+    const std::size_t bound = extended ? 10 * perByteExtended : perByte;
+    if (static_cast<std::size_t>(n) > bound * s.templ.size() + 16) {
+      std::fprintf(stderr, "%ld bytes of %s from a%s template of %zu bytes\n", n, out,
+                   extended ? "n extended" : "", s.templ.size());
       std::abort();
     }
     if (ReadFile(templ) != s.templ) {

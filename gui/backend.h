@@ -11,6 +11,8 @@ class Backend {
   virtual ~Backend() = default;
   // Starts the platform's screen; false when it cannot (no display, ...).
   virtual bool Open(const Framebuffer* fb) = 0;
+  // Why the last Open failed, in a line for people; nullptr when there is nothing to add.
+  virtual const char* OpenError() const { return nullptr; }
   virtual void Close() = 0;
   // Non-zero while a key byte waits. Never blocks.
   virtual bool KeyWaiting() = 0;

@@ -1,30 +1,70 @@
 // Headless backend: key bytes from a script, time that passes only when the program waits.
 #include "gui/backend_headless.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "gui/png_io.h"
 
-HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, std::function<void(const std::string&)> dump)
-    : script_(std::move(script)), dump_(std::move(dump)) {}
+HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, DumpFn dump)
+    : queue_(std::make_move_iterator(script.begin()), std::make_move_iterator(script.end())),
+      dump_(std::move(dump)) {}
 
-void HeadlessBackend::Feed(const std::vector<ScriptItem>& more) { script_.insert(script_.end(), more.begin(), more.end()); }
+HeadlessBackend::HeadlessBackend(std::unique_ptr<ScriptSource> source, DumpFn dump)
+    : source_(std::move(source)), dump_(std::move(dump)) {}
 
-void HeadlessBackend::Feed(const std::string& script) {
-  std::vector<ScriptItem> items;
-  std::string error;
-  if (!ParseKeyScript(script, &items, &error)) {
-    std::fprintf(stderr, "bad key script: %s\n", error.c_str());
-    std::abort();
+void HeadlessBackend::DrainSource() {
+  while (source_) {
+    ScriptItem it;
+    std::string error;
+    if (source_->Next(&it, &error)) {
+      queue_.push_back(std::move(it));
+      continue;
+    }
+    if (!error.empty()) failures_.push_back("key script: " + error);
+    source_.reset();
   }
-  Feed(items);
 }
+
+void HeadlessBackend::Feed(const std::vector<ScriptItem>& more) {
+  DrainSource();  // what is fed comes after the whole of an earlier source
+  queue_.insert(queue_.end(), more.begin(), more.end());
+}
+
+bool HeadlessBackend::Feed(const std::string& script, std::string* error) {
+  std::vector<ScriptItem> items;
+  if (!ParseKeyScript(script, &items, error)) return false;
+  Feed(items);
+  return true;
+}
+
+bool HeadlessBackend::Front() {
+  if (!queue_.empty()) return true;
+  if (!source_) return false;
+  ScriptItem it;
+  std::string error;
+  if (source_->Next(&it, &error)) {
+    queue_.push_back(std::move(it));
+    return true;
+  }
+  if (!error.empty()) failures_.push_back("key script: " + error);
+  source_.reset();
+  return false;
+}
+
+bool HeadlessBackend::ScriptUsedUp() { return !Front(); }
 
 std::size_t HeadlessBackend::PendingKeys() const {
   std::size_t n = 0;
-  for (std::size_t i = next_; i < script_.size(); ++i) n += script_[i].kind == ScriptItem::kByte;
+  for (const ScriptItem& it : queue_) n += it.kind == ScriptItem::kByte;
   return n;
+}
+
+std::vector<std::string> HeadlessBackend::TakeUnperformed() {
+  DrainSource();
+  std::vector<std::string> left;
+  for (const ScriptItem& it : queue_)
+    if (it.kind == ScriptItem::kSnap || it.kind == ScriptItem::kDump)
+      left.push_back(std::string(it.kind == ScriptItem::kSnap ? "<snap " : "<dump ") + it.path + ">");
+  queue_.clear();
+  return left;
 }
 
 bool HeadlessBackend::Open(const Framebuffer* fb) {
@@ -33,12 +73,16 @@ bool HeadlessBackend::Open(const Framebuffer* fb) {
 }
 
 void HeadlessBackend::Settle() {
-  while (next_ < script_.size()) {
-    const ScriptItem& it = script_[next_];
+  while (Front()) {
+    const ScriptItem& it = queue_.front();
+    std::string error;
     if (it.kind == ScriptItem::kSnap) {
-      if (fb_ == nullptr || !WritePng(*fb_, it.path)) ++failed_snaps_;
+      if (fb_ == nullptr)
+        failures_.push_back("cannot write " + it.path + ": no screen yet");
+      else if (!WritePng(*fb_, it.path, &error))
+        failures_.push_back("cannot write " + it.path + ": " + error);
     } else if (it.kind == ScriptItem::kDump) {
-      if (dump_) dump_(it.path);
+      if (dump_ && !dump_(it.path, &error)) failures_.push_back("cannot write " + it.path + ": " + error);
     } else if (it.kind == ScriptItem::kWait) {
       if (!wait_started_) {
         wait_started_ = true;
@@ -49,24 +93,25 @@ void HeadlessBackend::Settle() {
     } else {
       return;
     }
-    ++next_;
+    queue_.pop_front();
   }
 }
 
 bool HeadlessBackend::KeyWaiting() {
   Settle();
-  if (next_ >= script_.size()) throw ProgramEnd{};
-  return script_[next_].kind == ScriptItem::kByte;
+  if (queue_.empty()) throw ProgramEnd{};
+  return queue_.front().kind == ScriptItem::kByte;
 }
 
 int HeadlessBackend::ReadKeyByte() {
   for (;;) {
     Settle();
-    if (next_ >= script_.size()) throw ProgramEnd{};
-    const ScriptItem& it = script_[next_];
+    if (queue_.empty()) throw ProgramEnd{};
+    const ScriptItem& it = queue_.front();
     if (it.kind == ScriptItem::kByte) {
-      ++next_;
-      return it.value;
+      const int b = it.value;
+      queue_.pop_front();
+      return b;
     }
     now_ = wait_until_;  // a blocking read sits out the wait
   }

@@ -1,7 +1,9 @@
 // The headless backend: a scripted keyboard and a virtual clock; nothing real is waited for.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,16 +12,20 @@
 
 class HeadlessBackend : public Backend {
  public:
-  // dump writes the design model to a file; it is called for the script's <dump NAME> items.
-  explicit HeadlessBackend(std::vector<ScriptItem> script = {},
-                           std::function<void(const std::string&)> dump = nullptr);
+  // Writes the design model to a file for the script's <dump NAME> items; false with *error when it
+  // cannot.
+  using DumpFn = std::function<bool(const std::string& path, std::string* error)>;
+
+  explicit HeadlessBackend(std::vector<ScriptItem> script = {}, DumpFn dump = nullptr);
+  // Takes its items from source as the program asks for them.
+  HeadlessBackend(std::unique_ptr<ScriptSource> source, DumpFn dump);
 
   // Appends more script to what is left (tests feed keys step by step).
   void Feed(const std::vector<ScriptItem>& more);
-  // Parses and appends; aborts the test run on a malformed script.
-  void Feed(const std::string& script);
-  bool ScriptUsedUp() const { return next_ >= script_.size(); }
-  // Key bytes still waiting in the script.
+  // Parses and appends; a malformed script appends nothing and gives false with *error.
+  bool Feed(const std::string& script, std::string* error = nullptr);
+  bool ScriptUsedUp();
+  // Key bytes waiting in the items read so far.
   std::size_t PendingKeys() const;
 
   bool Open(const Framebuffer* fb) override;
@@ -34,21 +40,27 @@ class HeadlessBackend : public Backend {
   // What the speaker did: the tone now sounding (0 for none) and every tone started so far.
   int Tone() const { return tone_; }
   const std::vector<int>& Tones() const { return tones_; }
-  // Snapshot files that could not be written.
-  int FailedSnaps() const { return failed_snaps_; }
+  // Each snapshot or dump that could not be written, and a malformed token met while running, as a
+  // line of text.
+  const std::vector<std::string>& Failures() const { return failures_; }
+  // Reads the rest of the script: each snapshot and dump in it, which the program will never take.
+  std::vector<std::string> TakeUnperformed();
 
  private:
+  // The item at the front, reading one from the source when the queue is empty; false at the end.
+  bool Front();
+  void DrainSource();
   // Carries out the snapshots and dumps at the front and the waits that have run out.
   void Settle();
 
-  std::vector<ScriptItem> script_;
-  std::size_t next_ = 0;
-  std::function<void(const std::string&)> dump_;
+  std::deque<ScriptItem> queue_;
+  std::unique_ptr<ScriptSource> source_;
+  DumpFn dump_;
   const Framebuffer* fb_ = nullptr;
   uint64_t now_ = 0;
   bool wait_started_ = false;
   uint64_t wait_until_ = 0;
   int tone_ = 0;
   std::vector<int> tones_;
-  int failed_snaps_ = 0;
+  std::vector<std::string> failures_;
 };

@@ -1,47 +1,30 @@
-// SDL2 backend: palette indices shown in a scaled window, PC key bytes from SDL keys and text, real waits
-// on an absolute timeline, and a square-wave tone.
+// SDL2 backend: palette indices shown in a window of any size, PC key bytes from SDL keys and text, real
+// waits on an absolute timeline, and a square-wave tone.
 #include "gui/backend_sdl.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <string>
+#include <vector>
 
+#include "gui/damage_bands.h"
+#include "gui/frame_pacer.h"
 #include "gui/key_translate.h"
 #include "gui/palette.h"
-
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TORVANE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TORVANE_ASAN 1
-#endif
-#endif
-#ifdef TORVANE_ASAN
-// libdbus, which SDL starts, keeps a buffer until the process ends; that is not ours to free.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
+#include "gui/window_view.h"
 
 namespace {
 
-constexpr int64_t kMs = 1000000;
-// Presents are at least this far apart: at most 60 a second.
-constexpr int64_t kSecond = 1000000000;
-constexpr int64_t kFrame = kSecond / 60;
-// An answer to a key may follow the last frame this soon, while the last second held under 60.
-constexpr int64_t kKeyAnswerGap = 2 * kMs;
-constexpr int kFramesPerSecond = 60;
-// A Delay whose timeline has fallen further behind than this starts afresh from now.
-constexpr int64_t kMaxLag = 10 * kMs;
-// A present may leave the timeline this far behind; the following waits win the time back.
-constexpr int64_t kPresentLag = 5 * kMs;
-// Waits up to this long just sleep; longer ones also wake for window events.
-constexpr int64_t kShortWait = 12 * kMs;
+constexpr int64_t kMs = FramePacer::kMs;
 // The nap of a program that polls for keys in a tight loop.
 constexpr int kIdleNapMs = 4;
 constexpr int kAudioRate = 48000;
@@ -60,6 +43,32 @@ void SleepUntilNs(int64_t t) {
   ts.tv_nsec = static_cast<long>(t % 1000000000);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
+}
+
+// SDL's drivers that draw nowhere anyone can see.
+bool ShowsNoWindow(const char* driver) {
+  return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+                    SDL_strcmp(driver, "evdev") == 0);
+}
+
+bool Unset(const char* name) {
+  const char* v = std::getenv(name);
+  return v == nullptr || *v == '\0';
+}
+
+// Runs f with standard error sent nowhere: video and sound libraries report a missing device at length.
+template <typename F>
+void Quietly(F f) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+  f();
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (null_fd >= 0) close(null_fd);
 }
 
 }  // namespace
@@ -107,34 +116,30 @@ struct SdlBackend::Impl {
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;  // the window's own pixels; fetched again after a resize
   SDL_AudioDeviceID audio = 0;
+  bool audio_tried = false;        // audio opens at the first tone, once
   std::atomic<int> tone_hz{0};
   // Position in the wave period, in units of 1/(rate*hz) periods: whole numbers keep every
   // half-period exactly rate/(2*hz) samples long. Used by the audio thread only.
   long tone_pos = 0;
   bool open = false;
   int scale = 0;
+  std::string open_error;
 
-  // Where the screen sits in the window: whole-number scale, centred, black around it.
-  int view_scale = 1, view_x = 0, view_y = 0;
+  WindowView view;
+  // The screen column of each window column and the screen row of each window row (-1 outside the view).
+  std::vector<int16_t> column_at, row_at;
   uint32_t colours[16] = {};  // the palette in the surface's pixel format
   uint32_t black = 0;
   uint8_t shown[kScreenH][kScreenW] = {};  // what the window shows
   uint64_t shown_generation = 0;
   bool full = true;  // the whole window must be drawn (first frame, resized, exposed)
-  int64_t last_present = 0;                 // when the last present started
-  int64_t recent[kFramesPerSecond] = {};    // the starts of the last 60 presents, oldest at recent_next
-  int recent_next = 0;
-  bool key_since_present = false;
-  int64_t present_cost = 2 * kMs;  // running estimate of one present
   uint64_t presents = 0;
+  FramePacer pacer{0};
 
   std::deque<uint8_t> keys;
   bool swallow_text = false;  // the last key press was a chord; its text event is not a character
-  int idle_polls = 0;          // KeyWaiting calls in a row that found nothing and nothing new drawn
-  uint64_t idle_generation = 0;
 
   int64_t opened_at = 0;
-  int64_t timeline = 0;  // where the last Delay was due to end
   Observer observer;
 
   void Tell(Moment m, int64_t ns) {
@@ -143,12 +148,23 @@ struct SdlBackend::Impl {
 
   bool Dirty() const { return full || fb->generation != shown_generation; }
 
+  // Fetches the window's pixels and places the screen in them; false when there are none to draw in.
   bool Layout() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (LimitWindowSize(&w, &h)) {
+      SDL_SetWindowSize(window, w, h);
+      SDL_GetWindowSize(window, &w, &h);
+      // Held at its size by the window manager: better no picture than a surface of that size.
+      if (static_cast<long>(w) * h > kMaxWindowPixels) return false;
+    }
     surface = SDL_GetWindowSurface(window);
     if (!surface) return false;
-    view_scale = std::max(1, std::min(surface->w / kScreenW, surface->h / kScreenH));
-    view_x = (surface->w - kScreenW * view_scale) / 2;
-    view_y = (surface->h - kScreenH * view_scale) / 2;
+    view = FitView(surface->w, surface->h);
+    column_at.assign(static_cast<size_t>(surface->w), -1);
+    row_at.assign(static_cast<size_t>(surface->h), -1);
+    for (int wx = view.x; wx < view.x + view.w; ++wx) column_at[wx] = static_cast<int16_t>(ScreenColumnAt(view, wx));
+    for (int wy = view.y; wy < view.y + view.h; ++wy) row_at[wy] = static_cast<int16_t>(ScreenRowAt(view, wy));
     for (int i = 0; i < 16; ++i) {
       const uint32_t c = kEgaPalette[i];
       colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
@@ -160,57 +176,50 @@ struct SdlBackend::Impl {
 
   // The window rectangle that screen pixels [x0, x1) x [y0, y1) cover, clipped to the window.
   SDL_Rect WindowRect(int x0, int y0, int x1, int y1) const {
-    const int s = view_scale;
-    const int l = std::max(0, view_x + x0 * s), t = std::max(0, view_y + y0 * s);
-    const int r = std::min(surface->w, view_x + x1 * s), b = std::min(surface->h, view_y + y1 * s);
+    int l, t, r, b;
+    WindowSpan(view, x0, y0, x1, y1, &l, &t, &r, &b);
+    l = std::max(0, l);
+    t = std::max(0, t);
+    r = std::min(surface->w, r);
+    b = std::min(surface->h, b);
     return SDL_Rect{l, t, std::max(0, r - l), std::max(0, b - t)};
   }
 
-  // Draws screen pixels [x0, x1) x [y0, y1) from shown into the surface, each as a scale x scale block.
+  // Draws screen pixels [x0, x1) x [y0, y1) from shown into the surface, nearest neighbour.
   void Blit(int x0, int y0, int x1, int y1) {
     const SDL_Rect r = WindowRect(x0, y0, x1, y1);
     if (r.w <= 0 || r.h <= 0) return;
-    const int s = view_scale;
     uint8_t* base = static_cast<uint8_t*>(surface->pixels);
     if (surface->format->BytesPerPixel != 4) {
       for (int wy = r.y; wy < r.y + r.h; wy += 1) {
         for (int wx = r.x; wx < r.x + r.w; wx += 1) {
           SDL_Rect dot{wx, wy, 1, 1};
-          SDL_FillRect(surface, &dot, colours[shown[(wy - view_y) / s][(wx - view_x) / s] & 15]);
+          SDL_FillRect(surface, &dot, colours[shown[row_at[wy]][column_at[wx]] & 15]);
         }
       }
       return;
     }
-    const bool whole_blocks = view_x >= 0 && view_y >= 0;
+    int last_sy = -1;
     for (int wy = r.y; wy < r.y + r.h; ++wy) {
       uint32_t* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(wy) * surface->pitch);
-      const int sy = (wy - view_y) / s;
-      if (wy > r.y && (wy - view_y) % s != 0) {
-        // The rows of one block are alike: copy the one above.
+      const int sy = row_at[wy];
+      if (sy == last_sy) {
+        // The rows that show one screen row are alike: copy the one above.
         const uint32_t* above = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(wy - 1) * surface->pitch);
         std::memcpy(dst + r.x, above + r.x, static_cast<size_t>(r.w) * 4);
         continue;
       }
+      last_sy = sy;
       const uint8_t* src = shown[sy];
-      if (whole_blocks) {
-        uint32_t* out = dst + view_x + x0 * s;
-        for (int x = x0; x < x1; ++x) {
-          const uint32_t v = colours[src[x] & 15];
-          for (int k = 0; k < s; ++k) *out++ = v;
-        }
-      } else {
-        for (int wx = r.x; wx < r.x + r.w; ++wx) dst[wx] = colours[src[(wx - view_x) / s] & 15];
-      }
+      const int16_t* column = column_at.data();
+      for (int wx = r.x; wx < r.x + r.w; ++wx) dst[wx] = colours[src[column[wx]] & 15];
     }
   }
 
   // Shows what changed since the last present: the whole window after a layout change, else the
-  // bands of rows that differ, each only as wide as its changes.
+  // boxes that differ.
   void Present() {
     const int64_t start = MonoNs();
-    constexpr int kMaxBands = 8;
-    SDL_Rect rects[kMaxBands];
-    int bands = 0;
     if (full) {
       if (!Layout()) return;
       std::memcpy(shown, fb->px, sizeof shown);
@@ -220,85 +229,38 @@ struct SdlBackend::Impl {
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
       SDL_UpdateWindowSurface(window);
     } else {
-      int band_y0 = -1, band_y1 = 0, band_x0 = kScreenW, band_x1 = 0;
-      int boxes[kMaxBands][4];
-      for (int y = 0; y <= kScreenH; ++y) {
-        int x0 = kScreenW, x1 = 0;
-        if (y < kScreenH && std::memcmp(shown[y], fb->px[y], kScreenW) != 0) {
-          x0 = 0;
-          while (shown[y][x0] == fb->px[y][x0]) ++x0;
-          x1 = kScreenW;
-          while (shown[y][x1 - 1] == fb->px[y][x1 - 1]) --x1;
-          std::memcpy(shown[y] + x0, fb->px[y] + x0, static_cast<size_t>(x1 - x0));
-        }
-        const bool changed = x0 < x1;
-        // A band ends at a run of unchanged rows, or at the bottom; the last band takes any excess.
-        if (band_y0 >= 0 && (y == kScreenH || (!changed && y - band_y1 >= 8))) {
-          int* box = boxes[std::min(bands, kMaxBands - 1)];
-          if (bands < kMaxBands) {
-            box[0] = band_x0;
-            box[1] = band_y0;
-            box[2] = band_x1;
-            ++bands;
-          } else {
-            box[0] = std::min(box[0], band_x0);
-            box[2] = std::max(box[2], band_x1);
-          }
-          box[3] = band_y1;
-          band_y0 = -1;
-        }
-        if (changed) {
-          if (band_y0 < 0) {
-            band_y0 = y;
-            band_x0 = x0;
-            band_x1 = x1;
-          }
-          band_x0 = std::min(band_x0, x0);
-          band_x1 = std::max(band_x1, x1);
-          band_y1 = y + 1;
-        }
-      }
+      DamageBox boxes[kMaxDamageBoxes];
+      const int n = FindDamage(shown, fb->px, boxes);
       shown_generation = fb->generation;
-      if (bands == 0) return;  // drawn again as it was: nothing to show
+      if (n == 0) return;  // drawn again as it was: nothing to show
+      SDL_Rect rects[kMaxDamageBoxes];
       if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-      for (int i = 0; i < bands; ++i) {
-        Blit(boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3]);
-        rects[i] = WindowRect(boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3]);
+      for (int i = 0; i < n; ++i) {
+        const DamageBox& b = boxes[i];
+        for (int y = b.y0; y < b.y1; ++y)
+          std::memcpy(shown[y] + b.x0, fb->px[y] + b.x0, static_cast<size_t>(b.x1 - b.x0));
+        Blit(b.x0, b.y0, b.x1, b.y1);
+        rects[i] = WindowRect(b.x0, b.y0, b.x1, b.y1);
       }
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-      SDL_UpdateWindowSurfaceRects(window, rects, bands);
+      SDL_UpdateWindowSurfaceRects(window, rects, n);
     }
     shown_generation = fb->generation;
     full = false;
     const int64_t end = MonoNs();
-    present_cost = (3 * present_cost + (end - start)) / 4;
-    last_present = start;
-    recent[recent_next] = start;
-    recent_next = (recent_next + 1) % kFramesPerSecond;
-    key_since_present = false;
+    pacer.Presented(start, end);
     ++presents;
     Tell(Moment::kPresent, end);
   }
 
-  // Presents when something new waits, the frame rate allows it, and (with a deadline) the
-  // present leaves the timeline at most a little behind.
+  // Presents when something new waits and the pacing allows it (with a deadline: when the present
+  // leaves the timeline at most a little behind).
   void MaybePresent(int64_t deadline) {
-    if (!Dirty()) return;
-    const int64_t now = MonoNs();
-    if (now < EarliestPresent()) return;
-    if (deadline && now + present_cost > deadline + kPresentLag) return;
-    Present();
-  }
-
-  // Frames are a frame apart and never more than 60 in any second; what answers a key need not
-  // wait out the frame.
-  int64_t EarliestPresent() const {
-    const int64_t paced = last_present + (key_since_present ? kKeyAnswerGap : kFrame);
-    return std::max(paced, recent[recent_next] + kSecond);
+    if (Dirty() && pacer.MayPresent(MonoNs(), deadline)) Present();
   }
 
   // When the next present may happen, or 0 when none is due.
-  int64_t NextPresentAt() const { return Dirty() ? EarliestPresent() : 0; }
+  int64_t NextPresentAt() const { return Dirty() ? pacer.EarliestPresent() : 0; }
 
   void HandleKeyDown(const SDL_KeyboardEvent& e) {
     uint8_t bytes[2];
@@ -333,12 +295,12 @@ struct SdlBackend::Impl {
         break;
       case SDL_KEYDOWN:
         Tell(Moment::kKeyEvent, MonoNs());
-        key_since_present = true;
+        pacer.KeyArrived();
         HandleKeyDown(e.key);
         break;
       case SDL_TEXTINPUT:
         Tell(Moment::kKeyEvent, MonoNs());
-        key_since_present = true;
+        pacer.KeyArrived();
         HandleText(e.text.text);
         break;
       default: break;
@@ -352,16 +314,13 @@ struct SdlBackend::Impl {
 
   // Sleeps until t or until an event arrives, whichever is first; an event is handled.
   void WaitUntil(int64_t t) {
-    const int64_t now = MonoNs();
-    if (now >= t) return;
-    const int64_t rest = t - now;
-    if (rest > kShortWait) {
-      // The window system's wait has whole milliseconds; leave the last one to the precise sleep.
+    const FramePacer::Wait w = FramePacer::PlanWait(MonoNs(), t);
+    if (w.kind == FramePacer::Wait::kEvents) {
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, static_cast<int>((rest - kShortWait / 2) / kMs))) Handle(e);
-      return;
+      if (SDL_WaitEventTimeout(&e, w.event_ms)) Handle(e);
+    } else if (w.kind == FramePacer::Wait::kSleep) {
+      SleepUntilNs(t);
     }
-    SleepUntilNs(t);
   }
 
   void WaitForever() {
@@ -387,17 +346,28 @@ struct SdlBackend::Impl {
     self->tone_pos = pos;
   }
 
-  void OpenAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want{};
-    want.freq = kAudioRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = AudioCallback;
-    want.userdata = this;
-    audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // Opens the sound device the first time a tone is asked for; without one the program stays silent.
+  void OpenAudioOnce() {
+    if (audio_tried) return;
+    audio_tried = true;
+    Quietly([this] {
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+      SDL_AudioSpec want{};
+      want.freq = kAudioRate;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 512;
+      want.callback = AudioCallback;
+      want.userdata = this;
+      audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+      if (audio == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    });
+  }
+
+  // Why no window could be shown, for the line after the graphics error.
+  void Failed(const std::string& why) {
+    open_error = why;
+    if (Unset("DISPLAY") && Unset("WAYLAND_DISPLAY")) open_error += " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
   }
 };
 
@@ -410,17 +380,24 @@ SdlBackend::~SdlBackend() { Close(); }
 bool SdlBackend::Open(const Framebuffer* fb) {
   Impl& m = *impl_;
   if (m.open) return true;
+  m.open_error.clear();
   // 640 x 480 in 16 colours needs no GPU: the window's own pixels, updated where they changed, keep
   // memory, start-up and each frame small (a GL path would load a whole GL stack).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A keyboard program is busy while keys come; when none do, the screen may blank as usual.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-  // SDL falls back to drivers that show nothing when no display is reachable; unless asked for by
-  // name they would leave the program waiting for keys in a window nobody can see.
+  // Drivers that find no display say so at length on standard error; the reason is told once, below.
+  int init = -1;
+  Quietly([&init] { init = SDL_Init(SDL_INIT_VIDEO); });
+  if (init != 0) {
+    m.Failed(std::string("no video driver could start: ") + SDL_GetError());
+    return false;
+  }
+  // SDL falls back to drivers that show nothing when no display is reachable; a program waiting for
+  // keys in a window nobody can see would wait forever, whatever asked for that driver.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr && driver &&
-      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+  if (ShowsNoWindow(driver)) {
+    m.Failed(std::string("the video driver \"") + driver + "\" shows no window");
     SDL_Quit();
     return false;
   }
@@ -428,10 +405,11 @@ bool SdlBackend::Open(const Framebuffer* fb) {
 
   SDL_Rect usable{0, 0, kScreenW, kScreenH};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  m.scale = std::max(1, std::min(usable.w / kScreenW, usable.h / kScreenH));
+  m.scale = WholeScaleWithin(usable.w, usable.h);
   m.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                               kScreenW * m.scale, kScreenH * m.scale, SDL_WINDOW_RESIZABLE);
   if (!m.window || !m.Layout()) {
+    m.Failed(std::string("no window could be made: ") + SDL_GetError());
     if (m.window) SDL_DestroyWindow(m.window);
     m.window = nullptr;
     m.surface = nullptr;
@@ -439,18 +417,14 @@ bool SdlBackend::Open(const Framebuffer* fb) {
     SDL_Quit();
     return false;
   }
-  SDL_SetWindowMinimumSize(m.window, kScreenW, kScreenH);
   SDL_StartTextInput();
-  m.OpenAudio();
 
   m.fb = fb;
   m.full = true;
   m.keys.clear();
   m.opened_at = MonoNs();
-  m.timeline = m.opened_at;
-  m.last_present = m.opened_at - kFrame;
-  for (int64_t& t : m.recent) t = m.opened_at - kSecond;
-  m.recent_next = 0;
+  m.pacer = FramePacer(m.opened_at);
+  m.audio_tried = false;
   m.open = true;
   return true;
 }
@@ -472,19 +446,16 @@ bool SdlBackend::KeyWaiting() {
   if (!m.open) return false;
   m.Pump();
   if (!m.keys.empty()) {
-    m.idle_polls = 0;
+    m.pacer.NotIdle();
     return true;
   }
   m.MaybePresent(0);
   // A program that polls in a tight loop with nothing new to show gets a short nap that any event
   // ends, so that it does not spin a core.
-  if (m.fb->generation == m.idle_generation && ++m.idle_polls > 1) {
+  if (m.pacer.NapAfterEmptyPoll(m.fb->generation)) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, kIdleNapMs)) m.Handle(e);
     m.Pump();
-  } else {
-    m.idle_generation = m.fb->generation;
-    m.idle_polls = 1;
   }
   return !m.keys.empty();
 }
@@ -492,7 +463,7 @@ bool SdlBackend::KeyWaiting() {
 int SdlBackend::ReadKeyByte() {
   Impl& m = *impl_;
   if (!m.open) throw ProgramEnd{};
-  m.idle_polls = 0;
+  m.pacer.NotIdle();
   for (;;) {
     m.Pump();
     if (!m.keys.empty()) {
@@ -512,11 +483,10 @@ int SdlBackend::ReadKeyByte() {
 void SdlBackend::Delay(int ms) {
   Impl& m = *impl_;
   if (!m.open) return;
-  m.idle_polls = 0;
+  m.pacer.NotIdle();
   int64_t now = MonoNs();
   m.Tell(Moment::kDelayStart, now);
-  const int64_t start = m.timeline < now - kMaxLag ? now : m.timeline;
-  const int64_t target = start + static_cast<int64_t>(std::max(ms, 0)) * kMs;
+  const int64_t target = m.pacer.DelayEnd(now, ms);
   for (;;) {
     m.Pump();
     m.MaybePresent(target);
@@ -527,12 +497,13 @@ void SdlBackend::Delay(int ms) {
     if (next > now && next < wake) wake = next;
     m.WaitUntil(wake);
   }
-  m.timeline = target;  // only a wait that ran its course moves the timeline
+  m.pacer.DelayDone(target);  // only a wait that ran its course moves the timeline
   m.Tell(Moment::kDelayEnd, MonoNs());
 }
 
 void SdlBackend::Sound(int hz) {
   Impl& m = *impl_;
+  if (hz > 0 && m.open) m.OpenAudioOnce();
   m.tone_hz.store(hz > 0 ? hz : 0, std::memory_order_relaxed);
   if (m.audio) SDL_PauseAudioDevice(m.audio, hz > 0 ? 0 : 1);
 }
@@ -544,6 +515,7 @@ uint64_t SdlBackend::NowMs() {
   return m.open ? static_cast<uint64_t>((MonoNs() - m.opened_at) / kMs) : 0;
 }
 
+const char* SdlBackend::OpenError() const { return impl_->open_error.empty() ? nullptr : impl_->open_error.c_str(); }
 void SdlBackend::SetObserver(Observer observer) { impl_->observer = std::move(observer); }
 int SdlBackend::Scale() const { return impl_->scale; }
 uint64_t SdlBackend::Presents() const { return impl_->presents; }

@@ -12,6 +12,7 @@ class SdlBackend : public Backend {
   SdlBackend();
   ~SdlBackend() override;
   bool Open(const Framebuffer* fb) override;
+  const char* OpenError() const override;
   void Close() override;
   bool KeyWaiting() override;
   int ReadKeyByte() override;

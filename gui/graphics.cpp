@@ -140,6 +140,8 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
   if (graphmode) *graphmode = VGAHI;
 }
 
+const char* GraphicsFailureDetail() { return g_backend ? g_backend->OpenError() : nullptr; }
+
 int graphresult() {
   int r = g_state.result;
   g_state.result = grOk;

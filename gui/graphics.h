@@ -33,6 +33,8 @@ void initgraph(int* graphdriver, int* graphmode, const char* pathtodriver);
 int graphresult();
 const char* grapherrormsg(int errorcode);
 void closegraph();
+// Why initgraph failed, in the platform's words; nullptr when it gives none.
+const char* GraphicsFailureDetail();
 
 void setcolor(int color);
 int getcolor();

@@ -2,8 +2,9 @@
 #pragma once
 #include <string>
 
-// Starts graphics; on failure prints the message, waits for a key on the terminal and exits with 1.
-void GDrv();
+// Starts graphics; on failure prints "Graphics error: ..." on standard output and gives false, and the
+// entry point ends the program.
+bool GDrv();
 
 void Shadow(const char* Txt, int TxtX, int TxtY, int TxtCol);
 void Box(int BoxX, int BoxY, int BoxW, int BoxH, int BoxCol);

@@ -1,47 +1,20 @@
 // Graphics start-up and the drawing primitives of the toolkit.
 #include "gui/gui12h.h"
 
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "gui/graphics.h"
 
-namespace {
-// One key from the terminal, raw and without echo; end of input counts as a key.
-void WaitTerminalKey() {
-  termios saved;
-  const bool tty = tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (tty) {
-    termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  }
-  char c;
-  ssize_t n;
-  do {
-    n = read(STDIN_FILENO, &c, 1);
-  } while (n < 0 && errno == EINTR);
-  if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-}
-}  // namespace
-
-void GDrv() {
+bool GDrv() {
   int gd = DETECT, gm = 0;
   initgraph(&gd, &gm, "");
   const int err = graphresult();
-  if (err != grOk) {
-    std::printf("Graphics error: %s\n", grapherrormsg(err));
-    std::fflush(stdout);
-    WaitTerminalKey();
-    std::exit(1);
-  }
+  if (err == grOk) return true;
+  std::printf("Graphics error: %s\n", grapherrormsg(err));
+  std::fflush(stdout);
+  if (const char* why = GraphicsFailureDetail()) std::fprintf(stderr, "torvane: %s\n", why);
+  return false;
 }
 
 void Shadow(const char* Txt, int TxtX, int TxtY, int TxtCol) {

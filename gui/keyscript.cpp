@@ -1,10 +1,15 @@
 // Parser of the key script language.
 #include "gui/keyscript.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+
+#include "gui/pc_keys.h"
 
 namespace {
 
@@ -12,15 +17,11 @@ namespace {
 const std::map<std::string, int>& ExtendedKeys() {
   static const std::map<std::string, int> keys = [] {
     std::map<std::string, int> m = {
-        {"up", 72},   {"down", 80}, {"left", 75}, {"right", 77}, {"del", 83},  {"home", 71},
-        {"end", 79},  {"pgup", 73}, {"pgdn", 81}, {"ins", 82},
+        {"up", kScanUp},     {"down", kScanDown}, {"left", kScanLeft}, {"right", kScanRight}, {"del", kScanDel},
+        {"home", kScanHome}, {"end", kScanEnd},   {"pgup", kScanPgUp}, {"pgdn", kScanPgDn},   {"ins", kScanIns},
     };
-    for (int i = 1; i <= 10; ++i) m["f" + std::to_string(i)] = 58 + i;  // F1 = 59 ... F10 = 68
-    // Alt+letter gives the letter key's scan code.
-    const char* rows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    const int first[3] = {16, 30, 44};
-    for (int r = 0; r < 3; ++r)
-      for (int i = 0; rows[r][i]; ++i) m[std::string("alt+") + rows[r][i]] = first[r] + i;
+    for (int i = 1; i <= 10; ++i) m["f" + std::to_string(i)] = kScanF1 + i - 1;
+    for (char c = 'a'; c <= 'z'; ++c) m[std::string("alt+") + c] = AltLetterScan(c);
     return m;
   }();
   return keys;
@@ -42,67 +43,144 @@ bool ParseNumber(const std::string& s, int base, int max, int* out) {
   return true;
 }
 
-// One token between angle brackets, without them.
-bool ParseToken(const std::string& raw, std::vector<ScriptItem>* items) {
+// One token between angle brackets, without them: the item it makes, and for an extended key the
+// scan code that follows its 0 byte.
+bool ParseToken(const std::string& raw, ScriptItem* item, int* scan) {
   const std::string t = Lower(raw);
+  *scan = -1;
+  *item = {ScriptItem::kByte, 0, {}};
   static const std::map<std::string, int> plain = {
-      {"enter", 13}, {"esc", 27}, {"space", 32}, {"tab", 9}, {"backspace", 8}, {"lt", '<'}};
+      {"enter", kKeyEnter},         {"esc", kKeyEsc}, {"space", kKeySpace}, {"tab", kKeyTab},
+      {"backspace", kKeyBackspace}, {"lt", '<'}};
   if (auto it = plain.find(t); it != plain.end()) {
-    items->push_back({ScriptItem::kByte, it->second, {}});
+    item->value = it->second;
     return true;
   }
   if (auto it = ExtendedKeys().find(t); it != ExtendedKeys().end()) {
-    items->push_back({ScriptItem::kByte, 0, {}});
-    items->push_back({ScriptItem::kByte, it->second, {}});
+    *scan = it->second;
     return true;
   }
   if (t.size() == 6 && t.compare(0, 5, "ctrl+") == 0 && t[5] >= 'a' && t[5] <= 'z') {
-    items->push_back({ScriptItem::kByte, t[5] - 'a' + 1, {}});
+    item->value = CtrlLetterByte(t[5]);
     return true;
   }
   int v = 0;
   if (t.size() == 4 && t.compare(0, 2, "0x") == 0 && ParseNumber(t.substr(2), 16, 255, &v)) {
-    items->push_back({ScriptItem::kByte, v, {}});
+    item->value = v;
     return true;
   }
   if (t.compare(0, 5, "wait ") == 0 && ParseNumber(t.substr(5), 10, 100000000, &v)) {
-    items->push_back({ScriptItem::kWait, v, {}});
+    *item = {ScriptItem::kWait, v, {}};
     return true;
   }
   for (auto [word, kind] : {std::pair<const char*, ScriptItem::Kind>{"snap ", ScriptItem::kSnap},
                             {"dump ", ScriptItem::kDump}}) {
     const std::size_t n = std::strlen(word);
     if (t.compare(0, n, word) == 0 && raw.size() > n && raw.find_first_of(" \t", n) == std::string::npos) {
-      items->push_back({kind, 0, raw.substr(n)});
+      *item = {kind, 0, raw.substr(n)};
       return true;
     }
   }
   return false;
 }
 
+// Longer than any key name or file path: a token this long is refused instead of being gathered.
+constexpr std::size_t kMaxTokenBytes = 8192;
+
 }  // namespace
 
-bool ParseKeyScript(const std::string& script, std::vector<ScriptItem>* items, std::string* error) {
-  std::vector<ScriptItem> out;
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    const char c = script[i];
+KeyScriptReader::KeyScriptReader(std::string text) : text_(std::move(text)) {}
+KeyScriptReader::KeyScriptReader(std::FILE* file) : file_(file) {}
+KeyScriptReader::~KeyScriptReader() {
+  if (file_) std::fclose(file_);
+}
+
+int KeyScriptReader::Get() {
+  int c = EOF;
+  if (file_)
+    c = std::getc(file_);
+  else if (pos_ < text_.size())
+    c = static_cast<unsigned char>(text_[pos_]);
+  if (c != EOF) ++pos_;
+  return c;
+}
+
+bool KeyScriptReader::Next(ScriptItem* item, std::string* error) {
+  if (scan_ >= 0) {
+    *item = {ScriptItem::kByte, scan_, {}};
+    scan_ = -1;
+    return true;
+  }
+  for (;;) {
+    const uint64_t at = pos_;
+    const int c = Get();
+    if (c == EOF) return false;
     if (c == '\n' || c == '\r') continue;
     if (c != '<') {
-      out.push_back({ScriptItem::kByte, static_cast<unsigned char>(c), {}});
-      continue;
+      *item = {ScriptItem::kByte, c, {}};
+      return true;
     }
-    const std::size_t close = script.find('>', i + 1);
-    const std::size_t nl = script.find_first_of("\r\n<", i + 1);
-    if (close == std::string::npos || (nl != std::string::npos && nl < close)) {
-      if (error) *error = "unterminated '<' at position " + std::to_string(i);
+    std::string token;
+    int d;
+    while ((d = Get()) != '>') {
+      if (d == EOF || d == '\r' || d == '\n' || d == '<') {
+        if (error) *error = "unterminated '<' at position " + std::to_string(at);
+        return false;
+      }
+      if (token.size() == kMaxTokenBytes) {
+        if (error) *error = "key token too long at position " + std::to_string(at);
+        return false;
+      }
+      token += static_cast<char>(d);
+    }
+    int scan;
+    if (!ParseToken(token, item, &scan)) {
+      if (error) *error = "unknown key token <" + token + "> at position " + std::to_string(at);
       return false;
     }
-    const std::string token = script.substr(i + 1, close - i - 1);
-    if (!ParseToken(token, &out)) {
-      if (error) *error = "unknown key token <" + token + "> at position " + std::to_string(i);
-      return false;
-    }
-    i = close;
+    scan_ = scan;
+    return true;
+  }
+}
+
+std::unique_ptr<KeyScriptReader> OpenKeyScriptFile(const std::string& path, std::string* error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  struct stat st;
+  if (!f || fstat(fileno(f), &st) != 0) {
+    if (error) *error = "cannot read " + path + ": " + std::strerror(errno);
+    if (f) std::fclose(f);
+    return nullptr;
+  }
+  const char* why = !S_ISREG(st.st_mode)                                  ? "not a regular file"
+                    : static_cast<uint64_t>(st.st_size) > kMaxScriptFileBytes ? "larger than 64 MiB"
+                                                                          : nullptr;
+  if (why) {
+    if (error) *error = "cannot read " + path + ": " + why;
+    std::fclose(f);
+    return nullptr;
+  }
+  return std::make_unique<KeyScriptReader>(f);
+}
+
+bool CheckKeyScript(ScriptSource* source, std::string* error) {
+  std::string why;
+  ScriptItem item;
+  while (source->Next(&item, &why)) {
+  }
+  if (why.empty()) return true;
+  if (error) *error = why;
+  return false;
+}
+
+bool ParseKeyScript(const std::string& script, std::vector<ScriptItem>* items, std::string* error) {
+  KeyScriptReader reader(script);
+  std::vector<ScriptItem> out;
+  ScriptItem item;
+  std::string why;
+  while (reader.Next(&item, &why)) out.push_back(std::move(item));
+  if (!why.empty()) {
+    if (error) *error = why;
+    return false;
   }
   *items = std::move(out);
   return true;

@@ -1,5 +1,8 @@
 // The key script language of the headless runner: typed bytes, named keys, waits, snapshots, dumps.
 #pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,42 @@ struct ScriptItem {
   std::string path;  // file for kSnap and kDump
 };
 
-// Parses a script. On a malformed token returns false and sets *error to a message with its
+// Where a script's items come from, one at a time.
+class ScriptSource {
+ public:
+  virtual ~ScriptSource() = default;
+  // The next item; false at the end, or on a malformed token (then *error says what and where).
+  virtual bool Next(ScriptItem* item, std::string* error) = 0;
+};
+
+// Parses a script text item by item as it is read, so that a long script never sits in memory as
+// items. Reads from a text it keeps, or from an open file it closes.
+class KeyScriptReader : public ScriptSource {
+ public:
+  explicit KeyScriptReader(std::string text);
+  explicit KeyScriptReader(std::FILE* file);
+  ~KeyScriptReader() override;
+  KeyScriptReader(const KeyScriptReader&) = delete;
+  KeyScriptReader& operator=(const KeyScriptReader&) = delete;
+  bool Next(ScriptItem* item, std::string* error) override;
+
+ private:
+  int Get();  // the next byte, EOF at the end
+  std::string text_;
+  std::FILE* file_ = nullptr;
+  uint64_t pos_ = 0;    // bytes read so far
+  int scan_ = -1;       // the scan code still owed by an extended key
+};
+
+// The largest script file the runner reads.
+constexpr uint64_t kMaxScriptFileBytes = 64ull << 20;
+
+// Opens a script file for reading: it must be a regular file of at most kMaxScriptFileBytes.
+// nullptr with *error when it is not.
+std::unique_ptr<KeyScriptReader> OpenKeyScriptFile(const std::string& path, std::string* error);
+
+// Parses a whole script. On a malformed token returns false and sets *error to a message with its
 // position (byte offset from 0).
 bool ParseKeyScript(const std::string& script, std::vector<ScriptItem>* items, std::string* error);
+// Reads a source to its end without keeping anything: false with *error at the first malformed token.
+bool CheckKeyScript(ScriptSource* source, std::string* error);

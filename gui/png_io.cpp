@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/safe_file.h"
 #include "gui/palette.h"
 
 namespace {
@@ -16,9 +17,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
-bool WritePng(const Framebuffer& fb, const std::string& path) {
-  File f(std::fopen(path.c_str(), "wb"));
-  if (!f) return false;
+bool EncodePng(const Framebuffer& fb, std::string* out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -26,7 +25,14 @@ bool WritePng(const Framebuffer& fb, const std::string& path) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, f.get());
+  // Written straight into *out: nothing with a destructor may sit between setjmp and libpng's longjmp.
+  out->clear();
+  png_set_write_fn(
+      png, out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
+      },
+      [](png_structp) {});
   png_set_IHDR(png, info, kScreenW, kScreenH, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color pal[16];
@@ -40,7 +46,16 @@ bool WritePng(const Framebuffer& fb, const std::string& path) {
   for (int y = 0; y < kScreenH; ++y) png_write_row(png, const_cast<png_bytep>(fb.px[y]));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fflush(f.get()) == 0;
+  return true;
+}
+
+bool WritePng(const Framebuffer& fb, const std::string& path, std::string* error) {
+  std::string bytes;
+  if (!EncodePng(fb, &bytes)) {
+    if (error) *error = "cannot encode the picture";
+    return false;
+  }
+  return WriteFileReplacing(path, bytes, error);
 }
 
 bool ReadPng(const std::string& path, Framebuffer* fb) {

@@ -57,7 +57,7 @@ const Message kMessages[] = {
 };
 }  // namespace
 
-int ValNamePass(const char* VarName) {
+int DeclareNameCode(const char* VarName, const RecEle* Used, int UsedCount) {
   int OK = 1;
   if (VarName[0] == '\0')
     OK = 0;
@@ -70,8 +70,13 @@ int ValNamePass(const char* VarName) {
   // Pascal identifiers ignore letter case: a name that differs only in case would declare the same
   // field twice in the generated record.
   if (OK != 0)
-    for (int i = 0; i < LstInd && i < kMaxElements; ++i)
-      if (strcasecmp(VarName, EleLst[i].Name) == 0) OK = -4;
+    for (int i = 0; i < UsedCount && i < kMaxElements; ++i)
+      if (strcasecmp(VarName, Used[i].Name) == 0) OK = -4;
+  return OK;
+}
+
+int ValNamePass(const char* VarName) {
+  const int OK = DeclareNameCode(VarName, EleLst, LstInd);
   if (OK != 1)
     for (const Message& m : kMessages)
       if (m.code == OK) ErrMsg(m.upper, m.lower);

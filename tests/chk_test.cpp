@@ -9,9 +9,8 @@
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
 #include "phases/chk.h"
-#include "tests/font_probe.h"
-#include "tests/harness.h"
-#include "tests/pixel_maps.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/pixel_maps.h"
 
 namespace {
 class Check : public ScreenTest {
@@ -50,7 +49,7 @@ TEST_F(Check, AllFilesPresentGiveFiveTicks) {
   AllFourFiles();
   Fill(3);
   ShowPanel();
-  for (int y : kLineY) EXPECT_EQ(Grid(385, y, 393, y + 6), OnBackground(kTick, '9')) << y;
+  for (int y : kLineY) EXPECT_EQ(Grid(385, y, 393, y + 6), OnBackground(kTickMap, '9')) << y;
   // Panel: light blue inside a black inner and a white outer outline.
   EXPECT_TRUE(AllOf(160, 150, 485, 150, 15));
   EXPECT_TRUE(AllOf(160, 310, 485, 310, 15));
@@ -82,7 +81,7 @@ TEST_F(Check, MissingFilesGiveCrosses) {
     Fill(0);
     ShowPanel();
     for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(Grid(385, kLineY[i], 393, kLineY[i] + 6), OnBackground(s.marks[i] ? kTick : kCross, '9'))
+      EXPECT_EQ(Grid(385, kLineY[i], 393, kLineY[i] + 6), OnBackground(s.marks[i] ? kTickMap : kCrossMap, '9'))
           << "line " << i + 1 << " with " << s.files.size() << " files";
     for (const char* f : s.files) std::remove(f);
   }
@@ -106,7 +105,6 @@ TEST_F(Check, OneKeyEndsItAndThePanelIsErased) {
 }
 
 TEST_F(Check, LabelsAndSummaryLine) {
-  REQUIRE_FONT();
   struct Case {
     bool all;
     const char* summary;
@@ -119,18 +117,17 @@ TEST_F(Check, LabelsAndSummaryLine) {
     ShowPanel();
     const auto summary = Grid(163, 270, 482, 302);
     const auto labels = Grid(163, 193, 383, 264);
-    setfillstyle(SOLID_FILL, 9);
-    bar(163, 193, 483, 302);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-    setcolor(15);
-    outtextxy(240, 195, "\xFE RWord.Dic .....");
-    outtextxy(240, 210, "\xFE Declare.res ...");
-    outtextxy(240, 225, "\xFE Module.res ....");
-    outtextxy(240, 240, "\xFE Menus.res .....");
-    outtextxy(240, 255, "\xFE RWord.res .....");
+    EXPECT_EQ(labels, TextsOn(163, 193, 383, 264, 9, 15,
+                              {{240, 195, "\xFE RWord.Dic ....."},
+                               {240, 210, "\xFE Declare.res ..."},
+                               {240, 225, "\xFE Module.res ...."},
+                               {240, 240, "\xFE Menus.res ....."},
+                               {240, 255, "\xFE RWord.res ....."}}));
+    setfillstyle(SOLID_FILL, 9);
+    bar(163, 265, 483, 302);
     Shadow(c.summary, c.x, 276, 11);
     Shadow("Press any key to continue", 220, 290, 11);
-    EXPECT_EQ(labels, Grid(163, 193, 383, 264));
     EXPECT_EQ(summary, Grid(163, 270, 482, 302)) << c.summary;
   }
 }

@@ -16,7 +16,8 @@
 
 #include "codegen/code.h"
 #include "core/struc.h"
-#include "tests/harness.h"
+#include "tests/support/model.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 const std::string kCases = std::string(TORVANE_SOURCE_DIR) + "/tests/codegen_cases";
@@ -37,23 +38,6 @@ std::string Decode(const std::string& raw) {
     }
   }
   return out;
-}
-
-std::string Slurp(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return {};
-  std::string s;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
-bool Exists(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f) std::fclose(f);
-  return f != nullptr;
 }
 
 struct Generator {
@@ -89,8 +73,7 @@ const Generator* ApplyDesign(const std::string& text, std::string& templateName)
       DStrucItem.ArrMax = static_cast<int16_t>(std::stoi(rest));
     } else if (key == "field" || key == "nofields") {
       if (!fieldsGiven) {
-        for (RecEle& e : EleLst) e = RecEle{};
-        LstInd = 0;
+        ClearElements();
         fieldsGiven = true;
       }
       if (key == "nofields") continue;
@@ -98,30 +81,22 @@ const Generator* ApplyDesign(const std::string& text, std::string& templateName)
       std::string name, type, desc;
       fs >> name >> type;
       std::getline(fs >> std::ws, desc);
-      RecEle& e = EleLst[LstInd];
-      e.No = static_cast<int16_t>(++LstInd);
+      int16_t MaxLen = 0;
       const std::size_t colon = type.find(':');
       if (colon != std::string::npos) {
-        e.MaxLen = static_cast<int16_t>(std::stoi(type.substr(colon + 1)));
+        MaxLen = static_cast<int16_t>(std::stoi(type.substr(colon + 1)));
         type.resize(colon);
       }
-      SetText(e.Name, name.c_str());
-      SetText(e.Type, type.c_str());
-      SetText(e.Desc, Decode(desc).c_str());
+      AddElement(name, type, Decode(desc), MaxLen);
     } else if (key == "key") {
       DBKey = static_cast<int16_t>(std::stoi(rest));
     } else if (key == "modules") {
-      const char letters[] = "AVMPDB";
-      for (int i = 0; i < 6; ++i) Opt[i] = rest.find(letters[i]) == std::string::npos ? 1 : 0;
+      SelectModules(rest);
     } else if (key == "colors") {
       std::istringstream cs(rest);
       int c[5];
       for (int& v : c) cs >> v;
-      ScrItem.MenuColor = static_cast<int16_t>(c[0]);
-      ScrItem.TxtColor = static_cast<int16_t>(c[1]);
-      ScrItem.BorderColor = static_cast<int16_t>(c[2]);
-      ScrItem.BorderTxtColor = static_cast<int16_t>(c[3]);
-      ScrItem.MenuBKColor = static_cast<int16_t>(c[4]);
+      SetMenuColours(c);
     } else if (key == "title") {
       SetText(ScrItem.TitleTxt, Decode(rest).c_str());
     } else if (key == "author") {
@@ -139,7 +114,7 @@ std::vector<std::string> CaseNames() {
   std::vector<std::string> names;
   if (DIR* d = opendir(kCases.c_str())) {
     while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.' && Exists(kCases + "/" + e->d_name + "/design")) names.push_back(e->d_name);
+      if (e->d_name[0] != '.' && FileExists(kCases + "/" + e->d_name + "/design")) names.push_back(e->d_name);
     closedir(d);
   }
   std::sort(names.begin(), names.end());
@@ -171,18 +146,18 @@ TEST_F(CodegenCases, EveryFixtureCaseWritesItsExpectedOutput) {
     SCOPED_TRACE("case " + name);
     const std::string dir = kCases + "/" + name + "/";
     std::string templateName;
-    const Generator* gen = ApplyDesign(Slurp(dir + "design"), templateName);
+    const Generator* gen = ApplyDesign(ReadFile(dir + "design"), templateName);
     ASSERT_NE(gen, nullptr) << "design names no generator";
     for (const Generator& g : kGenerators) {
       std::remove(g.templ);
       std::remove(g.out);
     }
     if (templateName.empty()) templateName = gen->templ;
-    WriteFile(templateName, Decode(Slurp(dir + "template")));
+    WriteFile(templateName, Decode(ReadFile(dir + "template")));
     EXPECT_TRUE(gen->run());
-    if (Exists(dir + "expected")) {
+    if (FileExists(dir + "expected")) {
       ASSERT_TRUE(FileExists(gen->out)) << gen->out << " not written";
-      const std::string want = Decode(Slurp(dir + "expected"));
+      const std::string want = Decode(ReadFile(dir + "expected"));
       const std::string got = ReadFile(gen->out);
       EXPECT_EQ(Visible(got), Visible(want));
     } else {

@@ -5,27 +5,13 @@
 #include "codegen/code.h"
 #include "core/struc.h"
 #include "gui/graphics.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 constexpr char kStx = '\x02';
 
 class CodegenGenerate : public ScreenTest {
  protected:
-  static bool TextDraws() {
-    static const bool draws = [] {
-      static Framebuffer saved;
-      saved = Screen();
-      setcolor(15);
-      outtextxy(0, 0, "M");
-      bool any = false;
-      for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) any = any || Screen().px[y][x] == 15;
-      Screen() = saved;
-      return any;
-    }();
-    return draws;
-  }
   void SetUp() override {
     ScreenTest::SetUp();
     InitDataStruc();
@@ -46,10 +32,8 @@ class CodegenGenerate : public ScreenTest {
     EXPECT_EQ(Px(485, 275), 0) << "drop shadow";
     EXPECT_EQ(backend().NowMs(), 1500u);
   }
-  // True when the text row at y 240 holds white pixels between x1 and x2 and none outside them. Until
-  // the text layer draws, only its absence outside the span is checked.
+  // True when the text row at y 240 holds white pixels between x1 and x2 and none outside them.
   bool TextSpans(int x1, int x2) {
-    if (!TextDraws()) return true;
     bool inside = false, outside = false;
     for (int y = 240; y < 248; ++y)
       for (int x = 182; x < 478; ++x)

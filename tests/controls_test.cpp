@@ -6,9 +6,8 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
-#include "tests/font_probe.h"
-#include "tests/harness.h"
-#include "tests/pixel_maps.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/pixel_maps.h"
 
 namespace {
 using Controls = ScreenTest;
@@ -66,7 +65,6 @@ TEST_F(Controls, ReadStrBlinks80MsShownAnd80MsHidden) {
     bool shown;
   };
   const Step steps[] = {{1, 80, false}, {80, 80, false}, {81, 160, true}, {240, 240, false}, {300, 320, true}};
-  const bool font = FontDraws();
   for (const Step& s : steps) {
     Fill(1);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
@@ -74,7 +72,6 @@ TEST_F(Controls, ReadStrBlinks80MsShownAnd80MsHidden) {
     Keys("<wait " + std::to_string(s.waitMs) + ">");
     EXPECT_THROW(ReadSTR(200, 200, "ab", 5), ProgramEnd);
     EXPECT_EQ(backend().NowMs() - start, s.at) << s.waitMs;
-    if (!font) continue;
     const auto shot = Grid(190, 198, 240, 210);
     Fill(1);
     setcolor(15);
@@ -85,7 +82,6 @@ TEST_F(Controls, ReadStrBlinks80MsShownAnd80MsHidden) {
 }
 
 TEST_F(Controls, ReadStrCursorAndTextColourFollowTheField) {
-  REQUIRE_FONT();
   struct Look {
     int field;  // colour under (strX - 1, strY)
     const char* initial;
@@ -205,27 +201,8 @@ TEST_F(Controls, ComboBoxFieldAndButtons) {
   }
 }
 
-namespace {
-// The inside of a selector button, or its text area, as it must look: grey with one text on it.
-std::vector<std::string> GreyWith(ScreenTest& t, int x1, int y1, int x2, int y2, int tx, int ty, const char* s,
-                                  int colour) {
-  setfillstyle(SOLID_FILL, 7);
-  bar(x1, y1, x2, y2);
-  setcolor(colour);
-  outtextxy(tx, ty, s);
-  (void)t;
-  std::vector<std::string> rows;
-  for (int y = y1; y <= y2; ++y) {
-    std::string r;
-    for (int x = x1; x <= x2; ++x) r += "0123456789ABCDEF"[getpixel(x, y) & 15];
-    rows.push_back(r);
-  }
-  return rows;
-}
-}  // namespace
 
 TEST_F(Controls, ComboBoxArrowsAndShownOption) {
-  REQUIRE_FONT();
   const char* const opts[] = {"String", "Char", "Integer", "Byte", "Real", "Boolean", "Word"};
   struct Look {
     int cnt;
@@ -251,14 +228,14 @@ TEST_F(Controls, ComboBoxArrowsAndShownOption) {
       EXPECT_THROW(ComboBox(380, 310, 102, opts, l.cnt), ProgramEnd);
     }
     const auto up = Grid(452, 311, 465, 321), down = Grid(468, 311, 481, 321), text = Grid(380, 311, 442, 321);
-    EXPECT_EQ(up, GreyWith(*this, 452, 311, 465, 321, 455, 313, "\x1E", l.upColour)) << l.keys;
-    EXPECT_EQ(down, GreyWith(*this, 468, 311, 481, 321, 471, 313, "\x1F", l.downColour)) << l.keys;
-    EXPECT_EQ(text, GreyWith(*this, 380, 311, 442, 321, 385, 313, l.shown ? l.shown : "", 0)) << l.keys;
+    EXPECT_EQ(up, TextsOn(452, 311, 465, 321, 7, l.upColour, {{455, 313, "\x1E"}})) << l.keys;
+    EXPECT_EQ(down, TextsOn(468, 311, 481, 321, 7, l.downColour, {{471, 313, "\x1F"}})) << l.keys;
+    EXPECT_EQ(text, TextsOn(380, 311, 442, 321, 7, 0, {{385, 313, l.shown ? l.shown : ""}})) << l.keys;
   }
 }
 
 TEST_F(Controls, OptBoxDotOnTheButtonMap) {
-  Map dotted = OnBackground(kOpt, '5');
+  Map dotted = OnBackground(kOptMap, '5');
   for (int x = 2; x <= 5; ++x) dotted[3][x] = dotted[4][x] = '0';
   for (int x = 3; x <= 4; ++x) dotted[2][x] = dotted[5][x] = '0';
   Fill(5);
@@ -269,7 +246,7 @@ TEST_F(Controls, OptBoxDotOnTheButtonMap) {
   for (int checked : {0, 2, -1}) {
     OptBox(50, 60, 1);
     OptBox(50, 60, checked);
-    EXPECT_EQ(Grid(50, 60, 57, 67), OnBackground(kOpt, '5')) << checked;
+    EXPECT_EQ(Grid(50, 60, 57, 67), OnBackground(kOptMap, '5')) << checked;
   }
 }
 

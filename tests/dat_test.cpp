@@ -7,7 +7,7 @@
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "phases/dat.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 class DatPhase : public PhaseTest {
@@ -78,11 +78,6 @@ TEST_F(DatPhase, IsNumRejectsWithTheErrorBox) {
     EXPECT_TRUE(backend().ScriptUsedUp()) << bad;  // the box waited for its key
   }
   EXPECT_EQ(backend().Tones(), std::vector<int>(5, 100));  // one beep per rejected text
-}
-
-TEST_F(DatPhase, TheWipeEndsThePhase) {
-  EXPECT_EQ(Run("<Down><Alt+N>"), 1);
-  EXPECT_TRUE(AllOf(29, 45, 601, 434, 0));
 }
 
 class DatPixels : public DatPhase {

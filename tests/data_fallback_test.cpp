@@ -9,22 +9,13 @@
 #include "gui/backend.h"
 #include "phases/chk.h"
 #include "phases/rec.h"
-#include "tests/harness.h"
-#include "tests/pixel_maps.h"
+#include "tests/support/fallback_folder.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/pixel_maps.h"
 
 namespace {
-class DataFallback : public ScreenTest {
+class DataFallback : public FallbackFolderTest {
  protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    ASSERT_EQ(mkdir("share", 0755), 0);
-    ASSERT_EQ(mkdir("work", 0755), 0);
-    SetDataFallbackDir(dir_ + "/share");
-  }
-  void TearDown() override {
-    SetDataFallbackDir("");
-    ScreenTest::TearDown();
-  }
   static std::string ReadAll(std::FILE* f) {
     std::string s;
     for (int c; f != nullptr && (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
@@ -77,7 +68,7 @@ TEST_F(DataFallback, StartUpCheckMarksFilesFoundInEitherPlace) {
   const bool found[] = {true, true, true, false, true};
   const int lineY[] = {195, 210, 225, 240, 255};
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(Grid(385, lineY[i], 393, lineY[i] + 6), OnBackground(found[i] ? kTick : kCross, '9'))
+    EXPECT_EQ(Grid(385, lineY[i], 393, lineY[i] + 6), OnBackground(found[i] ? kTickMap : kCrossMap, '9'))
         << "line " << i + 1;
   ASSERT_EQ(chdir(".."), 0);
 }

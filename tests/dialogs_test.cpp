@@ -6,8 +6,7 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "gui/saverect.h"
-#include "tests/font_probe.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 class Dialogs : public ScreenTest {
@@ -88,19 +87,13 @@ TEST_F(Dialogs, ErrMsgPanelWhileItWaits) {
 }
 
 TEST_F(Dialogs, ErrMsgLinesAtTheirPlaces) {
-  REQUIRE_FONT();
   Fill(1);
   EXPECT_THROW(ErrMsg("First Character must NOT be", "        NUMERIC !"), ProgramEnd);
   Snap("errmsg");
-  const auto line1 = Grid(218, 203, 464, 214), line2 = Grid(218, 215, 464, 226);
-  setfillstyle(SOLID_FILL, 4);
-  bar(218, 203, 464, 226);
+  const auto lines = Grid(218, 203, 464, 226);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  setcolor(15);
-  outtextxy(220, 205, "First Character must NOT be");
-  outtextxy(220, 217, "        NUMERIC !");
-  EXPECT_EQ(line1, Grid(218, 203, 464, 214));
-  EXPECT_EQ(line2, Grid(218, 215, 464, 226));
+  EXPECT_EQ(lines, TextsOn(218, 203, 464, 226, 4, 15,
+                           {{220, 205, "First Character must NOT be"}, {220, 217, "        NUMERIC !"}}));
 }
 
 TEST_F(Dialogs, ErrMsgWithoutMemoryStillWorks) {

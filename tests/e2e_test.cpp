@@ -12,24 +12,14 @@
 #include "core/main.h"
 #include "core/struc.h"
 #include "gui/graphics.h"
-#include "tests/harness.h"
-#include "tests/summary_probe.h"
+#include "tests/support/run.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/summary_probe.h"
+#include "tests/support/typical_run.h"
 
 namespace {
-// Keys of the typical run, phase by phase, as a user types them.
-const char kCheck[] = "<Space>";
-// Alt+I, name, description, type Integer (third in the list), then on.
-const char kRecord[] = "<Alt+I>Age<Enter>Student Age<Enter><Down><Down><Enter><Alt+N>";
-// Array, its size 50 in place of 100, then on.
-const char kStructure[] = "<Down><Enter><Backspace><Backspace><Backspace>50<Enter><Alt+N>";
-const char kModules[] = "<Alt+N>";
-// Menu Color is field 6: picker from colour 0, one to the right is blue.
-const char kMenu[] = "<Down><Down><Down><Down><Down><Down><Enter><Right><Enter><Alt+N>";
-const char kSourceNow[] = "<Right><Right><Enter>";
-
-std::string UpToSummary() {
-  return std::string(kCheck) + kRecord + kStructure + kModules + kMenu;
-}
+std::string UpToSummary() { return TypicalRunUpTo(kTypSummary); }
+const std::string kCheck = TypicalRun()[kTypCheck];
 
 // Files the tests themselves leave in the folder.
 const std::set<std::string> kOurs = {"run.keys", "fpc.log", "run.log", "window.log", "model.json"};
@@ -55,11 +45,6 @@ std::vector<std::string> Keysyms(const std::string& script) {
   return syms;
 }
 
-struct RunResult {
-  int status;
-  std::string out;
-};
-
 class EndToEnd : public ScreenTest {
  protected:
   void SetUp() override {
@@ -83,20 +68,10 @@ class EndToEnd : public ScreenTest {
 
   static RunResult Headless(const std::string& script) {
     WriteFile("run.keys", script);
-    RunResult r{-1, ""};
-    FILE* p = popen((std::string(TORVANE_HEADLESS) + " -f run.keys 2>&1").c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return RunHeadless("-f run.keys");
   }
 
-  static int Shell(const std::string& cmd) {
-    const int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
+  static int Shell(const std::string& cmd) { return RunShell(cmd).status; }
 
   // Runs the whole program in this process until it ends or the keys run out.
   bool MainUntilKeysRunOut(const std::string& keys) {
@@ -119,7 +94,7 @@ bool EndedNormally(const RunResult& r) {
 
 TEST_F(EndToEnd, TypicalRunWritesACompilingProgram) {
   ASSERT_FALSE(shipped_.empty()) << "the shipped data files are missing";
-  const RunResult r = Headless(UpToSummary() + "<dump model.json>" + kSourceNow + "STUDENT<Enter>");
+  const RunResult r = Headless(UpToSummary() + "<dump model.json>" + TypicalRun()[kTypSummary]);
   ASSERT_TRUE(EndedNormally(r)) << r.out;
   const std::string model = ReadFile("model.json");
   for (const char* part : {"\"Name\":\"Age\",\"Desc\":\"Student Age\",\"Type\":\"Integer\"", "\"DStrucType\":1",
@@ -137,6 +112,12 @@ TEST_F(EndToEnd, TypicalRunWritesACompilingProgram) {
   const std::string shown = ReadFile("run.log");
   for (const char* entry : {"1. Add New", "2. View", "3. Delete", "4. Quit"})
     EXPECT_NE(shown.find(entry), std::string::npos) << entry << " in " << shown;
+}
+
+TEST(TypicalRun, TheReadmeQuotesTheKeyFile) {
+  std::string quoted;
+  for (const std::string& line : TypicalRun()) quoted += "    " + line + "\n";
+  EXPECT_NE(ReadFile(std::string(TORVANE_SOURCE_DIR) + "/README.md").find(quoted), std::string::npos) << quoted;
 }
 
 TEST_F(EndToEnd, EscOrAbortWritesNothing) {
@@ -232,8 +213,8 @@ TEST_F(EndToEnd, ReopenedPhaseKeepsItsChangeOnThePage) {
 // The real program in a real window: keys typed into it as a user types them.
 TEST_F(EndToEnd, TypicalRunInARealWindow) {
   ASSERT_FALSE(shipped_.empty()) << "the shipped data files are missing";
-  std::string cmd = std::string(TORVANE_SOURCE_DIR) + "/tests/window_run.sh " + TORVANE_WINDOW;
-  for (const std::string& k : Keysyms(UpToSummary() + kSourceNow + "STUDENT<Enter>")) cmd += " " + k;
+  std::string cmd = std::string(TORVANE_SOURCE_DIR) + "/tests/support/window_run.sh " + TORVANE_WINDOW;
+  for (const std::string& k : Keysyms(TypicalRunUpTo(kTypSteps))) cmd += " " + k;
   const int status = Shell(cmd + " > window.log 2>&1");
   if (status == 77) GTEST_SKIP() << "Xvfb or xdotool is missing";
   ASSERT_EQ(status, 0) << ReadFile("window.log");
@@ -242,6 +223,6 @@ TEST_F(EndToEnd, TypicalRunInARealWindow) {
   EXPECT_NE(source.find("Age"), std::string::npos);
   ASSERT_EQ(Shell("fpc -v0 -oSTUDENT STUDENT.Pas > fpc.log 2>&1"), 0) << ReadFile("fpc.log");
   // The same keys in the headless runner give the same program: no key was lost or doubled.
-  ASSERT_TRUE(EndedNormally(Headless(UpToSummary() + kSourceNow + "STUDENT<Enter>")));
+  ASSERT_TRUE(EndedNormally(Headless(TypicalRunUpTo(kTypSteps))));
   EXPECT_EQ(ReadFile("STUDENT.Pas"), source);
 }

@@ -18,7 +18,7 @@
 #include "codegen/code.h"
 #include "core/struc.h"
 #include "gui/graphics.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 

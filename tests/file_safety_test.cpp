@@ -12,7 +12,8 @@
 #include "core/datafile.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
-#include "tests/harness.h"
+#include "tests/support/fallback_folder.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 constexpr const char* kVictim = "elsewhere/victim";
@@ -183,19 +184,7 @@ TEST_F(SafeFile, FolderLockIsExclusiveAndLeavesNoFile) {
   EXPECT_FALSE(FolderLock("no such folder", 0).Held());
 }
 
-class FallbackGeneration : public ScreenTest {
- protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    ASSERT_EQ(mkdir("share", 0755), 0);
-    ASSERT_EQ(mkdir("work", 0755), 0);
-    SetDataFallbackDir(dir_ + "/share");
-  }
-  void TearDown() override {
-    SetDataFallbackDir("");
-    ScreenTest::TearDown();
-  }
-};
+using FallbackGeneration = FallbackFolderTest;
 
 TEST_F(FallbackGeneration, GenerationReadsTheFallbackAndWritesOnlyTheCurrentFolder) {
   // The shipped templates in the fallback folder give the same source as in the current folder.

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
 
 namespace {
@@ -104,7 +104,7 @@ TEST_F(GeneratedProgram, RandomInputNeverEndsInARunTimeError) {
       int status = -1;
       const std::string out = pascal::RunProgram(dirs[s], name, keys, &status);
       const bool bad = status != 0 || std::regex_search(out, failure);
-      if (bad) pascal::Spit(dirs[s] + "/failing-keys.txt", keys);
+      if (bad) WriteFile(dirs[s] + "/failing-keys.txt", keys);
       ASSERT_FALSE(bad) << name << " run " << run << " (seed " << seed << "), exit status " << status
                         << "; its keys are in " << dirs[s] << "/failing-keys.txt\n"
                         << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
@@ -137,10 +137,10 @@ TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
   for (std::size_t s = 0; s < dirs.size(); ++s) {
     const std::string name = kStructureNames[s];
     SCOPED_TRACE(name);
-    pascal::Spit(dirs[s] + "/adds.txt", adds);
+    WriteFile(dirs[s] + "/adds.txt", adds);
     // How much a whole run writes, to spread the kills over it.
     int status = -1;
-    const std::size_t total = pascal::Shell("cd " + pascal::Quote(dirs[s]) + " && timeout 120 ./" + name +
+    const std::size_t total = pascal::Shell("cd " + Quote(dirs[s]) + " && timeout 120 ./" + name +
                                             " < adds.txt", &status).size();
     ASSERT_EQ(status, 0);
     for (int kill = 0; kill < 10; ++kill) {
@@ -189,7 +189,7 @@ TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
       EXPECT_EQ(status, 0) << after;
       EXPECT_EQ(after.find("does not hold records"), std::string::npos) << "killed after " << at << " bytes\n"
                                                                          << after;
-      EXPECT_FALSE(pascal::Exists(dirs[s] + "/" + name + ".bad"));
+      EXPECT_FALSE(FileExists(dirs[s] + "/" + name + ".bad"));
       std::vector<int> records;
       for (const std::vector<std::string>& row : pascal::TableRows(after))
         if (row.size() > 1 && row[1].size() > 1 && row[1][0] == 'R') records.push_back(std::stoi(row[1].substr(1)));

@@ -4,9 +4,10 @@
 #include "gui/drawing.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
-#include "tests/harness.h"
-#include "tests/pixel_maps.h"
-#include "tests/zoom.h"
+#include "gui/pixelmap.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/pixel_maps.h"
+#include "tests/support/zoom.h"
 
 namespace {
 using Icons = ScreenTest;
@@ -17,21 +18,22 @@ constexpr char kBg = '5';  // a colour no map uses, so every transparent pixel s
 struct IconCase {
   const char* name;
   std::function<void(int, int)> draw;
-  const Map* map;
+  int w, h;
 };
 
 const IconCase kMapped[] = {
-    {"ArrowICO", ArrowICO, &kArrow},
-    {"PenICO", [](int x, int y) { PenICO(x, y, 1); }, &kPen},
-    {"MarkerICO tick", [](int x, int y) { MarkerICO(x, y, 1); }, &kTick},
-    {"MarkerICO any non-zero value", [](int x, int y) { MarkerICO(x, y, -7); }, &kTick},
-    {"MarkerICO cross", [](int x, int y) { MarkerICO(x, y, 0); }, &kCross},
-    {"KeyICO", KeyICO, &kKey},
-    {"PrintICO", PrintICO, &kPrint},
-    {"ModiICO", ModiICO, &kModi},
-    {"DelICO", DelICO, &kDel},
-    {"WebICO", WebICO, &kWeb},
-    {"MailICO", MailICO, &kMail},
+    {"ArrowICO", ArrowICO, 15, 17},
+    {"PenICO", [](int x, int y) { PenICO(x, y, 1); }, 18, 18},
+    {"MarkerICO tick", [](int x, int y) { MarkerICO(x, y, 1); }, 9, 7},
+    {"MarkerICO any non-zero value", [](int x, int y) { MarkerICO(x, y, -7); }, 9, 7},
+    {"MarkerICO cross", [](int x, int y) { MarkerICO(x, y, 0); }, 9, 7},
+    {"KeyICO", KeyICO, kKeyMap.w, kKeyMap.h},
+    {"PrintICO", PrintICO, kPrintMap.w, kPrintMap.h},
+    {"ModiICO", ModiICO, kModiMap.w, kModiMap.h},
+    {"DelICO", DelICO, kDelMap.w, kDelMap.h},
+    {"WebICO", WebICO, kWebMap.w, kWebMap.h},
+    {"MailICO", MailICO, kMailMap.w, kMailMap.h},
+    {"OptBox", [](int x, int y) { OptBox(x, y, 0); }, 8, 8},
 };
 
 std::string FileName(const char* name) {
@@ -42,19 +44,19 @@ std::string FileName(const char* name) {
 }
 }  // namespace
 
-TEST_F(Icons, MappedIconsMatchTheirMapsAndTouchNothingElse) {
+// Each icon blown up on the screen, against a picture checked pixel by pixel against its colour map.
+TEST_F(Icons, MappedIconsMatchTheirPicturesAndTouchNothingElse) {
   for (const IconCase& ic : kMapped) {
     Fill(5);
     ic.draw(kX, kY);
-    const int w = static_cast<int>((*ic.map)[0].size()), h = static_cast<int>(ic.map->size());
-    EXPECT_EQ(Grid(kX, kY, kX + w - 1, kY + h - 1), OnBackground(*ic.map, kBg)) << ic.name;
+    const int w = ic.w, h = ic.h;
     // A one-pixel ring around the map stays as it was.
     EXPECT_TRUE(AllOf(kX - 1, kY - 1, kX + w, kY - 1, 5)) << ic.name;
     EXPECT_TRUE(AllOf(kX - 1, kY + h, kX + w, kY + h, 5)) << ic.name;
     EXPECT_TRUE(AllOf(kX - 1, kY, kX - 1, kY + h - 1, 5)) << ic.name;
     EXPECT_TRUE(AllOf(kX + w, kY, kX + w, kY + h - 1, 5)) << ic.name;
     ZoomOnScreen(Grid(kX - 1, kY - 1, kX + w, kY + h), 16);
-    Snap("icon_" + FileName(ic.name));
+    EXPECT_TRUE(MatchesGolden("icon_" + FileName(ic.name)));
   }
 }
 
@@ -76,7 +78,7 @@ TEST_F(Icons, PenWithClrZeroErasesThePenFromBlack) {
   // On another background Clr 0 paints exactly the opaque pixels black.
   Fill(5);
   PenICO(kX, kY, 0);
-  Map black = kPen;
+  Map black = OnBackground(kPenMap, '.');
   for (auto& row : black)
     for (auto& c : row) c = c == '.' ? kBg : '0';
   EXPECT_EQ(Grid(kX, kY, kX + 17, kY + 17), black);
@@ -85,23 +87,15 @@ TEST_F(Icons, PenWithClrZeroErasesThePenFromBlack) {
 TEST_F(Icons, ViewIconIsItsMapOnAShadowedPage) {
   Fill(5);
   ViewICO(kX, kY);
-  // The page: white sheet (x..x+18, y..y+23), its black shadow 2 pixels lower right, the map at +2.
-  Map want;
-  for (int y = kY - 1; y <= kY + 26; ++y) {
-    std::string row;
-    for (int x = kX - 1; x <= kX + 21; ++x) {
-      char c = kBg;
-      if (x >= kX + 2 && x <= kX + 20 && y >= kY + 2 && y <= kY + 25) c = '0';
-      if (x >= kX && x <= kX + 18 && y >= kY && y <= kY + 23) c = 'F';
-      const int mc = x - kX - 2, mr = y - kY - 2;
-      if (mr >= 0 && mr < 20 && mc >= 0 && mc < 15 && kView[mr][mc] != '.') c = kView[mr][mc];
-      row += c;
-    }
-    want.push_back(row);
-  }
-  EXPECT_EQ(Grid(kX - 1, kY - 1, kX + 21, kY + 26), want);
+  // The page: white sheet (x..x+18, y..y+23), its black shadow 2 pixels lower right; the map at +2.
+  EXPECT_TRUE(AllOf(kX + 19, kY + 2, kX + 20, kY + 25, 0));
+  EXPECT_TRUE(AllOf(kX + 2, kY + 24, kX + 20, kY + 25, 0));
+  EXPECT_TRUE(AllOf(kX, kY, kX + 18, kY + 1, 15));
+  EXPECT_TRUE(AllOf(kX, kY, kX + 1, kY + 23, 15));
+  EXPECT_EQ(Px(kX + 1, kY + 24), 5);
+  EXPECT_EQ(Px(kX + 19, kY + 1), 5);
   ZoomOnScreen(Grid(kX - 1, kY - 1, kX + 21, kY + 26), 16);
-  Snap("icon_ViewICO");
+  EXPECT_TRUE(MatchesGolden("icon_ViewICO"));
 }
 
 TEST_F(Icons, NewIconSheetAndShadow) {
@@ -120,5 +114,5 @@ TEST_F(Icons, NewIconSheetAndShadow) {
   for (int y = kY - 4; y <= kY + 19; ++y)
     for (int x = kX + 23; x <= kX + 40; ++x) ASSERT_TRUE(Px(x, y) == 5 || Px(x, y) == 0) << x << "," << y;
   ZoomOnScreen(Grid(kX - 9, kY - 3, kX + 23, kY + 20), 16);
-  Snap("icon_NewICO");
+  EXPECT_TRUE(MatchesGolden("icon_NewICO"));
 }

@@ -1,5 +1,8 @@
 // The key script language: which bytes each script gives, and which scripts are refused.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "gui/keyscript.h"
 
@@ -65,4 +68,65 @@ TEST(KeyScript, MalformedTokensAreRefusedWithTheirPosition) {
     EXPECT_NE(err.find(c.where), std::string::npos) << c.script << ": " << err;
     EXPECT_EQ(items.size(), 1u) << "a refused script leaves the items alone";
   }
+}
+
+namespace {
+// A script file in the build tree's test folder, for the file reader.
+std::string ScriptFile(const std::string& name, const std::string& text) {
+  const std::string path = "keyscript-" + name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  EXPECT_NE(f, nullptr);
+  if (f) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+std::vector<std::string> Items(ScriptSource* source, std::string* error) {
+  std::vector<std::string> out;
+  ScriptItem it;
+  while (source->Next(&it, error)) out.push_back(std::to_string(it.kind) + ":" + std::to_string(it.value) + ":" + it.path);
+  return out;
+}
+}  // namespace
+
+TEST(KeyScript, AFileIsReadAsItsTextIsParsed) {
+  const std::string text = "ab<Enter>\n<Alt+N><wait 5><snap a.png>x<dump b.json><0x00>";
+  std::string e1, e2;
+  KeyScriptReader inMemory(text);
+  auto file = OpenKeyScriptFile(ScriptFile("same", text), &e1);
+  ASSERT_NE(file, nullptr) << e1;
+  const auto a = Items(&inMemory, &e1);
+  EXPECT_EQ(a.size(), 10u);
+  EXPECT_EQ(Items(file.get(), &e2), a);
+  EXPECT_EQ(e1, "");
+  EXPECT_EQ(e2, "");
+}
+
+TEST(KeyScript, AFileWithAMalformedTokenIsRefusedWithItsPosition) {
+  std::string error;
+  auto file = OpenKeyScriptFile(ScriptFile("bad", "abc\n<Nope>"), &error);
+  ASSERT_NE(file, nullptr) << error;
+  EXPECT_FALSE(CheckKeyScript(file.get(), &error));
+  EXPECT_NE(error.find("position 4"), std::string::npos) << error;
+  KeyScriptReader longToken("<snap " + std::string(10000, 'a') + ">");
+  EXPECT_FALSE(CheckKeyScript(&longToken, &error));
+  EXPECT_NE(error.find("too long at position 0"), std::string::npos) << error;
+}
+
+TEST(KeyScript, OnlyARegularFileOfBoundedSizeIsAScript) {
+  std::string error;
+  EXPECT_EQ(OpenKeyScriptFile(".", &error), nullptr);
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(OpenKeyScriptFile("/dev/zero", &error), nullptr);
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(OpenKeyScriptFile("keyscript-none", &error), nullptr);
+  EXPECT_NE(error.find("cannot read keyscript-none"), std::string::npos) << error;
+  // A sparse file one byte over the bound.
+  const std::string big = ScriptFile("big", "");
+  ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(kMaxScriptFileBytes + 1)), 0);
+  EXPECT_EQ(OpenKeyScriptFile(big, &error), nullptr);
+  EXPECT_NE(error.find("larger than 64 MiB"), std::string::npos) << error;
+  std::remove(big.c_str());
 }

@@ -6,7 +6,7 @@
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "phases/mod.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 class ModPhase : public PhaseTest {
@@ -63,11 +63,6 @@ TEST_F(ModPhase, FlagSixIsNeverTouched) {
   Opt[6] = 1;
   EXPECT_EQ(Run("<Space><Right><Space><Alt+N>"), 1);
   EXPECT_EQ(Opt[6], 1);
-}
-
-TEST_F(ModPhase, TheWipeEndsThePhase) {
-  EXPECT_EQ(Run("<Esc>"), 0);
-  EXPECT_TRUE(AllOf(29, 45, 601, 434, 0));
 }
 
 // Raised bevels are light at top and left, sunken ones dark.

@@ -7,8 +7,12 @@
 #include "core/struc.h"
 
 TEST(Model, DefaultsAfterInit) {
-  std::memset(EleLst, 0x55, sizeof EleLst);  // whatever was there before
-  Opt[6] = 0;
+  // Whatever the phases left there before.
+  std::memset(EleLst, 0x55, sizeof EleLst);
+  std::memset(&DStrucItem, 0x55, sizeof DStrucItem);
+  std::memset(&ScrItem, 0x55, sizeof ScrItem);
+  for (int i = 0; i < 6; ++i) Opt[i] = static_cast<int16_t>(5 - i);  // each unlike its default
+  LstInd = DBKey = 7;
   InitDataStruc();
   EXPECT_EQ(LstInd, 1);
   EXPECT_EQ(DBKey, 0);
@@ -25,8 +29,8 @@ TEST(Model, DefaultsAfterInit) {
   EXPECT_EQ(DStrucItem.DStrucType, 0);
   EXPECT_EQ(DStrucItem.SingleList, 1);
   EXPECT_EQ(DStrucItem.ArrMax, 100);
-  const int16_t opt[kModuleCount] = {0, 0, 1, 1, 0, 1, 0};
-  for (int i = 0; i < kModuleCount; ++i) EXPECT_EQ(Opt[i], opt[i]) << i;
+  const int16_t opt[6] = {0, 0, 1, 1, 0, 1};  // flag 6: InitLeavesFileNameAndFlagSix
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Opt[i], opt[i]) << i;
   EXPECT_EQ(ScrItem.MenuColor, 9);
   EXPECT_EQ(ScrItem.TxtColor, 15);
   EXPECT_EQ(ScrItem.MenuBKColor, 8);
@@ -35,13 +39,21 @@ TEST(Model, DefaultsAfterInit) {
   EXPECT_STREQ(ScrItem.TitleTxt, "A Skeleton Program");
   EXPECT_STREQ(ScrItem.MenuAskTxt, "Enter your choice :");
   EXPECT_EQ(std::strlen(ScrItem.AuthorTxt), 28u);
-  EXPECT_STREQ(PasFName, "");
 }
 
 TEST(Model, InitLeavesFileNameAndFlagSix) {
-  SetText(PasFName, "KEEP.Pas");
-  InitDataStruc();
-  EXPECT_STREQ(PasFName, "KEEP.Pas");
+  struct Kept {
+    int16_t flag6;
+    const char* name;
+  };
+  for (const Kept& k : {Kept{1, "KEEP.Pas"}, Kept{0, ""}, Kept{-3, "A.Pas"}}) {
+    Opt[6] = k.flag6;
+    SetText(PasFName, k.name);
+    InitDataStruc();
+    EXPECT_EQ(Opt[6], k.flag6);
+    EXPECT_STREQ(PasFName, k.name);
+  }
+  Opt[6] = 0;
   PasFName[0] = '\0';
 }
 

@@ -7,8 +7,8 @@
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "phases/last.h"
-#include "tests/harness.h"
-#include "tests/summary_probe.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/summary_probe.h"
 
 namespace {
 using Pages = ScreenTest;
@@ -42,10 +42,7 @@ TEST_F(Pages, EmptyPanelCoversWhatWasThere) {
   ShowTabDetails(0);
   ShowTabDetails(5);
   EXPECT_TRUE(AllOf(31, 166, 599, 414, 7));
-  EXPECT_TRUE(AllOf(30, 165, 600, 165, 15));
-  EXPECT_TRUE(AllOf(30, 415, 600, 415, 15));
-  EXPECT_TRUE(AllOf(30, 166, 30, 414, 15));
-  EXPECT_TRUE(AllOf(600, 166, 600, 414, 15));
+  EXPECT_TRUE(OutlineOf(30, 165, 600, 415, 15));
   EXPECT_EQ(PageShown(), 5);
   const auto five = Copy();
   ShowTabDetails(6);

@@ -5,17 +5,17 @@
 
 #include <sys/stat.h>
 
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
 
 namespace {
 // Names that clash with the language, its types, the units in use and the program's own identifiers.
-const char* const kNames[] = {"begin",   "Integer",  "Next",      "Count",    "Data",   "Result",  "R",
-                              "Self",    "Exit",     "True",      "property", "TRecord",  "RecordCount", "AskInteger",
-                              "Crt",     "System",   "Cancelled",       "Cells",     "String", "_",       "a1",
-                              "Total_2", "threadvar", "KeyMatches",   "StringText",  "Write",  "Math",    "P",
-                              "S",       "N",        "otherwise", "library",  "ArraySize", "FirstNode", "end",
-                              "Value", "Unix",     "V",         "X",        "I",      "Max",     "record"};
+const char* const kNames[] = {"begin", "Integer", "Next", "Count", "Data", "Result", "R",
+                              "Self", "Exit", "True", "property", "TRecord", "RecordCount", "AskInteger",
+                              "Crt", "System", "Cancelled", "Cells", "String", "_", "a1",
+                              "Total_2", "threadvar", "KeyMatches", "StringText", "Write", "Math", "P",
+                              "S", "N", "otherwise", "library", "ArraySize", "FirstNode", "end",
+                              "Value", "Unix", "V", "X", "I", "Max", "record"};
 const char* const kTypes[] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
 const char* const kDescs[] = {"it's",  "a'b''c",      "\x01\x02\x1F", "\x7F end",  "\xE9t\xE9", "}",
                               "{ (*",  "';halt;'",   "#13#10",       "twelve chars", "\x09tab",  "''''",
@@ -37,8 +37,9 @@ pascal::Design Hostile(pascal::Structure s, int subset) {
   const int names = sizeof kNames / sizeof *kNames;
   for (int i = 0; i < count; ++i) {
     const int k = (subset * 5 + s * 17 + i) % names;
-    const int lengths[] = {0, 1, 255, 300, 30};
-    d.fields.push_back({kNames[k], kTypes[(subset + s + i) % 7], kDescs[(subset + i) % 15], lengths[(subset + i) % 5]});
+    const int lengths[] = {0, 1, 255, 300, 30};  // none, the least, the most, too long, the default
+    d.fields.push_back(
+        {kNames[k], kTypes[(subset + s + i) % 7], kDescs[(subset + i) % 15], lengths[(subset + i) % 5]});
   }
   d.key = count > 0 ? (subset + s) % count : 0;
   d.title = kTexts[subset % 7];

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
 
 namespace {
@@ -35,7 +35,7 @@ class PascalPrograms : public ScreenTest {
     return out;
   }
   std::string In(const std::string& name, const std::string& file) {
-    return pascal::Slurp(dir_ + "/" + name + "/" + file);
+    return ReadFile(dir_ + "/" + name + "/" + file);
   }
 };
 
@@ -58,12 +58,13 @@ TEST_F(PascalPrograms, OverviewTypicalRun) {
   d.fields = {{"Name", "String", "Student Name", 20}, {"Age", "Integer", "Age"}};
   const std::string src = Generate(d, "STUDENT");
   const std::string dir = dir_ + "/STUDENT/";
-  const std::string source = pascal::Slurp(src);
-  EXPECT_EQ(source, pascal::Slurp(dir + "Declare.tmp") + pascal::Slurp(dir + "ProgMod.tmp") +
-                        pascal::Slurp(dir + "Menus.tmp"));
+  const std::string source = ReadFile(src);
+  EXPECT_EQ(source, ReadFile(dir + "Declare.tmp") + ReadFile(dir + "ProgMod.tmp") +
+                        ReadFile(dir + "Menus.tmp"));
   // The opening comment tells what was designed.
   const std::string head = source.substr(0, source.find('}'));
-  for (const char* s : {"Name : String[20]   (the search key)", "Age : Integer\n", "an array of 50 records"})
+  for (const char* s : {"Name : String[20]   (the search key)", "Age : Integer\n", "an array of 50 records",
+                        "Its main menu offers Add New, View, Delete, Quit.\n"})
     EXPECT_TRUE(Has(head, s)) << s << "\n" << head;
   EXPECT_TRUE(Has(source, "{ The modules of this program, in the order of its main menu:\n"
                           "    Add New\n    View\n    Delete\n    Quit\n}"));
@@ -86,7 +87,7 @@ TEST_F(PascalPrograms, OverviewTypicalRun) {
   EXPECT_FALSE(Has(out, "Modify"));
   EXPECT_EQ(pascal::TableRows(out),
             (Rows{{"1", "Smith", "23"}, {"2", "Jones", "40"}, {"1", "Smith", "23"}}));
-  EXPECT_TRUE(pascal::Exists(dir + "STUDENT.dat")) << "the data file is named after the program";
+  EXPECT_TRUE(FileExists(dir + "STUDENT.dat")) << "the data file is named after the program";
 
   const std::string again = Run("STUDENT", std::string("2\n") + kKey + "4");
   EXPECT_TRUE(Has(again, "1 record in all")) << again;
@@ -139,7 +140,7 @@ TEST_F(PascalPrograms, EveryDataStructureKeepsItsRecords) {
     EXPECT_EQ(pascal::TableRows(report), (Rows{{"1", "Yes", "A", "19", "123456", "2.5", "O'Brien", "2024"},
                                                {"2", "No", "B", "22", "-7", "3", "Smithers", "1999"},
                                                {"3", "Yes", "C", "21", "0", "-0.125", "Jones", "2000"}}));
-    EXPECT_FALSE(pascal::Exists(dir_ + "/" + name + "/" + name + ".txt.new"));
+    EXPECT_FALSE(FileExists(dir_ + "/" + name + "/" + name + ".txt.new"));
 
     const std::string again = Run(name, std::string("2\n") + kKey + "7");
     EXPECT_EQ(pascal::TableRows(again), (Rows{{"1", "Yes", "A", "19", "123456", "2.5", "O'Brien", "2024"},
@@ -178,7 +179,7 @@ TEST_F(PascalPrograms, StringFieldsHaveTheirLength) {
   d.modules = "AV";  // 1 Add New, 2 View, 3 Quit
   d.fields = {{"Code", "String", "Code", 5}, {"Note", "String", "Note", 0}, {"Long", "String", "Long", 300}};
   const std::string src = Generate(d, "LEN");
-  const std::string source = pascal::Slurp(src);
+  const std::string source = ReadFile(src);
   for (const char* s : {"&Code : String[5];", "&Note : String[30];", "&Long : String[255];"})
     EXPECT_TRUE(Has(source, s)) << s;
   ASSERT_TRUE(Compile({src}));
@@ -223,5 +224,26 @@ TEST_F(PascalPrograms, TablesFitTheTerminalAndPageByItsHeight) {
   EXPECT_TRUE(Has(report, "   Page 2\n")) << report;
   EXPECT_FALSE(Has(report, "   Page 3\n")) << report;
   EXPECT_TRUE(Has(report, "In all: 70 records.")) << report;
+}
+}  // namespace
+
+namespace {
+TEST_F(PascalPrograms, TenFieldsAllAskedShownAndKept) {
+  Design d;
+  d.modules = "AV";  // 1 Add New, 2 View, 3 Quit
+  const char* names[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
+  for (const char* n : names) d.fields.push_back({n, "Word", n});
+  d.key = 9;
+  const std::string src = Generate(d, "TEN");
+  ASSERT_TRUE(Compile({src}));
+  std::string add = "1";
+  for (int i = 1; i <= 10; ++i) add += std::to_string(i * 11) + "\n";
+  const std::string out = Run("TEN", add + kKey + "2\n" + kKey + "2110\n" + kKey + "3");
+  EXPECT_TRUE(Has(out, "  F10 : 110\n")) << out;
+  EXPECT_TRUE(Has(out, "No.   F1    F2    F3    F4    F5    F6    F7    F8    F9    F10\n")) << out;
+  EXPECT_TRUE(Has(out, "F10 to look for (Enter lists all) :")) << out;
+  const std::vector<std::string> row = {"1", "11", "22", "33", "44", "55", "66", "77", "88", "99", "110"};
+  EXPECT_EQ(pascal::TableRows(out), (Rows{row, row})) << out;
+  EXPECT_TRUE(Has(In("TEN", "TEN.dat"), "F10:Word:0\n+\t11\t22\t33\t44\t55\t66\t77\t88\t99\t110\n"));
 }
 }  // namespace

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
 
 namespace {
@@ -40,7 +40,7 @@ TEST_F(PascalTerminal, SixteenColoursAndTheTerminalRestored) {
     SetText(PasFName, "COL.Pas");
     GenerateCode();
     sources.push_back(dir + "/COL.Pas");
-    pascal::Spit("keys.txt", "1\n 1\n");  // View all, a key, View all again; the end of input ends it
+    WriteFile("keys.txt", "1\n 1\n");  // View all, a key, View all again; the end of input ends it
     ASSERT_EQ(chdir(dir_.c_str()), 0);
   }
   const std::vector<std::string> failed = pascal::CompileAll(sources);
@@ -53,7 +53,7 @@ TEST_F(PascalTerminal, SixteenColoursAndTheTerminalRestored) {
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE("design " + std::to_string(i));
     const int* c = designs[i];
-    const std::string out = pascal::Slurp(dir_ + "/c" + std::to_string(i) + "/typescript");
+    const std::string out = ReadFile(dir_ + "/c" + std::to_string(i) + "/typescript");
     const std::size_t enter = out.find("\x1b[?1049h");
     ASSERT_NE(enter, std::string::npos) << "the program draws on a screen of its own";
     EXPECT_NE(out.find(Sgr(c[1], c[4]), enter), std::string::npos) << "text on the background";

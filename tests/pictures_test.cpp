@@ -4,8 +4,8 @@
 
 #include "gui/drawing.h"
 #include "gui/graphics.h"
-#include "tests/harness.h"
-#include "tests/zoom.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/zoom.h"
 
 namespace {
 using Pictures = ScreenTest;

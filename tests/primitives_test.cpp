@@ -3,7 +3,7 @@
 
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 using Primitives = ScreenTest;
 

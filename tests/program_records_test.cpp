@@ -4,15 +4,17 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
 
 namespace {
@@ -61,7 +63,7 @@ class ProgramRecords : public ScreenTest {
   // The data file of the first design, holding three records.
   std::string FirstFile() {
     Run("first", "1Ann\n20\n2.5\n" + std::string(kKey) + "1Bob\n31\n3\n" + kKey + "1Cy\n42\n-1.25\n" + kKey + "3");
-    return pascal::Slurp(Folder("first") + "/STUDENT.dat");
+    return ReadFile(Folder("first") + "/STUDENT.dat");
   }
 };
 
@@ -110,7 +112,7 @@ TEST_F(ProgramRecords, ARedesignConvertsByFieldNameOrKeepsTheFileAside) {
   ASSERT_TRUE(Has(original, "Ann")) << original;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    pascal::Spit(Folder(c.name) + "/STUDENT.dat", original);
+    WriteFile(Folder(c.name) + "/STUDENT.dat", original);
     const std::string out = Run(c.name, kViewAll);
     for (const char* m : {converted, unfit, "holds more records than fit"})
       EXPECT_EQ(Has(out, m), c.message != nullptr && Has(c.message, m)) << m << "\n" << out;
@@ -120,7 +122,7 @@ TEST_F(ProgramRecords, ARedesignConvertsByFieldNameOrKeepsTheFileAside) {
     EXPECT_EQ(pascal::TableRows(out), c.rows) << out;
     if (c.aside) {
       EXPECT_TRUE(Has(out, std::string("The file has been kept as ") + c.aside)) << out;
-      EXPECT_EQ(pascal::Slurp(Folder(c.name) + "/" + c.aside), original) << "kept whole";
+      EXPECT_EQ(ReadFile(Folder(c.name) + "/" + c.aside), original) << "kept whole";
     }
     // Started again, the program finds the file in its own layout, the same records in it.
     const std::string again = Run(c.name, kViewAll);
@@ -153,14 +155,14 @@ TEST_F(ProgramRecords, DamagedAndForeignFilesAreKeptAsideAndWholeRecordsKept) {
     SCOPED_TRACE(c.what);
     const std::string folder = Folder("other");
     for (const char* f : {"STUDENT.dat", "STUDENT.bad", "STUDENT.old"}) std::remove((folder + "/" + f).c_str());
-    pascal::Spit(folder + "/STUDENT.dat", c.file);
+    WriteFile(folder + "/STUDENT.dat", c.file);
     const std::string out = Run("other", kViewAll);
     if (c.message) {
       EXPECT_TRUE(Has(out, c.message)) << out;
       EXPECT_TRUE(Has(out, "The file has been kept as STUDENT.bad.")) << out;
-      EXPECT_EQ(pascal::Slurp(folder + "/STUDENT.bad"), c.file) << "kept as it was";
+      EXPECT_EQ(ReadFile(folder + "/STUDENT.bad"), c.file) << "kept as it was";
     } else {
-      EXPECT_FALSE(pascal::Exists(folder + "/STUDENT.bad"));
+      EXPECT_FALSE(FileExists(folder + "/STUDENT.bad"));
     }
     EXPECT_EQ(pascal::TableRows(out).size(), c.records) << out;
     const std::string again = Run("other", "1Dee\n5\n0\n" + std::string(kKey) + kViewAll);
@@ -168,10 +170,10 @@ TEST_F(ProgramRecords, DamagedAndForeignFilesAreKeptAsideAndWholeRecordsKept) {
     EXPECT_EQ(pascal::TableRows(again).size(), c.records + 1) << again;
   }
   // A file kept aside is never written over: the next one goes beside it.
-  pascal::Spit(Folder("other") + "/STUDENT.dat", "more garbage");
+  WriteFile(Folder("other") + "/STUDENT.dat", "more garbage");
   const std::string out = Run("other", kViewAll);
   EXPECT_TRUE(Has(out, "The file has been kept as STUDENT.bad2.")) << out;
-  EXPECT_EQ(pascal::Slurp(Folder("other") + "/STUDENT.bad2"), "more garbage");
+  EXPECT_EQ(ReadFile(Folder("other") + "/STUDENT.bad2"), "more garbage");
 }
 
 TEST_F(ProgramRecords, ADataFileThatIsNoOrdinaryFileIsRefused) {
@@ -208,11 +210,11 @@ TEST_F(ProgramRecords, ASecondCopyInTheSameFolderIsRefused) {
   const std::string add = "1Ann\n20\n2.5\n ";
   ASSERT_EQ(write(in[1], add.data(), add.size()), static_cast<ssize_t>(add.size()));
   // Once the first copy has saved its record, it holds the lock.
-  for (int i = 0; i < 3000 && !Has(pascal::Slurp(folder + "/first.log"), "Record 1 has been added"); ++i) {
+  for (int i = 0; i < 3000 && !Has(ReadFile(folder + "/first.log"), "Record 1 has been added"); ++i) {
     const timespec wait = {0, 10 * 1000 * 1000};
     nanosleep(&wait, nullptr);
   }
-  ASSERT_TRUE(Has(pascal::Slurp(folder + "/first.log"), "Record 1 has been added"));
+  ASSERT_TRUE(Has(ReadFile(folder + "/first.log"), "Record 1 has been added"));
   const std::string second = Run("two", "1Bob\n31\n3\n" + std::string(kKey) + "3", 1);
   EXPECT_TRUE(Has(second, "Another copy of this program is using STUDENT.dat:")) << second;
   EXPECT_TRUE(Has(second, "only one copy at a time can keep the records.")) << second;
@@ -237,5 +239,76 @@ TEST_F(ProgramRecords, AnArrayOfNoRecordsAndNulBytesAtTheKeyboard) {
   out = Run("nul", std::string("\0\0", 2) + " " + "1Ann\n20\n2.5\n" + kKey + std::string("\0", 1) + " " + kViewAll);
   EXPECT_TRUE(Has(out, "Record 1 has been added")) << out;
   EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "Ann", "20", "2.5"}})) << out;
+}
+}  // namespace
+
+namespace {
+TEST_F(ProgramRecords, TwoFieldsOfOneSizeSwappedKeepTheirValues) {
+  Build({{"first", Student({{"Age", "Integer", "Age"}, {"Year", "Integer", "Year"}})},
+         {"swapped", Student({{"Year", "Integer", "Year"}, {"Age", "Integer", "Age"}})}});
+  Run("first", "131\n1990\n" + std::string(kKey) + "3");
+  WriteFile(Folder("swapped") + "/STUDENT.dat", ReadFile(Folder("first") + "/STUDENT.dat"));
+  const std::string out = Run("swapped", kViewAll);
+  EXPECT_TRUE(Has(out, "have been converted to the fields of this program")) << out;
+  EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "1990", "31"}})) << out;
+}
+}  // namespace
+
+namespace {
+// Deleting writes the data file afresh: a kill at any moment leaves either the file before the deletion
+// under way or the one after it, never a damaged one.
+TEST_F(ProgramRecords, KilledWhileDeletingLeavesTheFileBeforeOrAfter) {
+  Design d = Student(kFirst);
+  d.modules = "AVD";  // 1 Add New, 2 View, 3 Delete, 4 Quit
+  Build({{"kill", d}});
+  const std::string folder = Folder("kill");
+  std::string file = "Torvane records\tsingle linked list\tName:String:20 Age:Integer:0 Score:Real:0\n";
+  for (int i = 1; i <= 400; ++i) file += "+\tR" + std::to_string(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
+  std::string deletes;
+  for (int i = 1; i <= 400; ++i) deletes += "3R" + std::to_string(i) + "\nY ";
+  WriteFile(folder + "/deletes.txt", deletes + "4");
+  std::mt19937 rng(20261224);
+  for (int kill = 0; kill < 8; ++kill) {
+    WriteFile(folder + "/STUDENT.dat", file);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(folder.c_str()) != 0 || !freopen("deletes.txt", "r", stdin)) _exit(100);
+      dup2(out[1], 1);
+      close(out[0]);
+      close(out[1]);
+      execl("./STUDENT", "STUDENT", static_cast<char*>(nullptr));
+      _exit(101);
+    }
+    close(out[1]);
+    // Killed once it has confirmed some deletions, somewhere in the next one.
+    const std::size_t at = std::uniform_int_distribution<std::size_t>(2000, 60000)(rng);
+    std::string seen;
+    char buf[4096];
+    ssize_t n;
+    while (seen.size() < at && (n = read(out[0], buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+    ::kill(pid, SIGKILL);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    int confirmed = 0;
+    for (std::size_t p = seen.find("The record has been deleted."); p != std::string::npos;
+         p = seen.find("The record has been deleted.", p + 1))
+      ++confirmed;
+    const std::string after = Run("kill", kViewAll);
+    SCOPED_TRACE("killed after " + std::to_string(at) + " bytes, " + std::to_string(confirmed) + " deletions confirmed");
+    EXPECT_FALSE(Has(after, "damaged") || Has(after, "does not hold")) << after;
+    EXPECT_FALSE(FileExists(folder + "/STUDENT.bad"));
+    const Rows rows = pascal::TableRows(after);
+    ASSERT_FALSE(rows.empty()) << after;
+    const int first = std::stoi(rows.front()[1].substr(1));
+    EXPECT_TRUE(first == confirmed + 1 || first == confirmed + 2) << "the first record left is R" << first;
+    // The file holds the records from there to the last, whole.
+    std::string left = file.substr(0, file.find('\n') + 1);
+    for (int i = first; i <= 400; ++i) left += "+\tR" + std::to_string(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
+    EXPECT_EQ(ReadFile(folder + "/STUDENT.dat"), left);
+  }
 }
 }  // namespace

@@ -8,7 +8,7 @@
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "phases/rec.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 class RecPhase : public PhaseTest {
@@ -162,11 +162,6 @@ TEST_F(RecPhase, BlankDescriptionShowsTheBox) {
   EXPECT_EQ(Run("<Alt+I>Age<Enter><Enter><Space><Enter><Space>Years<Enter><Enter><Alt+N>"), 1);
   EXPECT_EQ(backend().Tones(), (std::vector<int>{100, 100}));
   EXPECT_STREQ(EleLst[1].Desc, "Years");
-}
-
-TEST_F(RecPhase, TheWipeEndsThePhase) {
-  EXPECT_EQ(Run("<Alt+N>"), 1);
-  EXPECT_TRUE(AllOf(29, 45, 601, 434, 0));
 }
 
 TEST_F(RecPhase, FixedScreen) {

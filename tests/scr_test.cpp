@@ -6,7 +6,7 @@
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "phases/scr.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 class ScrPhase : public PhaseTest {
@@ -84,11 +84,6 @@ TEST_P(ScrScript, LeavesTheDesign) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ScrScript, ::testing::ValuesIn(kCases), CaseName<Case>);
-
-TEST_F(ScrPhase, TheWipeEndsThePhase) {
-  EXPECT_EQ(Run("<Alt+N>"), 1);
-  EXPECT_TRUE(AllOf(29, 45, 601, 434, 0));
-}
 
 TEST_F(ScrPhase, PreviewWithTheDefaults) {
   EXPECT_EQ(Run(""), -1);

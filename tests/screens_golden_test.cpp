@@ -1,20 +1,31 @@
 // Every screen and dialog of a whole run, against pictures checked by eye against the layout.
 #include <string>
+#include <vector>
 
 #include "core/main.h"
 #include "gui/graphics.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/typical_run.h"
 
 namespace {
-// Keys that bring the program to each phase on the typical path.
-const std::string kToRec = "<Space>";
-const std::string kAge = "<Alt+I>Age<Enter>Student Age<Enter><Down><Down><Enter>";
-const std::string kToDat = kToRec + kAge + "<Alt+N>";
-const std::string kArray50 = "<Down><Enter><Backspace><Backspace><Backspace>50<Enter>";
-const std::string kToMod = kToDat + kArray50 + "<Alt+N>";
-const std::string kToScr = kToMod + "<Alt+N>";
-const std::string kMenuBlue = "<Down><Down><Down><Down><Down><Down><Enter><Right><Enter>";
-const std::string kToSummary = kToScr + kMenuBlue + "<Alt+N>";
+// The typical run's keys, and its steps inside the phases that the pictures stop in.
+const std::vector<std::string>& kTyp = TypicalRun();
+const std::string kToRec = TypicalRunUpTo(kTypRecord);
+const std::string kToDat = TypicalRunUpTo(kTypStructure);
+const std::string kToMod = TypicalRunUpTo(kTypModules);
+const std::string kToScr = TypicalRunUpTo(kTypMenu);
+const std::string kToSummary = TypicalRunUpTo(kTypSummary);
+// A step's keys before the Alt+N that leaves its phase.
+std::string Staying(TypicalStep step) {
+  const std::string& keys = kTyp[step];
+  const std::string leave = "<Alt+N>";
+  return keys.size() >= leave.size() && keys.compare(keys.size() - leave.size(), leave.size(), leave) == 0
+             ? keys.substr(0, keys.size() - leave.size())
+             : keys;
+}
+const std::string kAge = Staying(kTypRecord);
+const std::string kArray50 = Staying(kTypStructure);
+const std::string kMenuBlue = Staying(kTypMenu);
 
 struct Case {
   const char* what;  // also the golden picture's name
@@ -46,7 +57,7 @@ const Case kCases[] = {
     {"scr menu blue", true, kToScr + kMenuBlue},
     {"summary first", true, kToSummary},
     {"summary name dialog", true, kToSummary + "<Right><Right><Enter>STUDENT"},
-    {"result written", true, kToSummary + "<Right><Right><Enter>STUDENT<Enter>"},
+    {"result written", true, kToSummary + kTyp[kTypSummary]},
     {"result aborted", true, kToSummary + "<Alt+N><Enter>"},
 };
 

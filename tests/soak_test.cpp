@@ -26,8 +26,9 @@
 #include "gui/backend_headless.h"
 #include "gui/graphics.h"
 #include "gui/pc_keys.h"
-#include "tests/harness.h"
-#include "tests/model_check.h"
+#include "tests/support/model.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/model_check.h"
 
 namespace {
 
@@ -331,10 +332,6 @@ class SoakBackend : public HeadlessBackend {
   std::string failure_;
 };
 
-std::string Cwd() {
-  char buf[4096];
-  return getcwd(buf, sizeof buf) ? buf : ".";
-}
 
 
 bool IsRegular(const std::string& path) {
@@ -342,12 +339,6 @@ bool IsRegular(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 
 struct Totals {
@@ -359,9 +350,8 @@ class SoakBase : public ::testing::Test {
  protected:
   void SetUp() override {
     home_ = Cwd();
-    char tmpl[] = "/tmp/torvane-soak-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    parent_ = tmpl;
+    parent_ = MakeTestDir("soak");
+    ASSERT_FALSE(parent_.empty());
   }
   void TearDown() override {
     if (chdir(home_.c_str()) != 0) std::perror("chdir");
@@ -387,7 +377,7 @@ class SoakBase : public ::testing::Test {
       for (const std::string& n : FilesIn("."))
         if (setup() % 2) unlink(n.c_str());
     std::map<std::string, std::string> data;
-    for (const std::string& n : FilesIn(".")) data[n] = Slurp(n);
+    for (const std::string& n : FilesIn(".")) data[n] = ReadFile(n);
     std::string blocker;  // now and then a folder stands where an intermediate file is to be written
     if (setup() % 8 == 0) {
       const char* const parts[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
@@ -395,12 +385,7 @@ class SoakBase : public ::testing::Test {
       ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
     }
 
-    std::memset(EleLst, 0, sizeof EleLst);
-    LstInd = DBKey = 0;
-    std::memset(&DStrucItem, 0, sizeof DStrucItem);
-    std::memset(Opt, 0, sizeof Opt);
-    std::memset(&ScrItem, 0, sizeof ScrItem);
-    std::memset(PasFName, 0, sizeof PasFName);
+    ClearModel();
 
     const uint64_t budget = 300 + setup() % 6000;
     SoakBackend backend(streamSeed, budget, dog);
@@ -454,10 +439,10 @@ class SoakBase : public ::testing::Test {
   // (the three parts joined), failure with no source at all (the folder held none before).
   static std::string CheckResult() {
     const int face = Screen().px[225][190];
-    const std::string joined = Slurp("Declare.tmp") + Slurp("ProgMod.tmp") + Slurp("Menus.tmp");
+    const std::string joined = ReadFile("Declare.tmp") + ReadFile("ProgMod.tmp") + ReadFile("Menus.tmp");
     if (face == 3) {
       if (!IsRegular(PasFName)) return std::string("success shown but no ") + PasFName;
-      if (Slurp(PasFName) != joined) return std::string("success shown but ") + PasFName + " is not the parts joined";
+      if (ReadFile(PasFName) != joined) return std::string("success shown but ") + PasFName + " is not the parts joined";
     } else if (face == 4) {
       if (IsRegular(PasFName)) return std::string("failure shown but ") + PasFName + " was written";
     } else {
@@ -472,7 +457,7 @@ class SoakBase : public ::testing::Test {
       if (n == blocker) continue;
       if (!IsRegular(n)) return "\"" + n + "\" is not an ordinary file";
       if (auto it = data.find(n); it != data.end()) {
-        if (Slurp(n) != it->second) return "the data file " + n + " was changed";
+        if (ReadFile(n) != it->second) return "the data file " + n + " was changed";
         continue;
       }
       if (kIntermediate.count(n)) continue;
@@ -571,12 +556,7 @@ TEST(ModelCheck, ReportsEachBrokenInvariant) {
     EXPECT_NE(model_check::Violation(true), "") << c.what;
     EXPECT_EQ(model_check::Violation(false) != "", !c.onlySettled) << c.what;
   }
-  std::memset(EleLst, 0, sizeof EleLst);
-  LstInd = DBKey = 0;
-  std::memset(&DStrucItem, 0, sizeof DStrucItem);
-  std::memset(Opt, 0, sizeof Opt);
-  std::memset(&ScrItem, 0, sizeof ScrItem);
-  std::memset(PasFName, 0, sizeof PasFName);
+  ClearModel();
   EXPECT_EQ(model_check::Violation(true), "") << "the zeroed model before the defaults";
 }
 

@@ -7,8 +7,8 @@
 #include "gui/graphics.h"
 #include "phases/last.h"
 #include "phases/last_internal.h"
-#include "tests/harness.h"
-#include "tests/summary_probe.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/summary_probe.h"
 
 namespace {
 using Summary = ScreenTest;

@@ -7,7 +7,7 @@
 
 #include "gui/graphics.h"
 #include "gui/text.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 
@@ -351,10 +351,9 @@ TEST_F(Text, SheetOfAllFonts) {
   for (int size : {0, 2, 4, 5}) {
     DrawText(4, size, 8, y, "Record Element", 15);
     DrawText(4, size, 300, y, "!", 13);
-    y += size == 2 ? 20 : 32;
+    y += size == 2 ? 20 : size == 5 ? 40 : 32;
   }
   DrawText(4, 2, 8, y, "Checking for dependency files", 11);
   DrawText(4, 4, 8, y + 20, "Program Specification Sumary", 15);
-  EXPECT_GT(CountOf(15), 0);
-  Snap("text_sheet");
+  EXPECT_TRUE(MatchesGolden("text_sheet"));
 }

@@ -11,8 +11,7 @@
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
 #include "phases/rec.h"
-#include "tests/font_probe.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 class ValName : public ScreenTest {
@@ -158,7 +157,6 @@ TEST_F(ValName, DictionaryIsReadAfreshAndClosedEveryTime) {
 }
 
 TEST_F(ValName, EachCodeShowsItsOwnBox) {
-  REQUIRE_FONT();
   WriteFile("RWord.Dic", "\nbegin\n");
   InUse({"VariableName"});
   struct Box {

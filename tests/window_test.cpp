@@ -3,15 +3,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,11 +23,13 @@
 
 #include <SDL.h>
 
+#include "core/model_json.h"
+#include "core/struc.h"
 #include "gui/backend_sdl.h"
 #include "gui/graphics.h"
 #include "gui/palette.h"
 #include "gui/png_io.h"
-#include "tests/harness.h"
+#include "tests/support/screen_test.h"
 
 // Xlib last, and in a namespace of its own: its Screen type would clash with our Screen().
 #include <stddef.h>
@@ -67,10 +71,11 @@ std::vector<std::string> EnvWith(const std::vector<std::pair<std::string, const 
 struct Child {
   pid_t pid = -1;
   int out = -1;  // the child's standard output, when captured
+  int err = -1;  // and its standard error
 };
 
 // Starts argv in dir with environment env; standard input from in_fd (-1: /dev/null); standard
-// output to a pipe when capture, else /dev/null; standard error is left alone.
+// output and standard error to pipes when capture, else to /dev/null and left alone.
 Child Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
             int in_fd, bool capture) {
   std::vector<char*> args, envp;
@@ -78,14 +83,15 @@ Child Start(const std::vector<std::string>& argv, const std::vector<std::string>
   args.push_back(nullptr);
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  int out[2] = {-1, -1};
-  if (capture && pipe(out) != 0) return {};
+  int out[2] = {-1, -1}, err[2] = {-1, -1};
+  if (capture && (pipe(out) != 0 || pipe(err) != 0)) return {};
   const int null_fd = open("/dev/null", O_RDWR);
   Child c;
   c.pid = fork();
   if (c.pid == 0) {
     dup2(in_fd >= 0 ? in_fd : null_fd, 0);
     dup2(capture ? out[1] : null_fd, 1);
+    if (capture) dup2(err[1], 2);
     if (chdir(dir.c_str()) != 0) _exit(126);
     execve(args[0], args.data(), envp.data());
     _exit(127);
@@ -93,7 +99,9 @@ Child Start(const std::vector<std::string>& argv, const std::vector<std::string>
   close(null_fd);
   if (capture) {
     close(out[1]);
+    close(err[1]);
     c.out = out[0];
+    c.err = err[0];
   }
   return c;
 }
@@ -140,56 +148,57 @@ bool OnPath(const std::string& name) {
   return false;
 }
 
-std::string MakeTempDir() {
-  char tmpl[] = "/tmp/torvane-window-XXXXXX";
-  const char* d = mkdtemp(tmpl);
-  return d ? d : "";
-}
+std::string MakeTempDir() { return MakeTestDir("window"); }
 
 
 // --- the virtual display -------------------------------------------------------------------------
 
-// An Xvfb of 1280 x 1024 on a display number that it picks itself.
+// An Xvfb of 1280 x 1024 on a display number that it picks itself, started by the tests' Xvfb script.
+// The script's command waits on a pipe from this process: closing it, or this process ending, stops
+// the server.
 class VirtualDisplay {
  public:
   ~VirtualDisplay() {
     if (pid_ > 0) {
-      kill(pid_, SIGTERM);
+      close(hold_);
       int st;
       waitpid(pid_, &st, 0);
     }
   }
   // False when the server did not come up; *why says what went wrong.
   bool Start(std::string* why) {
-    int fds[2];
-    if (pipe(fds) != 0) return *why = "pipe", false;
+    int out[2], hold[2];
+    if (pipe(out) != 0 || pipe(hold) != 0) return *why = "pipe", false;
     pid_ = fork();
     if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test run that dies takes its display along
       const int null_fd = open("/dev/null", O_RDWR);
-      dup2(null_fd, 0);
-      dup2(null_fd, 1);
+      dup2(hold[0], 0);
+      dup2(out[1], 1);
       dup2(null_fd, 2);
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+      for (int fd : {out[0], out[1], hold[0], hold[1], null_fd}) close(fd);
+      const std::string script = std::string(TORVANE_SOURCE_DIR) + "/tests/support/xvfb.sh";
+      execl(script.c_str(), script.c_str(), "sh", "-c", "echo \"$DISPLAY\"; exec cat >/dev/null",
+            static_cast<char*>(nullptr));
       _exit(127);
     }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
+    close(out[1]);
+    close(hold[0]);
+    hold_ = hold[1];
+    fcntl(hold_, F_SETFD, FD_CLOEXEC);  // only this process keeps the display alive
+    std::string name;
+    pollfd p{out[0], POLLIN, 0};
     char c;
-    while (poll(&p, 1, kPatienceMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return *why = "Xvfb did not report a display number", false;
-    name_ = ":" + number;
+    while (poll(&p, 1, kPatienceMs) > 0 && read(out[0], &c, 1) == 1 && c != '\n') name += c;
+    close(out[0]);
+    if (name.empty()) return *why = "Xvfb did not report a display number", false;
+    name_ = name;
     return true;
   }
   const std::string& name() const { return name_; }
 
  private:
   pid_t pid_ = -1;
+  int hold_ = -1;
   std::string name_;
 };
 
@@ -314,10 +323,23 @@ std::string ScreenInShot(const Shot& s, int scale, int ox, int oy, Framebuffer* 
   return "";
 }
 
-// Where a test leaves pictures to look at.
+// Where a test leaves pictures to look at: TORVANE_SHOTS, else shots/ of the tests' build folder.
 std::string ShotPath(const std::string& name) {
   const char* env = std::getenv("TORVANE_SHOTS");
-  return std::string(env && *env ? env : "/tmp") + "/" + name;
+  return (env && *env ? std::string(env) : TestOutDir("shots")) + "/" + name;
+}
+
+// Writes a window picture as a binary PPM, for looking at.
+void WritePpm(const Shot& s, const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", s.w, s.h);
+  for (const uint32_t v : s.rgb) {
+    const unsigned char rgb[3] = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
+                                  static_cast<unsigned char>(v)};
+    std::fwrite(rgb, 1, 3, f);
+  }
+  std::fclose(f);
 }
 
 // --- fixtures ------------------------------------------------------------------------------------
@@ -367,20 +389,26 @@ struct NoDisplayCase {
   const char* name;
   const char* driver;  // SDL_VIDEODRIVER, nullptr for unset
   const char* input;   // what stdin holds (then ends); nullptr for /dev/null
+  const char* why;     // what the line on standard error says
 };
 
 TEST(WindowProgram, WithoutDisplayReportsGraphicsErrorAndEndsWithStatus1) {
   const NoDisplayCase cases[] = {
-      {"x11 driver, empty input", "x11", nullptr},
-      {"x11 driver, two bytes typed", "x11", "xy"},
-      {"driver left to SDL, empty input", nullptr, nullptr},
-      {"driver left to SDL, one byte typed", nullptr, "\n"},
+      {"x11 driver, empty input", "x11", nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"x11 driver, two bytes typed", "x11", "xy", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"driver left to SDL, empty input", nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"driver left to SDL, one byte typed", nullptr, "\n", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"empty driver setting", "", nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      // Drivers that draw nowhere: asked for by name they still show nothing anyone could answer.
+      {"offscreen driver", "offscreen", nullptr, "\"offscreen\" shows no window"},
+      {"dummy driver", "dummy", nullptr, "\"dummy\" shows no window"},
+      {"no such driver", "nonesuch", nullptr, "no video driver could start"},
   };
   const std::string want = std::string("Graphics error: ") + grapherrormsg(grNotDetected) + "\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // With a local GPU, SDL could rightly find a screen of its own without X.
-    if (!c.driver && access("/dev/dri", F_OK) == 0) continue;
+    if ((!c.driver || !*c.driver) && access("/dev/dri", F_OK) == 0) continue;
     const std::string dir = MakeTempDir();
     ASSERT_FALSE(dir.empty());
     int in[2] = {-1, -1};
@@ -393,10 +421,14 @@ TEST(WindowProgram, WithoutDisplayReportsGraphicsErrorAndEndsWithStatus1) {
     const auto env = EnvWith({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", c.driver}});
     Child child = Start({TORVANE_WINDOW}, env, dir, in[0], true);
     ASSERT_GT(child.pid, 0);
-    const std::string out = ReadAll(child.out);
+    const std::string out = ReadAll(child.out), err = ReadAll(child.err);
     int status = 0;
     ASSERT_TRUE(WaitEnd(child, kPatienceMs, &status)) << "did not end; wrote: " << out;
     EXPECT_EQ(out, want);
+    // One line on standard error says why, and nothing else is there (no sound library's complaints).
+    EXPECT_EQ(err.rfind("torvane: ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.why), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     if (c.input && std::strlen(c.input) > 1) {
@@ -415,9 +447,11 @@ TEST(WindowProgram, WithoutDisplayReportsGraphicsErrorAndEndsWithStatus1) {
 
 class WindowProgramTest : public WindowTest {
  protected:
-  void Launch() {
+  void Launch(const std::vector<std::string>& args = {}) {
     const auto env = EnvWith({{"DISPLAY", Dpy().c_str()}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"}});
-    child_ = Start({TORVANE_WINDOW}, env, dir_, -1, true);
+    std::vector<std::string> argv = {TORVANE_WINDOW};
+    argv.insert(argv.end(), args.begin(), args.end());
+    child_ = Start(argv, env, dir_, -1, true);
     ASSERT_GT(child_.pid, 0);
     win_ = FindWindow(x_, Dpy(), child_.pid);
     ASSERT_NE(win_, 0u) << "no window titled \"" << kTitle << "\" appeared";
@@ -425,12 +459,14 @@ class WindowProgramTest : public WindowTest {
   }
   // Waits for the program to end; true when it did with status 0 and wrote nothing anywhere.
   void ExpectCleanEnd() {
-    const std::string out = ReadAll(child_.out);
+    const std::string out = ReadAll(child_.out), err = ReadAll(child_.err);
     int status = 0;
     ASSERT_TRUE(WaitEnd(child_, kPatienceMs, &status)) << "the program did not end";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(out, "");
+    // Nothing opened the sound device, so nothing complained of a missing one.
+    EXPECT_EQ(err, "");
     EXPECT_TRUE(FilesIn(dir_).empty());
   }
   void TearDown() override {
@@ -497,6 +533,22 @@ TEST_F(WindowProgramTest, ClosingTheWindowEndsTheProgramAtOnceWritingNothing) {
   }
 }
 
+TEST_F(WindowProgramTest, ClosingTheWindowStillWritesTheDesignBack) {
+  Launch({"class.json"});
+  Xdo("key Escape");  // past the check panel, into the first phase
+  SendClose(x_, win_);
+  const std::string out = ReadAll(child_.out);
+  int status = 0;
+  ASSERT_TRUE(WaitEnd(child_, kPatienceMs, &status)) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"class.json"});
+  std::ifstream saved(dir_ + "/class.json", std::ios::binary);
+  const std::string design((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  InitDataStruc();
+  EXPECT_EQ(design, ModelToJson());
+}
+
 // --- the backend in this process -----------------------------------------------------------------
 
 class SdlBackendTest : public WindowTest {
@@ -553,6 +605,18 @@ class SdlBackendTest : public WindowTest {
   bool opened_ = false;
   unsigned long win_ = 0;
 };
+
+// Every colour in bands, single pixels in the corners and a checker of single pixels.
+void DrawTestCard() {
+  for (int c = 0; c < 16; ++c) {
+    setfillstyle(SOLID_FILL, c);
+    bar(c * 40, 0, c * 40 + 39, 479);
+  }
+  for (int y = 200; y < 240; ++y)
+    for (int x = 300; x < 340; ++x) putpixel(x, y, (x + y) % 2 ? 15 : 4);
+  putpixel(0, 0, 14);
+  putpixel(639, 479, 9);
+}
 
 struct KeyCase {
   const char* keys;  // xdotool arguments
@@ -611,17 +675,9 @@ TEST_F(SdlBackendTest, KeysGiveThePcKeyBytesOnceEach) {
   EXPECT_EQ(BytesOf("key Escape alt+n Return x"), (std::vector<int>{27, 0, 49, 13, 120}));
 }
 
-TEST_F(SdlBackendTest, ShowsTheScreenInThePaletteScaledAndLetterboxed) {
+TEST_F(SdlBackendTest, ShowsTheScreenInThePaletteAndOnlyWhatChanged) {
   ASSERT_EQ(backend_.Scale(), 2);
-  // Every colour in bands, single pixels in the corners and a checker of single pixels.
-  for (int c = 0; c < 16; ++c) {
-    setfillstyle(SOLID_FILL, c);
-    bar(c * 40, 0, c * 40 + 39, 479);
-  }
-  for (int y = 200; y < 240; ++y)
-    for (int x = 300; x < 340; ++x) putpixel(x, y, (x + y) % 2 ? 15 : 4);
-  putpixel(0, 0, 14);
-  putpixel(639, 479, 9);
+  DrawTestCard();
   backend_.Delay(20);
   std::string why;
   Framebuffer* shown = ShownScreen(2, 0, 0, &why);
@@ -657,24 +713,88 @@ TEST_F(SdlBackendTest, ShowsTheScreenInThePaletteScaledAndLetterboxed) {
   EXPECT_EQ(std::memcmp(shown->px, Screen().px, sizeof shown->px), 0);
   EXPECT_EQ(backend_.Presents(), presents + 1);
 
-  // Resized, the picture keeps its proportion at the largest whole scale, centred on black.
-  struct Size {
-    int w, h, scale;
-  };
+}
+
+// Where a window of w x h shows the whole screen: (x, y) and its size in window pixels.
+struct ViewCase {
+  int win_w, win_h;
+  int x, y, w, h;
+};
+
+// Empty when the shot shows the screen as nearest-neighbour samples in the view and black around it;
+// else where it does not.
+std::string ShotShowsScreen(const Shot& s, const ViewCase& v) {
+  char msg[160];
+  if (s.w != v.win_w || s.h != v.win_h) {
+    std::snprintf(msg, sizeof msg, "window is %dx%d", s.w, s.h);
+    return msg;
+  }
+  for (int y = 0; y < s.h; ++y) {
+    for (int x = 0; x < s.w; ++x) {
+      const bool inside = x >= v.x && y >= v.y && x < v.x + v.w && y < v.y + v.h;
+      // A window pixel shows the screen pixel under its top-left corner.
+      const uint32_t want =
+          inside ? kEgaPalette[Screen().px[(y - v.y) * kScreenH / v.h][(x - v.x) * kScreenW / v.w]] : 0;
+      if (s.At(x, y) != want) {
+        std::snprintf(msg, sizeof msg, "window pixel (%d,%d) is %06X, not %06X", x, y, s.At(x, y), want);
+        return msg;
+      }
+    }
+  }
+  return "";
+}
+
+TEST_F(SdlBackendTest, ShowsTheWholeScreenAtAnyWindowSize) {
+  DrawTestCard();
+  // As large as the window allows, centred, in proportion; whole blocks at whole multiples.
   // The server can only show (and give back) what lies on its 1280 x 1024 screen.
+  const ViewCase cases[] = {
+      {1280, 1000, 0, 20, 1280, 960},  // twice over, black above and below
+      {1280, 1024, 0, 32, 1280, 960},
+      {1279, 1024, 0, 32, 1279, 959},  // a pixel short of twice: a shade under it, no wide border
+      {1000, 700, 33, 0, 933, 700},    // between whole factors
+      {639, 479, 0, 0, 638, 479},      // a pixel short of the screen: scaled down, not cropped
+      {320, 240, 0, 0, 320, 240},      // half
+      {200, 400, 0, 125, 200, 150},    // tall and narrow
+      {1, 1, 0, 0, 1, 1},
+  };
   Xdo("windowmove " + std::to_string(win_) + " 0 0");
-  for (const Size s : {Size{1280, 1000, 2}, Size{1000, 700, 1}, Size{1279, 1024, 1}, Size{1280, 1024, 2}}) {
-    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-    Xdo("windowsize " + std::to_string(win_) + " " + std::to_string(s.w) + " " + std::to_string(s.h));
-    const int ox = (s.w - kScreenW * s.scale) / 2, oy = (s.h - kScreenH * s.scale) / 2;
+  for (const ViewCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.win_w) + "x" + std::to_string(c.win_h));
+    Xdo("windowsize " + std::to_string(win_) + " " + std::to_string(c.win_w) + " " + std::to_string(c.win_h));
+    std::string why;
     for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
       backend_.Delay(kPollMs);
-      shown = ShownScreen(s.scale, ox, oy, &why);
-      if (why.empty() && std::memcmp(shown->px, Screen().px, sizeof shown->px) == 0) break;
+      why = ShotShowsScreen(Capture(x_, win_), c);
+      if (why.empty()) break;
     }
     EXPECT_EQ(why, "");
-    EXPECT_EQ(std::memcmp(shown->px, Screen().px, sizeof shown->px), 0);
+    WritePpm(Capture(x_, win_), ShotPath("window_" + std::to_string(c.win_w) + "x" + std::to_string(c.win_h) + ".ppm"));
+    // A change after the resize shows in the same place.
+    putpixel(320, 240, 12);
+    backend_.Delay(20);
+    EXPECT_EQ(ShotShowsScreen(Capture(x_, win_), c), "");
+    putpixel(320, 240, 4);
   }
+}
+
+TEST_F(SdlBackendTest, AHugeWindowShrinksToA4kWindowsWorthOfPixels) {
+  Xdo("windowmove " + std::to_string(win_) + " 0 0");
+  Xdo("windowsize " + std::to_string(win_) + " 16000 16000");
+  XWindowAttributes a{};
+  for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
+    backend_.Delay(kPollMs);
+    ASSERT_TRUE(xlib::XGetWindowAttributes(x_, win_, &a));
+    if (a.width < 16000) break;
+  }
+  // 3840 x 2160 pixels, as a square.
+  EXPECT_EQ(a.width, 2880);
+  EXPECT_EQ(a.height, 2880);
+  // And it goes on showing what is drawn.
+  const uint64_t presents = backend_.Presents();
+  putpixel(10, 10, 15);
+  backend_.Delay(50);
+  EXPECT_GT(backend_.Presents(), presents);
 }
 
 TEST_F(SdlBackendTest, ClosingTheWindowEndsEveryWait) {
@@ -737,7 +857,7 @@ TEST_F(SdlBackendTest, SoundPlaysASquareWaveUntilNoSound) {
   backend_.Delay(60);
   closegraph();
   opened_ = false;
-  unsetenv("SDL_AUDIODRIVER");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   std::vector<int16_t> pcm;
   if (FILE* f = std::fopen(raw.c_str(), "rb")) {
@@ -749,17 +869,20 @@ TEST_F(SdlBackendTest, SoundPlaysASquareWaveUntilNoSound) {
   unlink(raw.c_str());
   const auto runs = Runs(pcm);
   ASSERT_GE(runs.size(), 5u) << "no tone in " << pcm.size() << " samples";
-  // Silence first and last; between them only two levels, one the other's negative.
-  EXPECT_EQ(runs.front().first, 0);
+  // The device opens with the first tone: at most one buffer of silence (512 samples) comes before
+  // it, where a device open since initgraph would have played the first 30 ms (1440 samples) silent.
+  // The sound ends in silence; in between are only two levels, one the other's negative.
+  const size_t first = runs.front().first == 0 ? 1 : 0;
+  EXPECT_LE(runs.front().first == 0 ? runs.front().second : 0, 512);
   EXPECT_EQ(runs.back().first, 0);
-  const int level = std::abs(runs[1].first);
+  const int level = std::abs(runs[first].first);
   EXPECT_GT(level, 1000);
   // Whole half-periods at 48000 samples a second: 240 for 100 Hz, 24 for 1000 Hz; the change of
   // tone may cut one short.
   int half_100 = 0, half_1000 = 0, other = 0;
-  for (size_t i = 1; i + 1 < runs.size(); ++i) {
+  for (size_t i = first; i + 1 < runs.size(); ++i) {
     EXPECT_EQ(std::abs(runs[i].first), level) << "sample run " << i;
-    if (i > 1 && i + 2 < runs.size()) {
+    if (i > first && i + 2 < runs.size()) {
       const int len = runs[i].second;
       half_100 += len == 240;
       half_1000 += len == 24;

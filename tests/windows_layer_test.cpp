@@ -7,7 +7,9 @@
 
 #include <string>
 
-#include "tests/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
+#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
 #include "tests/windows_support.h"
 
@@ -31,8 +33,8 @@ class WindowsLayer : public ::testing::TestWithParam<System> {
     for (char& c : name) c = c == '/' ? '-' : c;
     dir_ = windows::TestFolder(name);
     source_ = dir_ + "/LAYER.pas";
-    pascal::Spit(source_, pascal::Slurp(std::string(TORVANE_SOURCE_DIR) + "/tests/platform_layer/LAYER.pas"));
-    ASSERT_FALSE(pascal::Slurp(source_).empty());
+    WriteFile(source_, ReadFile(std::string(TORVANE_SOURCE_DIR) + "/tests/platform_layer/LAYER.pas"));
+    ASSERT_FALSE(ReadFile(source_).empty());
   }
 
   // Compiles LAYER for the system under test; fpc's output.
@@ -42,7 +44,7 @@ class WindowsLayer : public ::testing::TestWithParam<System> {
       EXPECT_TRUE(windows::CrossCompile(source_, &log)) << log;
     } else {
       int status = -1;
-      log = pascal::Shell("cd " + pascal::Quote(dir_) + " && fpc -Sew -vwn LAYER.pas", &status);
+      log = pascal::Shell("cd " + Quote(dir_) + " && fpc -Sew -vwn LAYER.pas", &status);
       EXPECT_EQ(status, 0) << log;
     }
     return log;
@@ -64,9 +66,9 @@ TEST_P(WindowsLayer, CompilesWithNoWarningAndNoNote) {
   const std::string log = Compile();
   EXPECT_TRUE(windows::Remarks(log).empty()) << log;
   // The check itself: a note on the program's own source is seen.
-  std::string text = pascal::Slurp(source_);
+  std::string text = ReadFile(source_);
   text.insert(text.find("\nvar\n  Columns"), "\nprocedure Unused;\nvar\n  N : Integer;\nbegin\nend;\n");
-  pascal::Spit(source_, text);
+  WriteFile(source_, text);
   EXPECT_FALSE(windows::Remarks(Compile()).empty());
 }
 
@@ -114,8 +116,8 @@ TEST_P(WindowsLayer, KeepsRecordsAndShowsTheDesignedScreen) {
   term.Type("three", "3");
   ASSERT_TRUE(term.WaitFor("three", "Deleted.")) << term.Text("three");
   EXPECT_EQ(term.KeysUntilEnd("three", "4"), 0);
-  EXPECT_FALSE(pascal::Exists(dir_ + "/LAYER.new"));
-  EXPECT_EQ(pascal::Slurp(dir_ + "/LAYER.dat"), "");
+  EXPECT_FALSE(FileExists(dir_ + "/LAYER.new"));
+  EXPECT_EQ(ReadFile(dir_ + "/LAYER.dat"), "");
   term.Start("four", dir_, run);
   ASSERT_TRUE(term.WaitFor("four", "0 records.")) << term.Text("four");
 }

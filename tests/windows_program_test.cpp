@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
+#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
 #include "tests/windows_support.h"
 
@@ -172,7 +174,7 @@ TEST_F(WindowsMatrix, EveryStructureAndModuleSubsetCrossCompiles) {
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << sources.size() << " did not compile; the first:\n"
                               << (failed.empty() ? "" : failed.front());
   for (const std::string& src : sources)
-    EXPECT_TRUE(pascal::Exists(src.substr(0, src.size() - 4) + ".exe")) << "no program from " << src;
+    EXPECT_TRUE(FileExists(src.substr(0, src.size() - 4) + ".exe")) << "no program from " << src;
 }
 
 }  // namespace

@@ -14,13 +14,14 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/run.h"
+#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
 
 namespace windows {
 namespace {
 
-using pascal::Quote;
 using pascal::Shell;
 
 const char kFpcSource[] = "/usr/share/fpcsrc/3.2.2";
@@ -74,7 +75,7 @@ bool UnitCache(std::string* log) {
   const std::string cache = Root() + "/units-win64";
   MakeFolders(cache);
   RootLock lock("units.lock");
-  pascal::Spit(cache + "/CACHE.pas", std::string("program Cache;\nuses ") + kCachedUnits + ";\nbegin\nend.\n");
+  WriteFile(cache + "/CACHE.pas", std::string("program Cache;\nuses ") + kCachedUnits + ";\nbegin\nend.\n");
   int status = -1;
   *log = Shell("cd " + Quote(cache) + " && fpc -Twin64 -Px86_64 -v0 -FU. " + SourceFlags() + " CACHE.pas", &status);
   ready = status == 0;
@@ -94,11 +95,7 @@ std::string Missing() {
 }
 
 std::string Root() {
-  static const std::string root = [] {
-    const std::string r = std::string(TORVANE_TEST_OUT) + "/windows";
-    MakeFolders(r);
-    return r;
-  }();
+  static const std::string root = TestOutDir("windows");
   return root;
 }
 
@@ -123,7 +120,7 @@ bool CrossCompile(const std::string& source, std::string* log) {
   std::remove(exe.c_str());
   int status = -1;
   *log = Shell("cd " + Quote(dir) + " && " + FpcCommand("-Sew -vwn") + " " + Quote(file), &status);
-  return status == 0 && pascal::Exists(exe);
+  return status == 0 && FileExists(exe);
 }
 
 std::vector<std::string> CrossCompileAll(const std::vector<std::string>& sources) {
@@ -133,17 +130,17 @@ std::vector<std::string> CrossCompileAll(const std::vector<std::string>& sources
   const std::string failures = Root() + "/failed-" + std::to_string(getpid()) + ".txt";
   std::string text;
   for (const std::string& s : sources) text += s + "\n";
-  pascal::Spit(list, text);
+  WriteFile(list, text);
   std::remove(failures.c_str());
   // The compiler's command in a script of its own, so that xargs passes paths only as arguments.
   const std::string script = Root() + "/fpc-win64-" + std::to_string(getpid()) + ".sh";
-  pascal::Spit(script, "exec " + FpcCommand("-Sewn -vwn") + " \"$1\"\n");
+  WriteFile(script, "exec " + FpcCommand("-Sewn -vwn") + " \"$1\"\n");
   Shell("xargs -P 6 -I{} sh -c 'cd \"$(dirname \"$2\")\" && sh \"$1\" \"$(basename \"$2\")\" > fpc.log 2>&1 "
         "|| echo \"$2\" >> \"$0\"' " + Quote(failures) + " " + Quote(script) + " {} < " + Quote(list));
   std::vector<std::string> failed;
-  std::istringstream names(pascal::Slurp(failures));
+  std::istringstream names(ReadFile(failures));
   for (std::string src; std::getline(names, src);)
-    failed.push_back(src + ":\n" + pascal::Slurp(src.substr(0, src.rfind('/')) + "/fpc.log"));
+    failed.push_back(src + ":\n" + ReadFile(src.substr(0, src.rfind('/')) + "/fpc.log"));
   for (const std::string& f : {list, failures, script}) std::remove(f.c_str());
   return failed;
 }
@@ -165,13 +162,13 @@ std::vector<std::string> Remarks(const std::string& log) {
 std::string WinePrefix(std::string* log) {
   const std::string prefix = Root() + "/wineprefix";
   RootLock lock("wineprefix.lock");
-  if (pascal::Exists(prefix + "/system.reg")) return prefix;
+  if (FileExists(prefix + "/system.reg")) return prefix;
   int status = -1;
   *log = Shell("WINEPREFIX=" + Quote(prefix) + " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " +
                    Quote(WineBinary()) + " wineboot -i && WINEPREFIX=" + Quote(prefix) + " " +
                    Quote(WineBinary().substr(0, WineBinary().rfind('/')) + "/wineserver") + " -w",
                &status);
-  return status == 0 && pascal::Exists(prefix + "/system.reg") ? prefix : "";
+  return status == 0 && FileExists(prefix + "/system.reg") ? prefix : "";
 }
 
 std::string WineCommand(const std::string& prefix, const std::string& exe) {

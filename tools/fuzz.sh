@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a bounded time on its corpus.
-#   tools/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 30 s; targets: keyscript valname declare module menu)
+#   tools/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 30 s; targets: keyscript valname declare module menu design)
 # New inputs go to a scratch copy of the corpus; a crash leaves its input in build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-30}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(keyscript valname declare module menu)
+((${#targets[@]})) || targets=(keyscript valname declare module menu design)
 jobs=$(nproc)
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_FUZZ=ON -DTORVANE_TESTS=OFF \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_FUZZ=ON -DTORVANE_TESTS=OFF -DTORVANE_WERROR=ON \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 cmake --build build-fuzz -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 mkdir -p build-fuzz/artifacts
+# The targets' scratch folders and the corpus copies stay in the build folder.
+export TMPDIR="$PWD/build-fuzz/tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 status=0
 for t in "${targets[@]}"; do
-  work=$(mktemp -d /tmp/torvane-corpus-XXXXXX)
+  work=$(mktemp -d "$TMPDIR/corpus-XXXXXX")
   cp -r "fuzz/corpus/$t/." "$work/" 2>/dev/null || true
   dict=()
   [ -f "fuzz/$t.dict" ] && dict=(-dict="$PWD/fuzz/$t.dict")
@@ -34,4 +38,5 @@ for t in "${targets[@]}"; do
   fi
   rm -rf "$work"
 done
+rm -rf "$TMPDIR"
 exit $status

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks for building, running and testing Torvane.
+# Installs what a fresh Debian 12 machine lacks for building, running and testing Torvane;
+#   --web  instead what the browser page and its tests need (tools/web.sh).
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config   # compiler and build
   libsdl2-dev libx11-dev                         # the window, keyboard and tone
   libpng-dev zlib1g-dev                          # PNG screenshots; reading the gzipped console fonts
+  nlohmann-json3-dev                             # reading design files (JSON)
+  dpkg-dev                                       # cpack's Debian package: dependencies by dpkg-shlibdeps
   console-data console-setup-linux               # the 8 x 8 PC glyphs, converted at build time
   hershey-fonts-data                             # the stroked small and gothic fonts, converted at build time
   libgtest-dev                                   # the tests
@@ -14,6 +17,18 @@ PACKAGES=(
   clang libclang-rt-14-dev                       # fuzzing with libFuzzer
   python3                                        # the benchmark driver
 )
+if [ "${1:-}" = --web ]; then
+  PACKAGES=(
+    cmake ninja-build zlib1g-dev                   # build; fontgen reads the gzipped console fonts
+    nlohmann-json3-dev                             # design files (JSON)
+    console-data console-setup-linux hershey-fonts-data  # the fonts, converted at build time
+    emscripten node-acorn                          # the compiler to WebAssembly; acorn for its JavaScript optimizer
+    chromium                                       # the browser tests, headless
+    python3                                        # tools/web.sh --serve
+  )
+  # Node.js and npm (puppeteer-core for the browser tests): Debian's, unless a Node.js with npm is there.
+  command -v npm >/dev/null || PACKAGES+=(nodejs npm)
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -11,6 +11,10 @@ cmake --build build -j "$jobs"
 # Each fuzz target for a bounded time (clang build in build-fuzz/), then every benchmark briefly.
 tools/fuzz.sh 30
 bench/run.sh --quick
+# The browser page (Emscripten build in build-web/) and its tests in headless Chromium.
+tools/web.sh --test
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORVANE_SANITIZE=ON -DTORVANE_WERROR=ON
 cmake --build build-asan -j "$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")
+# Leaks of system libraries that are not ours to free are listed in tools/lsan.supp.
+suppressions="$PWD/tools/lsan.supp"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0" UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")

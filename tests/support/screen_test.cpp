@@ -1,77 +1,34 @@
-// Test harness implementation.
-#include "tests/harness.h"
+// The screen test fixture.
+#include "tests/support/screen_test.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "gui/png_io.h"
+#include "tests/support/model.h"
 
 namespace {
-std::string Cwd() {
-  char buf[4096];
-  return getcwd(buf, sizeof buf) ? buf : ".";
-}
-
 std::string ShotDir() {
   const char* env = std::getenv("TORVANE_SHOTS");
   return env && *env ? env : "";
 }
 
-// Everything a test writes stays under the build folder.
-std::string OutDir(const std::string& sub) {
-  const std::string dir = std::string(TORVANE_TEST_OUT) + "/" + sub;
-  mkdir(TORVANE_TEST_OUT, 0755);
-  mkdir(dir.c_str(), 0755);
-  return dir;
-}
+// Tests never reach a sound server: SDL's dummy audio driver plays and writes nothing. The programs
+// that tests start keep their scratch files under the build folder too.
+const int kQuietAudio = setenv("SDL_AUDIODRIVER", "dummy", 0);
+const int kScratchHere = setenv("TMPDIR", TestOutDir("tmp").c_str(), 1);
 }  // namespace
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-void RemoveTree(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return;
-  if (!S_ISDIR(st.st_mode)) {
-    unlink(path.c_str());
-    return;
-  }
-  chmod(path.c_str(), 0700);
-  for (const std::string& n : FilesIn(path)) RemoveTree(path + "/" + n);
-  rmdir(path.c_str());
-}
 
 void ScreenTest::SetUp() {
   saved_ = Cwd();
-  std::string tmpl = OutDir("tmp") + "/test-XXXXXX";
-  const char* d = mkdtemp(tmpl.data());
-  ASSERT_NE(d, nullptr);
-  dir_ = d;
+  dir_ = MakeTestDir("test");
+  ASSERT_FALSE(dir_.empty());
   ASSERT_EQ(chdir(dir_.c_str()), 0);
-  std::memset(EleLst, 0, sizeof EleLst);
-  LstInd = DBKey = 0;
-  std::memset(&DStrucItem, 0, sizeof DStrucItem);
-  std::memset(Opt, 0, sizeof Opt);
-  std::memset(&ScrItem, 0, sizeof ScrItem);
-  std::memset(PasFName, 0, sizeof PasFName);
+  ClearModel();
   SetBackend(&backend_);
   int gd = DETECT, gm = 0;
   initgraph(&gd, &gm, "");
@@ -121,6 +78,19 @@ bool ScreenTest::AllOf(int x1, int y1, int x2, int y2, int c) const {
   return true;
 }
 
+bool ScreenTest::OutlineOf(int x1, int y1, int x2, int y2, int c) const {
+  return AllOf(x1, y1, x2, y1, c) && AllOf(x1, y2, x2, y2, c) && AllOf(x1, y1, x1, y2, c) && AllOf(x2, y1, x2, y2, c);
+}
+
+std::vector<std::string> ScreenTest::TextsOn(int x1, int y1, int x2, int y2, int bg, int colour,
+                                             const std::vector<Placed>& texts) {
+  setfillstyle(SOLID_FILL, bg);
+  bar(x1, y1, x2, y2);
+  setcolor(colour);
+  for (const Placed& t : texts) outtextxy(t.x, t.y, t.text.c_str());
+  return Grid(x1, y1, x2, y2);
+}
+
 void ScreenTest::Snap(const std::string& name) const {
   const std::string dir = ShotDir();
   WritePng(Screen(), (dir.empty() ? dir_ : dir) + "/" + name + ".png");
@@ -138,40 +108,13 @@ void ScreenTest::Snap(const std::string& name) const {
   for (int y = 0; y < kScreenH; ++y)
     for (int x = 0; x < kScreenW; ++x)
       if (expected.px[y][x] != Screen().px[y][x] && diffs++ == 0) fx = x, fy = y;
-  if (diffs == 0) return ::testing::AssertionSuccess();
   const std::string shots = ShotDir();
-  const std::string actual = (shots.empty() ? OutDir("golden-failures") : shots) + "/" + name + ".actual.png";
+  const std::string actual = (shots.empty() ? TestOutDir("golden-failures") : shots) + "/" + name + ".actual.png";
+  if (diffs == 0) {
+    std::remove(actual.c_str());  // a picture of an earlier failure would only mislead
+    return ::testing::AssertionSuccess();
+  }
   WritePng(Screen(), actual);
   return ::testing::AssertionFailure() << diffs << " pixels differ from " << golden << ", first at (" << fx << ", "
                                        << fy << "); actual picture written to " << actual;
-}
-
-void ScreenTest::WriteFile(const std::string& name, const std::string& content) {
-  std::ofstream out(name, std::ios::binary);
-  out << content;
-}
-
-std::string ScreenTest::ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-bool ScreenTest::FileExists(const std::string& name) {
-  struct stat st;
-  return stat(name.c_str(), &st) == 0;
-}
-
-void CopyShippedData() {
-  const std::string data = std::string(TORVANE_SOURCE_DIR) + "/data";
-  if (DIR* d = opendir(data.c_str())) {
-    while (dirent* e = readdir(d)) {
-      if (e->d_name[0] == '.') continue;
-      std::ifstream in(data + "/" + e->d_name, std::ios::binary);
-      std::ofstream out(e->d_name, std::ios::binary);
-      out << in.rdbuf();
-    }
-    closedir(d);
-  }
 }

@@ -1,4 +1,4 @@
-// Test harness: the headless backend in-process, a fresh screen and model, pixel and grid checks.
+// The screen test fixture: the headless backend in-process, a fresh screen and model, pixel and grid checks.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,16 +8,20 @@
 
 #include "gui/backend_headless.h"
 #include "gui/framebuffer.h"
+#include "tests/support/files.h"
 
 // Each test gets a black screen on a headless backend with no keys, a zeroed design model and its
-// own empty temporary folder as the current folder.
+// own empty folder under the build folder as the current folder.
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
   // Queues keys in the key script language.
-  void Keys(const std::string& script) { backend_.Feed(script); }
+  void Keys(const std::string& script) {
+    std::string error;
+    if (!backend_.Feed(script, &error)) ADD_FAILURE() << "bad key script: " << error;
+  }
   HeadlessBackend& backend() { return backend_; }
   int Px(int x, int y) const { return Screen().px[y][x]; }
   // Fills the whole screen with one colour.
@@ -26,17 +30,24 @@ class ScreenTest : public ::testing::Test {
   std::vector<std::string> Grid(int x1, int y1, int x2, int y2) const;
   // True when every pixel of the inclusive rectangle has colour c.
   bool AllOf(int x1, int y1, int x2, int y2, int c) const;
+  // True when the one-pixel outline of the inclusive rectangle has colour c on all four sides.
+  bool OutlineOf(int x1, int y1, int x2, int y2, int c) const;
+  // A text at its top-left, for TextsOn.
+  struct Placed {
+    int x, y;
+    std::string text;
+  };
+  // The inclusive rectangle as Grid gives it once it is filled with bg and holds only the texts in
+  // colour, in the current text style: what a screen region must look like. Draws over the screen.
+  std::vector<std::string> TextsOn(int x1, int y1, int x2, int y2, int bg, int colour,
+                                   const std::vector<Placed>& texts);
   // Writes the screen to NAME.png in the test's output folder (TORVANE_SHOTS, else the test's own folder).
   void Snap(const std::string& name) const;
   // Compares the screen with tests/golden/NAME.png; on a difference writes NAME.actual.png into
   // TORVANE_SHOTS, else into golden-failures/ of the tests' build folder.
   ::testing::AssertionResult MatchesGolden(const std::string& name) const;
-  // Writes a file in the test's folder.
-  static void WriteFile(const std::string& name, const std::string& content);
-  static std::string ReadFile(const std::string& name);
-  static bool FileExists(const std::string& name);
 
-  std::string dir_;    // the test's temporary current folder
+  std::string dir_;    // the test's own current folder
   std::string saved_;  // the folder to return to
  private:
   HeadlessBackend backend_;
@@ -57,11 +68,3 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return n;
 }
-
-// The names in a folder, "." and ".." left out, sorted.
-std::vector<std::string> FilesIn(const std::string& dir);
-// Removes a file or a folder with everything in it (read-only folders included).
-void RemoveTree(const std::string& path);
-
-// Copies the shipped data files (data/*) into the current folder.
-void CopyShippedData();

@@ -1,0 +1,292 @@
+// Both programs' command lines: design files kept across runs, --generate without a screen, refusals,
+// --help and --version, and the runner's own failures.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "core/design_file.h"
+#include "gui/png_io.h"
+#include "tests/support/files.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/typical_run.h"
+
+namespace {
+struct Ran {
+  int status;
+  std::string out, err;
+};
+
+// Runs a shell command in the test's folder with no display, standard input from /dev/null.
+Ran Shell(const std::string& cmd) {
+  const std::string full = "env -u DISPLAY -u WAYLAND_DISPLAY " + cmd + " </dev/null 2>cli.err";
+  Ran r{-1, {}, {}};
+  if (FILE* p = popen(full.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  std::ifstream in("cli.err", std::ios::binary);
+  r.err.assign(std::istreambuf_iterator<char>(in), {});
+  std::remove("cli.err");
+  return r;
+}
+
+const std::string kHeadless = TORVANE_HEADLESS;
+const std::string kWindow = TORVANE_WINDOW;
+
+// The typical run: check, Age as Integer, an array of 50, the default modules, a blue menu, STUDENT.
+std::string Typical() { return TypicalRunUpTo(kTypSteps); }
+// Past the check, Age added, still in the record element design.
+const char kAddAge[] = "<Enter><Alt+I>Age<Enter>Student Age<Enter><Down><Down><Enter>";
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::set<std::string> Names(const std::string& dir) {
+  const auto v = FilesIn(dir);
+  return {v.begin(), v.end()};
+}
+}  // namespace
+
+using Cli = ScreenTest;
+
+TEST_F(Cli, ATypicalRunKeepsItsDesignAndGenerateWritesTheSameSource) {
+  CopyShippedData();
+  const Ran r = Shell(kHeadless + " -k " + Quoted(Typical()) + " class.json");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  Design d;
+  std::string error;
+  ASSERT_EQ(ReadDesignFile("class.json", &d, &error), DesignRead::kRead) << error;
+  EXPECT_EQ(d.LstInd, 2);
+  EXPECT_STREQ(d.EleLst[1].Name, "Age");
+  EXPECT_EQ(d.DStrucItem.ArrMax, 50);
+  EXPECT_EQ(d.ScrItem.MenuColor, 1);
+  EXPECT_STREQ(d.PasFName, "STUDENT.Pas");
+  const std::string interactive = ReadFile("STUDENT.Pas");
+  ASSERT_FALSE(interactive.empty());
+  std::remove("STUDENT.Pas");
+
+  // Without any display, from either program: the same bytes, the name printed, the design untouched.
+  const std::string design = ReadFile("class.json");
+  for (const std::string& prog : {kHeadless, kWindow}) {
+    const Ran g = Shell(prog + " --generate class.json");
+    EXPECT_EQ(g.status, 0) << prog << g.err;
+    EXPECT_EQ(g.out, "STUDENT.Pas\n") << prog;
+    EXPECT_EQ(ReadFile("STUDENT.Pas"), interactive) << prog;
+    EXPECT_EQ(ReadFile("class.json"), design);
+    std::remove("STUDENT.Pas");
+  }
+}
+
+TEST_F(Cli, ARunStartsFromItsDesignAndWritesItBackUnchanged) {
+  CopyShippedData();
+  ASSERT_EQ(Shell(kHeadless + " -k " + Quoted(Typical()) + " class.json").status, 0);
+  const std::string design = ReadFile("class.json");
+  // The model as the first phase sees it, and the summary drawn from it.
+  const Ran r = Shell(kHeadless + " -k '<Enter><dump start.json><Alt+N><Alt+N><Alt+N><Alt+N><snap summary.png><Esc>' class.json");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile("start.json"), design);
+  EXPECT_EQ(ReadFile("class.json"), design);
+  Framebuffer fb;
+  EXPECT_TRUE(ReadPng("summary.png", &fb));
+  // A design file that does not exist yet starts from the defaults.
+  ASSERT_EQ(Shell(kHeadless + " -k '<Enter><dump fresh.json><Esc>' new.json").status, 0);
+  InitDataStruc();
+  EXPECT_EQ(ReadFile("fresh.json"), ModelToJson());
+  EXPECT_EQ(ReadFile("new.json"), ModelToJson());
+}
+
+TEST_F(Cli, ARunEndedOnTheCheckPanelWritesItsDesignBackAsItWas) {
+  CopyShippedData();
+  ASSERT_EQ(Shell(kHeadless + " -k " + Quoted(Typical()) + " class.json").status, 0);
+  const std::string design = ReadFile("class.json");
+  struct stat before;
+  ASSERT_EQ(stat("class.json", &before), 0);
+  const Ran r = Shell(kHeadless + " -k '' class.json");  // like a window closed before any phase
+  EXPECT_EQ(r.status, 3) << r.err;
+  struct stat after;
+  ASSERT_EQ(stat("class.json", &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "written back";
+  EXPECT_EQ(ReadFile("class.json"), design);
+  // Without a design file yet, such a run leaves the defaults.
+  ASSERT_EQ(Shell(kHeadless + " -k '' new.json").status, 3);
+  InitDataStruc();
+  EXPECT_EQ(ReadFile("new.json"), ModelToJson());
+}
+
+struct WayOut {
+  const char* what;
+  const char* keys;  // after Age was added in the first phase
+  int status;
+};
+
+std::ostream& operator<<(std::ostream& os, const WayOut& w) { return os << w.what; }
+
+class CliWayOut : public ScreenTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(CliWayOut, SavesTheDesign) {
+  CopyShippedData();
+  const Ran r = Shell(kHeadless + " -k " + Quoted(std::string(kAddAge) + GetParam().keys) + " d.json");
+  EXPECT_EQ(r.status, GetParam().status) << r.out << r.err;
+  Design d;
+  std::string error;
+  ASSERT_EQ(ReadDesignFile("d.json", &d, &error), DesignRead::kRead) << error;
+  EXPECT_EQ(d.LstInd, 2);
+  EXPECT_STREQ(d.EleLst[1].Name, "Age");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliWayOut,
+    ::testing::Values(WayOut{"Esc in record design", "<Esc>", 0},
+                      WayOut{"Esc in data structure design", "<Alt+N><Esc>", 0},
+                      WayOut{"Esc in module selection", "<Alt+N><Alt+N><Esc>", 0},
+                      WayOut{"Esc in main menu design", "<Alt+N><Alt+N><Alt+N><Esc>", 0},
+                      WayOut{"Esc on the summary", "<Alt+N><Alt+N><Alt+N><Alt+N><Esc>", 0},
+                      WayOut{"Abort and Back to Menu", "<Alt+N><Alt+N><Alt+N><Alt+N><Right><Right><Down><Enter>", 0},
+                      WayOut{"an empty file name", "<Alt+N><Alt+N><Alt+N><Alt+N><Alt+N><Enter>", 0},
+                      WayOut{"the source written", "<Alt+N><Alt+N><Alt+N><Alt+N><Alt+N>X<Enter>", 0},
+                      WayOut{"the window closed in a later phase", "<Alt+N><Alt+N>", 3},
+                      WayOut{"the window closed while adding", "<Alt+I>Na", 3}),
+    CaseName<WayOut>);
+
+// A design file the screens could not have made, and what the refusal says.
+struct Refused {
+  const char* what;
+  const char* text;
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const Refused& c) { return os << c.what; }
+
+class CliRefused : public ScreenTest, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(CliRefused, BeforeAnythingIsDrawnAndNothingIsWritten) {
+  CopyShippedData();
+  InitDataStruc();
+  std::string text = GetParam().text;
+  if (text.empty()) {  // the default design with one field replaced
+    text = ModelToJson();
+    const std::string from = "\"ArrMax\":100";
+    text.replace(text.find(from), from.size(), "\"ArrMax\":12345");
+  }
+  WriteFile("d.json", text);
+  const auto before = Names(dir_);
+  const std::string script = Quoted("<snap s.png>" + Typical());
+  for (const std::string& cmd : {kHeadless + " -k " + script + " d.json", kHeadless + " --generate d.json",
+                                 kWindow + " d.json", kWindow + " --generate d.json"}) {
+    const Ran r = Shell(cmd);
+    EXPECT_EQ(r.status, 2) << cmd << "\n" << r.out << r.err;
+    EXPECT_NE(r.err.find("d.json: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("virtual-ms"), std::string::npos) << cmd;
+    EXPECT_EQ(Names(dir_), before) << cmd;
+    EXPECT_EQ(ReadFile("d.json"), text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliRefused,
+    ::testing::Values(Refused{"bad JSON", "{\n\"LstInd\":1,,\n}", "not valid JSON: line 2, column 12"},
+                      Refused{"a dump of something else", "{\"LstInd\":1}", "Format: missing"},
+                      Refused{"an array too large", "", "DStrucItem.ArrMax: 12345 is not 0 to 9999"}),
+    CaseName<Refused>);
+
+TEST_F(Cli, GenerateRefusesADesignWithoutAFileNameAndWritesNothing) {
+  CopyShippedData();
+  InitDataStruc();
+  WriteFile("d.json", ModelToJson());
+  const auto before = Names(dir_);
+  const Ran r = Shell(kHeadless + " --generate d.json");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("PasFName: empty"), std::string::npos) << r.err;
+  EXPECT_EQ(Names(dir_), before);
+  const Ran none = Shell(kHeadless + " --generate none.json");
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.err.find("none.json: no such design file"), std::string::npos) << none.err;
+}
+
+TEST_F(Cli, GenerateThatCannotWriteTheSourceFailsWithStatusOne) {
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  WriteFile("d.json", ModelToJson());
+  // No template and no intermediate file: nothing to join, so no source at all.
+  Ran r = Shell(kHeadless + " --generate d.json");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no template"), std::string::npos) << r.err;
+  EXPECT_FALSE(FileExists("STUDENT.Pas"));
+  // A folder in the source file's place.
+  CopyShippedData();
+  ASSERT_EQ(mkdir("STUDENT.Pas", 0755), 0);
+  r = Shell(kWindow + " --generate d.json");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
+  EXPECT_TRUE(FilesIn(dir_ + "/STUDENT.Pas").empty());
+}
+
+TEST_F(Cli, ADesignThatCannotBeWrittenBackIsReported) {
+  CopyShippedData();
+  const Ran r = Shell(kHeadless + " -k '<Enter><Esc>' no/folder/d.json");
+  EXPECT_EQ(r.status, 5) << r.out << r.err;
+  EXPECT_NE(r.err.find("the design could not be written to no/folder/d.json"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("end=program"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, HelpAndVersion) {
+  for (const std::string& prog : {kHeadless, kWindow}) {
+    const Ran h = Shell(prog + " --help");
+    EXPECT_EQ(h.status, 0) << prog;
+    EXPECT_NE(h.out.find("--generate DESIGN"), std::string::npos) << h.out;
+    EXPECT_NE(h.out.find("Exit status"), std::string::npos) << h.out;
+    const Ran v = Shell(prog + " --version");
+    EXPECT_EQ(v.status, 0) << prog;
+    EXPECT_EQ(v.out.rfind(prog.substr(prog.rfind('/') + 1) + " ", 0), 0u) << v.out;
+    EXPECT_NE(v.out.find('.'), std::string::npos) << v.out;
+    const Ran bad = Shell(prog + " --bogus");
+    EXPECT_EQ(bad.status, 2) << prog;
+    EXPECT_NE(bad.err.find("usage:"), std::string::npos) << bad.err;
+  }
+  // The runner's usage names every key token.
+  const std::string usage = Shell(kHeadless + " --help").out;
+  for (const char* token : {"<Enter>", "<Esc>", "<Space>", "<Tab>", "<Backspace>", "<lt>", "<Up>", "<Down>", "<Left>",
+                            "<Right>", "<Del>", "<Home>", "<End>", "<PgUp>", "<PgDn>", "<Ins>", "<F1>", "<F10>",
+                            "<Alt+A>", "<Alt+Z>", "<Ctrl+A>", "<Ctrl+Z>", "<0xNN>", "<wait N>", "<snap NAME.png>",
+                            "<dump NAME.json>"})
+    EXPECT_NE(usage.find(token), std::string::npos) << token;
+}
+
+struct RunnerFailure {
+  const char* what;
+  const char* args;
+  int status;
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const RunnerFailure& c) { return os << c.what; }
+
+class CliRunnerFailure : public ScreenTest, public ::testing::WithParamInterface<RunnerFailure> {};
+
+TEST_P(CliRunnerFailure, PrintsALineAndItsStatus) {
+  const Ran r = Shell(kHeadless + " " + GetParam().args);
+  EXPECT_EQ(r.status, GetParam().status) << r.out << r.err;
+  EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliRunnerFailure,
+    ::testing::Values(
+        RunnerFailure{"a snap that cannot be written", "-k '<snap no/x.png><Enter><Esc>'", 4, "cannot write no/x.png"},
+        RunnerFailure{"a dump that cannot be written", "-k '<Enter><dump no/x.json><Esc>'", 4, "cannot write no/x.json"},
+        RunnerFailure{"a snap still pending at the end", "-k '<Enter><Esc><snap late.png>'", 4,
+                      "<snap late.png> never taken"},
+        RunnerFailure{"a dump behind keys never taken", "-k '<Enter><Esc>x<dump late.json>'", 4,
+                      "<dump late.json> never taken"},
+        RunnerFailure{"a failing snap and a script that runs out", "-k '<snap no/x.png><Enter>'", 4, "cannot write no/x.png"},
+        RunnerFailure{"a folder as script", "-f .", 2, "not a regular file"},
+        RunnerFailure{"an endless device as script", "-f /dev/zero", 2, "not a regular file"},
+        RunnerFailure{"a DESIGN that is empty", "-k '<Esc>' ''", 2, "usage:"}),
+    CaseName<RunnerFailure>);

@@ -1,0 +1,118 @@
+// The installed program and the Debian package: both generate from an empty folder with the data
+// files they carry. Everything goes to a folder of the build tree; nothing is installed on the machine.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/model_json.h"
+#include "core/struc.h"
+#include "gui/png_io.h"
+#include "tests/support/files.h"
+#include "tests/support/screen_test.h"
+
+namespace {
+const std::string kBuild = TORVANE_BINARY_DIR;
+
+int Sh(const std::string& cmd) {
+  const int st = std::system(cmd.c_str());
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The typical design, written as a design file.
+std::string TypicalDesign() {
+  InitDataStruc();
+  EleLst[1] = {2, "Age", "Student Age", "Integer", 0};
+  LstInd = 2;
+  DStrucItem.DStrucType = 1;
+  DStrucItem.ArrMax = 50;
+  SetText(PasFName, "STUDENT.Pas");
+  return ModelToJson();
+}
+
+class Install : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A folder of its own, so that the tests can run side by side.
+    root_ = std::string(TORVANE_TEST_OUT) + "/install-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    RemoveTree(root_);
+    ASSERT_EQ(Sh("mkdir -p '" + root_ + "/reference'"), 0);
+    std::ofstream(root_ + "/design.json", std::ios::binary) << TypicalDesign();
+    // What the build tree's program writes in a folder holding the data files.
+    ASSERT_EQ(Sh("cp '" + std::string(TORVANE_SOURCE_DIR) + "'/data/* '" + root_ + "/reference/'"), 0);
+    ASSERT_EQ(Sh("cd '" + root_ + "/reference' && '" + kBuild + "/torvane-headless' --generate ../design.json >/dev/null"), 0);
+    reference_ = Slurp(root_ + "/reference/STUDENT.Pas");
+    ASSERT_FALSE(reference_.empty());
+    ASSERT_EQ(Sh("cd '" + root_ + "/reference' && '" + kBuild +
+                 "/torvane-headless' -k '<snap check.png><Enter><Esc>' >/dev/null"), 0);
+  }
+
+  // From a new empty folder the program in bin generates the reference source and its start-up check
+  // finds every data file, as in a folder that holds them.
+  void GeneratesFromAnEmptyFolder(const std::string& bin, const std::string& name) {
+    const std::string empty = root_ + "/" + name;
+    ASSERT_EQ(Sh("mkdir -p '" + empty + "'"), 0);
+    for (const char* prog : {"torvane", "torvane-headless"}) {
+      EXPECT_EQ(Sh("cd '" + empty + "' && env -u DISPLAY '" + bin + "/" + prog +
+                   "' --generate ../design.json > out.txt 2>&1 </dev/null"),
+                0)
+          << prog << ": " << Slurp(empty + "/out.txt");
+      EXPECT_EQ(Slurp(empty + "/out.txt"), "STUDENT.Pas\n") << prog;
+      EXPECT_EQ(Slurp(empty + "/STUDENT.Pas"), reference_) << prog;
+      std::remove((empty + "/STUDENT.Pas").c_str());
+    }
+    ASSERT_EQ(Sh("cd '" + empty + "' && '" + bin + "/torvane-headless' -k '<snap check.png><Enter><Esc>' >/dev/null"), 0);
+    static Framebuffer installed, reference;
+    ASSERT_TRUE(ReadPng(empty + "/check.png", &installed));
+    ASSERT_TRUE(ReadPng(root_ + "/reference/check.png", &reference));
+    EXPECT_EQ(std::memcmp(installed.px, reference.px, sizeof installed.px), 0) << "the start-up check differs";
+  }
+
+  std::string root_;
+  std::string reference_;
+};
+}  // namespace
+
+TEST_F(Install, TheInstalledTreeGeneratesFromAnEmptyFolder) {
+  const std::string prefix = root_ + "/prefix";
+  ASSERT_EQ(Sh("cmake --install '" + kBuild + "' --prefix '" + prefix + "' >'" + root_ + "/install.log' 2>&1"), 0)
+      << Slurp(root_ + "/install.log");
+  for (const char* f : {"bin/torvane", "bin/torvane-headless", "share/torvane/RWord.Dic", "share/torvane/Declare.res",
+                        "share/torvane/Module.res", "share/torvane/Menus.res", "share/man/man1/torvane.1",
+                        "share/applications/torvane.desktop", "share/icons/hicolor/64x64/apps/torvane.png"})
+    EXPECT_EQ(Sh("test -f '" + prefix + "/" + f + "'"), 0) << f;
+  EXPECT_NE(Slurp(prefix + "/share/applications/torvane.desktop").find("Exec=torvane\n"), std::string::npos);
+  EXPECT_EQ(Slurp(prefix + "/share/icons/hicolor/64x64/apps/torvane.png").substr(1, 3), "PNG");
+  GeneratesFromAnEmptyFolder(prefix + "/bin", "empty-installed");
+}
+
+TEST_F(Install, TheUnpackedDebianPackageGeneratesFromAnEmptyFolder) {
+  const std::string out = root_ + "/deb";
+  ASSERT_EQ(Sh("cpack --config '" + kBuild + "/CPackConfig.cmake' -G DEB -B '" + out + "' >'" + root_ +
+               "/cpack.log' 2>&1"),
+            0)
+      << Slurp(root_ + "/cpack.log");
+  ASSERT_EQ(Sh("dpkg-deb -x '" + out + "'/torvane_*.deb '" + root_ + "/unpacked'"), 0);
+  EXPECT_EQ(Sh("dpkg-deb -f '" + out + "'/torvane_*.deb Package | grep -qx torvane"), 0);
+  GeneratesFromAnEmptyFolder(root_ + "/unpacked/usr/bin", "empty-deb");
+}
+
+TEST(InstallBuildTree, TheBuildTreesProgramHasNoDataFallback) {
+  // Run from the build tree, a folder without data files stays without them.
+  const std::string empty = std::string(TORVANE_TEST_OUT) + "/install-buildtree";
+  RemoveTree(empty);
+  ASSERT_EQ(Sh("mkdir -p '" + empty + "'"), 0);
+  std::ofstream(empty + "/design.json", std::ios::binary) << TypicalDesign();
+  EXPECT_EQ(Sh("cd '" + empty + "' && '" + kBuild + "/torvane-headless' --generate design.json >/dev/null 2>&1"), 1);
+  EXPECT_EQ(Sh("test -e '" + empty + "/STUDENT.Pas'"), 1);
+  RemoveTree(empty);
+}

@@ -1,0 +1,75 @@
+// Files and folders for the tests.
+#include "tests/support/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string Cwd() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? buf : ".";
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (!S_ISDIR(st.st_mode)) {
+    unlink(path.c_str());
+    return;
+  }
+  chmod(path.c_str(), 0700);
+  for (const std::string& n : FilesIn(path)) RemoveTree(path + "/" + n);
+  rmdir(path.c_str());
+}
+
+void CopyShippedData() {
+  const std::string data = std::string(TORVANE_SOURCE_DIR) + "/data";
+  for (const std::string& n : FilesIn(data))
+    if (n[0] != '.') WriteFile(n, ReadFile(data + "/" + n));
+}
+
+std::string TestOutDir(const std::string& sub) {
+  const std::string dir = std::string(TORVANE_TEST_OUT) + "/" + sub;
+  mkdir(TORVANE_TEST_OUT, 0755);
+  mkdir(dir.c_str(), 0755);
+  return dir;
+}
+
+std::string MakeTestDir(const std::string& prefix) {
+  std::string tmpl = TestOutDir("tmp") + "/" + prefix + "-XXXXXX";
+  return mkdtemp(tmpl.data()) ? tmpl : "";
+}

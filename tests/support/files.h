@@ -1,0 +1,20 @@
+// Files and folders for the tests: whole-file reads and writes, folder listings, the shipped data, and
+// the build folder under which every test writes.
+#pragma once
+#include <string>
+#include <vector>
+
+std::string ReadFile(const std::string& path);  // empty when it cannot be read
+void WriteFile(const std::string& path, const std::string& content);
+bool FileExists(const std::string& path);  // a file or a folder
+std::string Cwd();
+// The names in a folder, "." and ".." left out, sorted.
+std::vector<std::string> FilesIn(const std::string& dir);
+// Removes a file or a folder with everything in it (read-only folders included).
+void RemoveTree(const std::string& path);
+// Copies the shipped data files (data/*) into the current folder.
+void CopyShippedData();
+// The folder SUB under the tests' build folder, made when missing.
+std::string TestOutDir(const std::string& sub);
+// A new empty folder below TestOutDir("tmp"), named after prefix; empty when it cannot be made.
+std::string MakeTestDir(const std::string& prefix);

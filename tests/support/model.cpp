@@ -1,0 +1,42 @@
+// Setting the design model from the tests.
+#include "tests/support/model.h"
+
+#include <cstring>
+
+#include "core/struc.h"
+
+void ClearModel() {
+  std::memset(EleLst, 0, sizeof EleLst);
+  LstInd = DBKey = 0;
+  std::memset(&DStrucItem, 0, sizeof DStrucItem);
+  std::memset(Opt, 0, sizeof Opt);
+  std::memset(&ScrItem, 0, sizeof ScrItem);
+  std::memset(PasFName, 0, sizeof PasFName);
+}
+
+void SelectModules(const std::string& letters) {
+  const char kLetters[] = "AVMPDB";
+  for (int i = 0; i < 6; ++i) Opt[i] = letters.find(kLetters[i]) == std::string::npos ? 1 : 0;
+}
+
+void SetMenuColours(const int colours[5]) {
+  ScrItem.MenuColor = static_cast<int16_t>(colours[0]);
+  ScrItem.TxtColor = static_cast<int16_t>(colours[1]);
+  ScrItem.BorderColor = static_cast<int16_t>(colours[2]);
+  ScrItem.BorderTxtColor = static_cast<int16_t>(colours[3]);
+  ScrItem.MenuBKColor = static_cast<int16_t>(colours[4]);
+}
+
+void ClearElements() {
+  for (RecEle& e : EleLst) e = RecEle{};
+  LstInd = 0;
+}
+
+void AddElement(const std::string& name, const std::string& type, const std::string& desc, int maxLen) {
+  RecEle& e = EleLst[LstInd];
+  e.No = static_cast<int16_t>(++LstInd);
+  SetText(e.Name, name.c_str());
+  SetText(e.Type, type.c_str());
+  SetText(e.Desc, desc.c_str());
+  e.MaxLen = static_cast<int16_t>(maxLen);
+}

@@ -1,0 +1,35 @@
+// The page's side of the browser backend: each call hands over to the page object Module.torvane
+// (web/page.js), which owns the canvas, the sound and the downloads.
+mergeInto(LibraryManager.library, {
+  torvane_present: function (rgba) {
+    Module['torvane'].present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
+  },
+  torvane_snap: function (name) {
+    Module['torvane'].snap(UTF8ToString(name));
+  },
+  // Gives the page its turn: returns to the program after ms milliseconds (never when ms < 0) or at
+  // the next key press, whichever comes first.
+  torvane_wait: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var page = Module['torvane'];
+      var timer = 0;
+      var wake = function () {
+        if (page.wake !== wake) return;
+        page.wake = null;
+        if (timer) clearTimeout(timer);
+        wakeUp();
+      };
+      page.wake = wake;
+      if (ms >= 0) timer = setTimeout(wake, ms);
+    });
+  },
+  torvane_sound: function (hz) {
+    Module['torvane'].sound(hz);
+  },
+  torvane_files: function () {
+    Module['torvane'].files();
+  },
+  torvane_ended: function () {
+    Module['torvane'].ended();
+  },
+});

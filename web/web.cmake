@@ -1,0 +1,54 @@
+# The page: the program built with Emscripten for a browser, with the page files beside it in site/.
+# Configured on its own (tools/web.sh: emcmake cmake -S . -B build-web); no window system, no PNG.
+# Included from the top CMakeLists.txt, in its scope, where the font tables are generated.
+
+# The library of the desktop programs less the headless backend and its PNG writer.
+set(WEB_LIB_SOURCES "")
+foreach(src ${CORE_SOURCES} ${GUI_SOURCES} ${PHASE_SOURCES} ${CODEGEN_SOURCES})
+  if(NOT src MATCHES "gui/(backend_headless|png_io)\\.cpp$")
+    list(APPEND WEB_LIB_SOURCES "${src}")
+  endif()
+endforeach()
+# Design files are read with nlohmann-json (header only): its folder alone is linked into the build
+# tree, since the build machine's whole /usr/include would hide Emscripten's own C library headers.
+find_path(TORVANE_NLOHMANN_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/include")
+file(CREATE_LINK "${TORVANE_NLOHMANN_DIR}/nlohmann" "${CMAKE_BINARY_DIR}/include/nlohmann" SYMBOLIC)
+
+# A bad design file is refused through C++ exceptions: catching them is on (it is off by default).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+add_library(torvane_web_lib STATIC ${WEB_LIB_SOURCES} ${TORVANE_FONT_SOURCES})
+target_include_directories(torvane_web_lib PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(torvane_web_lib SYSTEM PUBLIC "${CMAKE_BINARY_DIR}/include")
+
+set(TORVANE_SITE_DIR "${CMAKE_BINARY_DIR}/site")
+file(GLOB TORVANE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+set(TORVANE_JS_LIBRARY "${CMAKE_SOURCE_DIR}/web/library_torvane.js")
+
+add_executable(torvane_web core/entry_web.cpp gui/backend_web.cpp)
+target_link_libraries(torvane_web PRIVATE torvane_web_lib)
+set_target_properties(torvane_web PROPERTIES OUTPUT_NAME torvane SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY "${TORVANE_SITE_DIR}"
+                      LINK_DEPENDS "${TORVANE_JS_LIBRARY};${TORVANE_DATA_FILES}")
+target_link_options(torvane_web PRIVATE
+  # The program waits inside its own loops; Asyncify lets those waits hand the page its turn.
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=['torvane_wait']"
+  --js-library "${TORVANE_JS_LIBRARY}"
+  # The four data files, in the in-memory folder where the program runs.
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data@/torvane"
+  -sENVIRONMENT=web
+  "-sEXPORTED_FUNCTIONS=['_main','_torvane_web_key','_torvane_web_snap','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','stringToUTF8']")
+
+# The page around the program.
+set(TORVANE_PAGE_FILES index.html page.js style.css)
+set(_page_outputs "")
+foreach(f ${TORVANE_PAGE_FILES})
+  add_custom_command(OUTPUT "${TORVANE_SITE_DIR}/${f}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/${f}" "${TORVANE_SITE_DIR}/${f}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}" VERBATIM)
+  list(APPEND _page_outputs "${TORVANE_SITE_DIR}/${f}")
+endforeach()
+add_custom_target(torvane_page ALL DEPENDS ${_page_outputs})
