@@ -23,15 +23,13 @@ struct System {
 };
 void PrintTo(const System& s, std::ostream* os) { *os << s.what; }
 
-class WindowsLayer : public ::testing::TestWithParam<System> {
+// Each test in its own folder (ScreenTest's), removed when it ends.
+class WindowsLayer : public ScreenTest, public ::testing::WithParamInterface<System> {
  protected:
   void SetUp() override {
+    ScreenTest::SetUp();
     const std::string missing = windows::Missing();
     ASSERT_TRUE(missing.empty()) << "missing:" << missing;
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("layer-") + test->name();
-    for (char& c : name) c = c == '/' ? '-' : c;
-    dir_ = windows::TestFolder(name);
     source_ = dir_ + "/LAYER.pas";
     WriteFile(source_, ReadFile(std::string(TORVANE_SOURCE_DIR) + "/tests/platform_layer/LAYER.pas"));
     ASSERT_FALSE(ReadFile(source_).empty());
@@ -59,7 +57,7 @@ class WindowsLayer : public ::testing::TestWithParam<System> {
     return windows::WineCommand(prefix, "LAYER.exe");
   }
 
-  std::string dir_, source_;
+  std::string source_;
 };
 
 TEST_P(WindowsLayer, CompilesWithNoWarningAndNoNote) {

@@ -86,7 +86,7 @@ TEST_P(WindowsProgram, KeepsItsRecordsAndShowsTheDesignedMenu) {
   const std::string missing = windows::Missing();
   ASSERT_TRUE(missing.empty()) << "missing:" << missing;
   const Case& c = GetParam();
-  const std::string parent = windows::TestFolder(std::string("program-") + c.what);
+  const std::string parent = dir_;
   pascal::Design d;
   d.structure = c.structure;
   d.arrmax = 20;
@@ -147,7 +147,7 @@ using WindowsMatrix = ScreenTest;
 TEST_F(WindowsMatrix, EveryStructureAndModuleSubsetCrossCompiles) {
   const std::string missing = windows::Missing();
   ASSERT_TRUE(missing.empty()) << "missing:" << missing;
-  const std::string parent = windows::TestFolder("matrix");
+  const std::string parent = dir_;
   const char* const types[] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
   const int lengths[] = {0, 1, 255, 30};
   const char letters[] = "AVMPDB";

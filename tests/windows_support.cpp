@@ -82,6 +82,12 @@ bool UnitCache(std::string* log) {
   return ready;
 }
 
+// The compiler's command line for a program in the current folder: its own object files stay there, the
+// units come from the cache.
+std::string FpcCommand(const std::string& checks) {
+  return "fpc -Twin64 -Px86_64 " + checks + " -FU. -Fu" + Quote(Root() + "/units-win64") + SourceFlags();
+}
+
 }  // namespace
 
 std::string Missing() {
@@ -97,19 +103,6 @@ std::string Missing() {
 std::string Root() {
   static const std::string root = TestOutDir("windows");
   return root;
-}
-
-std::string TestFolder(const std::string& name) {
-  const std::string dir = Root() + "/" + name;
-  RemoveTree(dir);
-  MakeFolders(dir);
-  return dir;
-}
-
-// The compiler's command line for a program in the current folder: its own object files stay there, the
-// units come from the cache.
-std::string FpcCommand(const std::string& checks) {
-  return "fpc -Twin64 -Px86_64 " + checks + " -FU. -Fu" + Quote(Root() + "/units-win64") + SourceFlags();
 }
 
 bool CrossCompile(const std::string& source, std::string* log) {

@@ -11,12 +11,9 @@ namespace windows {
 // What of fpc, the Windows RTL sources, Wine and tmux is missing here; empty when all are present.
 std::string Missing();
 
-// The folder under the build folder that the Windows tests share in one run (the unit cache and the
-// Wine prefix live there) and under which each test makes its own folder.
+// The folder under the build folder that the Windows tests share (the unit cache and the Wine prefix
+// live there, kept from run to run).
 std::string Root();
-
-// A new empty folder Root()/name for one test.
-std::string TestFolder(const std::string& name);
 
 // Compiles the Pascal source for win64 with warnings as errors (-Sew) and notes shown (-vwn), against the
 // Windows RTL and Crt sources, with the units in the shared cache (built once, without -Sew: the RTL
