@@ -23,8 +23,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
-// Bright and dark backgrounds on every case; no text in 7 and no background 0, which Wine gives as the
-// terminal's default colours.
+// Bright and dark backgrounds on every case.
 const Case kCases[] = {
     {"Array", pascal::kArray, {9, 14, 4, 15, 8}},
     {"SingleList", pascal::kSingle, {12, 1, 10, 5, 3}},
@@ -33,10 +32,15 @@ const Case kCases[] = {
 
 class WindowsProgram : public ScreenTest, public ::testing::WithParamInterface<Case> {};
 
+// Wine writes text 7 or background 0 now as those colours, now as the terminal's defaults, which are
+// 7 on 0 here.
+int Text(const windows::Cell& c) { return c.fg < 0 ? 7 : c.fg; }
+int Background(const windows::Cell& c) { return c.bg < 0 ? 0 : c.bg; }
+
 // The colours of the first cell of text on the screen, as "fg/bg".
 std::string ColoursOf(const windows::Screen& screen, const std::string& text) {
   const std::vector<windows::Cell> cells = windows::Find(screen, text);
-  return cells.empty() ? "(not shown)" : std::to_string(cells[0].fg) + "/" + std::to_string(cells[0].bg);
+  return cells.empty() ? "(not shown)" : std::to_string(Text(cells[0])) + "/" + std::to_string(Background(cells[0]));
 }
 
 // The background of the first cell of the row that shows text; -2 when no row does.
@@ -44,7 +48,7 @@ int RowStart(const windows::Screen& screen, const std::string& text) {
   for (const std::vector<windows::Cell>& row : screen) {
     std::string line;
     for (const windows::Cell& cell : row) line += cell.ch;
-    if (line.find(text) != std::string::npos) return row.front().bg;
+    if (line.find(text) != std::string::npos) return Background(row.front());
   }
   return -2;
 }
@@ -138,6 +142,46 @@ TEST_P(WindowsProgram, KeepsItsRecordsAndShowsTheDesignedMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStructure, WindowsProgram, ::testing::ValuesIn(kCases), CaseName<Case>);
+
+// Every colour as a background and as text somewhere: the main menu of six designs, all under Wine at
+// once.
+TEST_F(WindowsProgram, EveryColourShowsAsDesigned) {
+  const std::string missing = windows::Missing();
+  ASSERT_TRUE(missing.empty()) << "missing:" << missing;
+  // menu, text, border, border text, background
+  const int designs[][5] = {{0, 15, 1, 14, 2}, {3, 12, 4, 11, 5},  {6, 9, 7, 8, 8},
+                            {9, 6, 10, 5, 11}, {12, 3, 13, 2, 14}, {15, 0, 8, 7, 0}};
+  std::vector<std::string> sources;
+  for (int i = 0; i < 6; ++i) {
+    pascal::Design d;
+    d.modules = "V";  // 1 View, 2 Quit
+    d.fields = {{"Name", "String", "Name", 20}};
+    for (int k = 0; k < 5; ++k) d.colours[k] = designs[i][k];
+    sources.push_back(pascal::GenerateIn(dir_, "C" + std::to_string(i), d));
+  }
+  const std::vector<std::string> failed = windows::CrossCompileAll(sources);
+  ASSERT_TRUE(failed.empty()) << failed.front();
+  std::string log;
+  const std::string prefix = windows::WinePrefix(&log);
+  ASSERT_FALSE(prefix.empty()) << log;
+
+  windows::Terminal term(80, 25);
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "C" + std::to_string(i);
+    term.Start(name, dir_ + "/" + name, windows::WineCommand(prefix, name + ".exe"));
+  }
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE("design " + std::to_string(i));
+    const std::string name = "C" + std::to_string(i);
+    const int* c = designs[i];
+    ASSERT_TRUE(term.WaitFor(name, kMenu)) << term.Text(name) << windows::Processes();
+    const windows::Screen menu = term.Colours(name);
+    EXPECT_EQ(ColoursOf(menu, "A Skeleton Program"), Pair(c[3], c[2])) << "border text on the border";
+    EXPECT_EQ(ColoursOf(menu, "1. View"), Pair(c[1], c[0])) << "menu text on the menu";
+    EXPECT_EQ(RowStart(menu, "1. View"), c[4]) << "the background";
+    EXPECT_EQ(term.KeysUntilEnd(name, "2"), 0) << term.Text(name);
+  }
+}
 
 // What is written for Windows only depends on the structure, the modules and the field types: every
 // structure with every subset of modules, 0 to 10 fields of every type, compiles with no warning and no
