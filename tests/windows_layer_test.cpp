@@ -100,7 +100,7 @@ TEST_P(WindowsLayer, KeepsRecordsAndShowsTheDesignedScreen) {
   // A second copy in the same folder is turned away while the first runs.
   term.Start("two", dir_, run);
   ASSERT_TRUE(term.WaitFor("two", "in use by another copy")) << term.Text("two");
-  EXPECT_EQ(term.KeysUntilEnd("two", "x"), 2);
+  EXPECT_EQ(term.KeysUntilEnd("two", "x"), 2) << term.Text("two") << windows::Processes("LAYER");
 
   // Killed outright, the first copy leaves no lock: the next one starts and finds the record.
   ASSERT_EQ(kill(term.Pid("one"), SIGKILL), 0);
@@ -113,7 +113,7 @@ TEST_P(WindowsLayer, KeepsRecordsAndShowsTheDesignedScreen) {
   // The whole file replaced by a new one: the delete is kept.
   term.Type("three", "3");
   ASSERT_TRUE(term.WaitFor("three", "Deleted.")) << term.Text("three");
-  EXPECT_EQ(term.KeysUntilEnd("three", "4"), 0);
+  EXPECT_EQ(term.KeysUntilEnd("three", "4"), 0) << term.Text("three") << windows::Processes("LAYER");
   EXPECT_FALSE(FileExists(dir_ + "/LAYER.new"));
   EXPECT_EQ(ReadFile(dir_ + "/LAYER.dat"), "");
   term.Start("four", dir_, run);
@@ -126,7 +126,7 @@ TEST_P(WindowsLayer, RefusesADataFileThatIsAFifo) {
   windows::Terminal term(kColumns, kLines);
   term.Start("fifo", dir_, Command());
   ASSERT_TRUE(term.WaitFor("fifo", "LAYER.dat is not a regular file.")) << term.Text("fifo");
-  EXPECT_EQ(term.KeysUntilEnd("fifo", "x"), 2);
+  EXPECT_EQ(term.KeysUntilEnd("fifo", "x"), 2) << term.Text("fifo") << windows::Processes("LAYER");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, WindowsLayer, ::testing::Values(System{"Linux", false}, System{"Win64", true}),

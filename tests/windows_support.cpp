@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,11 @@ std::string WineBinary() {
   return "";
 }
 
+std::string WineServer() {
+  const std::string wine = WineBinary();
+  return wine.substr(0, wine.rfind('/')) + "/wineserver";
+}
+
 std::string SourceFlags() {
   std::string flags;
   for (const char* f : kSourceFolders) {
@@ -52,10 +58,11 @@ std::string SourceFlags() {
 void MakeFolders(const std::string& path) { Shell("mkdir -p " + Quote(path)); }
 
 // Holds an exclusive lock on a file of Root() while alive: the tests of one run share the unit cache
-// and the Wine prefix, and run in parallel processes.
+// and the Wine prefix, and run in parallel processes. No program started meanwhile inherits the lock
+// (a Wine server would keep it).
 class RootLock {
  public:
-  explicit RootLock(const std::string& name) : fd_(open((Root() + "/" + name).c_str(), O_RDWR | O_CREAT, 0644)) {
+  explicit RootLock(const std::string& name) : fd_(open((Root() + "/" + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
     if (fd_ >= 0) flock(fd_, LOCK_EX);
   }
   ~RootLock() {
@@ -155,13 +162,19 @@ std::vector<std::string> Remarks(const std::string& log) {
 std::string WinePrefix(std::string* log) {
   const std::string prefix = Root() + "/wineprefix";
   RootLock lock("wineprefix.lock");
-  if (FileExists(prefix + "/system.reg")) return prefix;
-  int status = -1;
-  *log = Shell("WINEPREFIX=" + Quote(prefix) + " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " +
-                   Quote(WineBinary()) + " wineboot -i && WINEPREFIX=" + Quote(prefix) + " " +
-                   Quote(WineBinary().substr(0, WineBinary().rfind('/')) + "/wineserver") + " -w",
-               &status);
-  return status == 0 && FileExists(prefix + "/system.reg") ? prefix : "";
+  if (!FileExists(prefix + "/system.reg")) {
+    int status = -1;
+    *log = Shell("WINEPREFIX=" + Quote(prefix) + " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " +
+                     Quote(WineBinary()) + " wineboot -i && WINEPREFIX=" + Quote(prefix) + " " + Quote(WineServer()) +
+                     " -w",
+                 &status);
+    if (status != 0 || !FileExists(prefix + "/system.reg")) return "";
+  }
+  // One server for the prefix that outlives each program by a minute: a program started while the
+  // server of the last one to end shuts down can end at once, having run nothing. (When a server is
+  // already running, this one leaves it be.) It goes on in the background, so it gets no pipe of ours.
+  Shell("WINEPREFIX=" + Quote(prefix) + " " + Quote(WineServer()) + " -p60 < /dev/null > /dev/null");
+  return prefix;
 }
 
 std::string WineCommand(const std::string& prefix, const std::string& exe) {
@@ -169,8 +182,10 @@ std::string WineCommand(const std::string& prefix, const std::string& exe) {
          Quote(WineBinary()) + " " + Quote(exe);
 }
 
-std::string Processes() {
-  return "\nWine processes:\n" + Shell("ps -eo pid,ppid,stat,etime,wchan:24,args | grep -i -E '[w]ine|[.]exe'");
+std::string Processes(const std::string& program) {
+  std::string pattern = "[w]ine|[.]exe";
+  if (!program.empty()) pattern += "|[" + program.substr(0, 1) + "]" + program.substr(1);
+  return "\nprocesses:\n" + Shell("ps -eo pid,ppid,stat,etime,wchan:24,args | grep -E " + Quote(pattern));
 }
 
 Screen ParseScreen(const std::string& captured) {
@@ -296,10 +311,32 @@ bool Terminal::WaitFor(const std::string& name, const std::string& text, int tim
   return false;
 }
 
+namespace {
+// The exit status of a process that has ended but that its parent has not yet waited for (a zombie),
+// from its /proc entry; -1 while it runs or once it is gone.
+int ZombieStatus(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 1));
+  std::vector<std::string> f;
+  for (std::string w; fields >> w;) f.push_back(w);
+  if (f.empty() || f[0] != "Z" || f.size() < 50) return -1;
+  const int code = std::atoi(f[49].c_str());  // field 52, exit_code, as waitpid gives it
+  return WIFSIGNALED(code) ? 128 + WTERMSIG(code) : WEXITSTATUS(code);
+}
+}  // namespace
+
 int Terminal::WaitForEnd(const std::string& name, int timeout_ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const pid_t pid = Pid(name);
   do {
-    // tmux may see the pane's end before it has the status: wait for one of status and signal.
+    // tmux may see the pane's end before it has the status, or be slow to take the ended program's
+    // status from the system: the program's own zombie entry says it too.
+    if (pid > 0) {
+      const int zombie = ZombieStatus(pid);
+      if (zombie >= 0) return zombie;
+    }
     const std::string s = Tmux("display-message -p -t " + Quote("t:" + name) +
                                " '#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}:'");
     const std::size_t a = s.find(':'), b = s.find(':', a + 1), c = s.find(':', b + 1);
@@ -317,7 +354,7 @@ int Terminal::KeysUntilEnd(const std::string& name, const std::string& text, int
   int status = -1;
   for (int i = 0; i < tries && status == -1; ++i) {
     Keys(name, text);
-    status = WaitForEnd(name, 3000);
+    status = WaitForEnd(name, 12000);
   }
   return status;
 }

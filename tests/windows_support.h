@@ -34,8 +34,9 @@ std::string WinePrefix(std::string* log);
 // The shell command that runs exe (a Windows program, in the current folder) under Wine.
 std::string WineCommand(const std::string& prefix, const std::string& exe);
 
-// The Wine processes running now, with their states: for the message of a test that waited in vain.
-std::string Processes();
+// The Wine processes running now, and those of the program named (if any), with their states: for the
+// message of a test that waited in vain.
+std::string Processes(const std::string& program = "");
 
 // One cell of a terminal screen: its byte and its colours as the terminal's 16-colour indices in
 // Crt's order (0 black, 1 blue, ..., 15 white); -1 for the terminal's default colour.
@@ -76,7 +77,7 @@ class Terminal {
   // Polls until the window's program has ended, for at most timeout_ms; its exit status (128 + the
   // signal when a signal ended it), -1 when it did not end.
   int WaitForEnd(const std::string& name, int timeout_ms = 60000);
-  // Types text again and again, a few seconds apart, until the window's program ends (Crt on Unix may take
+  // Types text again and again, twelve seconds apart, until the window's program ends (Crt on Unix may take
   // a key typed early, under load, for the end of the terminal's answer to its start-up cursor query);
   // its exit status as WaitForEnd gives it.
   int KeysUntilEnd(const std::string& name, const std::string& text, int tries = 5);
