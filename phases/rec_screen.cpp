@@ -6,6 +6,7 @@
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "phases/phase_frame.h"
 
 const char* const RecType[7] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
 
@@ -40,17 +41,14 @@ void Text(int x, int y, const char* s) { outtextxy(x, y, s); }
 }  // namespace
 
 void DrawRecScreen() {
-  settextstyle(GOTHIC_FONT, HORIZ_DIR, 0);
-  Shadow("Record Element", 220, 50, 15);
+  PhaseTitle("Record Element", 220, 50);
 
   for (const Column& c : kColumns) Win(c.x, 110, c.w, 20, 6);
   for (const Column& c : kColumns) Box(c.x, 110, c.w, 20, 15);
   for (const Column& c : kColumns) Box(c.x, 133, c.w, 130, 15);
 
-  Win(50, 275, 220, 100, 6);
-  Box(50, 275, 220, 100, 15);
-  Win(280, 275, 285, 145, 6);
-  Box(280, 275, 285, 145, 15);
+  Panel(50, 275, 220, 100, 6);
+  Panel(280, 275, 285, 145, 6);
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   for (const Column& c : kColumns) Shadow(c.title, c.titleX, 116, 11);

@@ -1,0 +1,19 @@
+// Drawing shapes the design screens share: outlined panels, the key legend and the screen's title.
+#pragma once
+#include <initializer_list>
+
+// A panel of colour Col inside a white outline.
+void Panel(int X, int Y, int W, int H, int Col);
+
+// One entry of a key legend: the key in light cyan and what it does in white, each at its place.
+struct KeyHint {
+  const char* Key;
+  int KeyX, KeyY;
+  const char* Does;
+  int DoesX, DoesY;
+};
+// Draws the entries in order, in the small font.
+void KeyLegend(std::initializer_list<KeyHint> Hints);
+
+// The screen's title in white, in the gothic font.
+void PhaseTitle(const char* Title, int X, int Y);
