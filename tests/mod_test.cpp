@@ -1,6 +1,5 @@
 // The module selection phase driven by key scripts: the flags it leaves and what it draws.
 #include <cctype>
-#include <ostream>
 #include <string>
 
 #include "core/struc.h"
@@ -20,15 +19,8 @@ class ModPhase : public PhaseTest {
   }
 };
 
-struct Case {
-  const char* what;  // also the test's name
-  std::string script;
-  int result;
-  const char* flags;  // Opt 0 to 6 after the run
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
-
-const Case kCases[] = {
+// Each case leaves Opt 0 to 6 as digits.
+const PhaseCase kCases[] = {
     {"defaults, Alt+N", "<Alt+N>", 1, "0011010"},
     {"defaults, Esc", "<Esc>", 0, "0011010"},
     {"toggle kept after Esc", "<Space><Esc>", 0, "1011010"},
@@ -48,16 +40,11 @@ const Case kCases[] = {
     {"other keys do nothing", "ax<Backspace><Del><Alt+I><Alt+N>", 1, "0011010"},
 };
 
-class ModScript : public ModPhase, public ::testing::WithParamInterface<Case> {};
+class ModScript : public ModPhase, public ::testing::WithParamInterface<PhaseCase> {};
 
-TEST_P(ModScript, LeavesTheFlags) {
-  const Case& c = GetParam();
-  EXPECT_EQ(Run(c.script), c.result);
-  EXPECT_EQ(Flags(), c.flags);
-  EXPECT_TRUE(backend().ScriptUsedUp());
-}
+TEST_P(ModScript, LeavesTheFlags) { ExpectCase(ModuleDesign, GetParam(), Flags); }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ModScript, ::testing::ValuesIn(kCases), CaseName<Case>);
+INSTANTIATE_TEST_SUITE_P(Keys, ModScript, ::testing::ValuesIn(kCases), CaseName<PhaseCase>);
 
 TEST_F(ModPhase, FlagSixIsNeverTouched) {
   Opt[6] = 1;

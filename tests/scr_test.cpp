@@ -1,6 +1,5 @@
 // The main menu design phase driven by key scripts: the design it leaves and its preview.
 #include <cctype>
-#include <ostream>
 #include <string>
 
 #include "core/struc.h"
@@ -29,15 +28,8 @@ std::string Repeat(const std::string& s, int n) {
 const std::string kAuthor = kDefaultAuthor;
 const std::string kPlain = "8,7,0,9,15|A Skeleton Program|" + kAuthor + "|Enter your choice :";
 
-struct Case {
-  const char* what;  // also the test's name
-  std::string script;
-  int result;
-  std::string design;
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
-
-const Case kCases[] = {
+// Each case leaves the design as Design() gives it.
+const PhaseCase kCases[] = {
     {"defaults, Alt+N", "<Alt+N>", 1, kPlain},
     {"defaults, Esc", "<Esc>", 0, kPlain},
     {"title edited", "<Enter>!<Enter><Alt+N>", 1, "8,7,0,9,15|A Skeleton Program!|" + kAuthor + "|Enter your choice :"},
@@ -74,16 +66,11 @@ const Case kCases[] = {
     {"other keys do nothing", "xy<Left><Right><Del><Backspace><Alt+N>", 1, kPlain},
 };
 
-class ScrScript : public ScrPhase, public ::testing::WithParamInterface<Case> {};
+class ScrScript : public ScrPhase, public ::testing::WithParamInterface<PhaseCase> {};
 
-TEST_P(ScrScript, LeavesTheDesign) {
-  const Case& c = GetParam();
-  EXPECT_EQ(Run(c.script), c.result);
-  EXPECT_EQ(Design(), c.design);
-  EXPECT_TRUE(backend().ScriptUsedUp());
-}
+TEST_P(ScrScript, LeavesTheDesign) { ExpectCase(ScrDesign, GetParam(), Design); }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ScrScript, ::testing::ValuesIn(kCases), CaseName<Case>);
+INSTANTIATE_TEST_SUITE_P(Keys, ScrScript, ::testing::ValuesIn(kCases), CaseName<PhaseCase>);
 
 TEST_F(ScrPhase, PreviewWithTheDefaults) {
   EXPECT_EQ(Run(""), -1);

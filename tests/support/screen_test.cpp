@@ -56,6 +56,14 @@ int PhaseTest::RunPhase(int (*phase)(), const std::string& script) {
   }
 }
 
+void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.what; }
+
+void PhaseTest::ExpectCase(int (*phase)(), const PhaseCase& c, std::string (*State)()) {
+  EXPECT_EQ(RunPhase(phase, c.script), c.result);
+  EXPECT_EQ(State(), c.after);
+  EXPECT_TRUE(backend().ScriptUsedUp());
+}
+
 void ScreenTest::Fill(int colour) {
   setfillstyle(SOLID_FILL, colour);
   bar(0, 0, kScreenW - 1, kScreenH - 1);

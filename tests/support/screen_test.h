@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,23 @@ class ScreenTest : public ::testing::Test {
   HeadlessBackend backend_;
 };
 
+// A key script for a phase, what the phase must give and the state it must leave, as text.
+struct PhaseCase {
+  const char* what;  // also the test's name
+  std::string script;
+  int result;
+  std::string after;
+};
+void PrintTo(const PhaseCase& c, std::ostream* os);
+
 // A design phase started on the default design and driven by a key script.
 class PhaseTest : public ScreenTest {
  protected:
   void SetUp() override;
   // Runs phase on the script; -1 when it asked for more keys than the script holds.
   int RunPhase(int (*phase)(), const std::string& script);
+  // Runs phase on the case's script: its result, the state that State reads after it, every key taken.
+  void ExpectCase(int (*phase)(), const PhaseCase& c, std::string (*State)());
 };
 
 // Names parameterized cases after their `what` text: letters and digits stay, the rest become '_'.
