@@ -223,11 +223,26 @@ TEST_F(ScrText, LongPreviewTextsStayOnTheMonitorScreen) {
   }
 }
 
+// Each text exactly where and as it is written, in its colour on the plain colour beneath it.
 TEST_F(ScrText, PreviewTextsInTheirColours) {
   EXPECT_EQ(Run("<wait 1>"), -1);
-  EXPECT_GT(Count(470, 295, 560, 345, 15), 0);  // menu lines in white on the menu box
-  EXPECT_GT(Count(440, 355, 580, 365, 15), 0);  // the prompt
-  EXPECT_GT(Count(440, 382, 580, 390, 0), 0);   // the author line in black on the bottom bar
-  EXPECT_GT(Count(236, 146, 400, 153, 0), 0);   // the title in its text box
+  const auto menuLines = Grid(463, 291, 561, 350), prompt = Grid(463, 351, 561, 367);
+  const auto author = Grid(441, 383, 579, 390), title = Grid(236, 144, 507, 154);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 2);
+  // White on the menu box.
+  EXPECT_EQ(menuLines, TextsOn(463, 291, 561, 350, 9, 15,
+                               {{500, 295, "Main Menu"},
+                                {496, 303, "~~~~~~~~~~~"},
+                                {495, 310, "1. Add New"},
+                                {495, 318, "2. Modify"},
+                                {495, 326, "3. Delete"},
+                                {495, 334, "4. View"},
+                                {495, 342, "5. Quit"}}));
+  EXPECT_EQ(prompt, TextsOn(463, 351, 561, 367, 9, 15, {{477, 355, "Enter your choice :"}}));
+  // Black on the grey bottom bar, centred.
+  EXPECT_EQ(author, TextsOn(441, 383, 579, 390, 7, 0, {{459, 382, kAuthor}}));
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+  // Black in its grey text box.
+  EXPECT_EQ(title, TextsOn(236, 144, 507, 154, 7, 0, {{240, 146, "A Skeleton Program"}}));
 }
 }  // namespace
