@@ -1,6 +1,7 @@
 // The main menu design phase driven by key scripts: the design it leaves and its preview.
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "core/struc.h"
 #include "gui/graphics.h"
@@ -229,15 +230,11 @@ TEST_F(ScrText, PreviewTextsInTheirColours) {
   const auto menuLines = Grid(463, 291, 561, 350), prompt = Grid(463, 351, 561, 367);
   const auto author = Grid(441, 383, 579, 390), title = Grid(236, 144, 507, 154);
   settextstyle(SMALL_FONT, HORIZ_DIR, 2);
-  // White on the menu box.
-  EXPECT_EQ(menuLines, TextsOn(463, 291, 561, 350, 9, 15,
-                               {{500, 295, "Main Menu"},
-                                {496, 303, "~~~~~~~~~~~"},
-                                {495, 310, "1. Add New"},
-                                {495, 318, "2. Modify"},
-                                {495, 326, "3. Delete"},
-                                {495, 334, "4. View"},
-                                {495, 342, "5. Quit"}}));
+  // White on the menu box: the heading, its underline and the entries a line of 8 pixels each.
+  std::vector<Placed> lines = {{500, 295, "Main Menu"}, {496, 303, "~~~~~~~~~~~"}};
+  for (const char* entry : {"1. Add New", "2. Modify", "3. Delete", "4. View", "5. Quit"})
+    lines.push_back({495, 310 + 8 * static_cast<int>(lines.size() - 2), entry});
+  EXPECT_EQ(menuLines, TextsOn(463, 291, 561, 350, 9, 15, lines));
   EXPECT_EQ(prompt, TextsOn(463, 351, 561, 367, 9, 15, {{477, 355, "Enter your choice :"}}));
   // Black on the grey bottom bar, centred.
   EXPECT_EQ(author, TextsOn(441, 383, 579, 390, 7, 0, {{459, 382, kAuthor}}));
