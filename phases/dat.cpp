@@ -15,15 +15,16 @@
 
 namespace {
 constexpr int Dx = 190, Dy = 120;
+const KeyHint kKeys[3] = {{"<Arrow Keys>", 42, 333, "Move Option", 122, 333},
+                          {"<ENTER>", 42, 355, "Select Option", 92, 355},
+                          {"<Alt>+<N>", 42, 375, "Proceed Next", 100, 375}};
 
 void DrawFixedScreen() {
   Panel(30, 100, 570, 200, 3);
   Panel(30, 310, 180, 100, 3);
   Panel(220, 310, 380, 100, 3);
 
-  KeyLegend({{"<Arrow Keys>", 42, 333, "Move Option", 122, 333},
-             {"<ENTER>", 42, 355, "Select Option", 92, 355},
-             {"<Alt>+<N>", 42, 375, "Proceed Next", 100, 375}});
+  KeyLegend(kKeys);
 
   PhaseTitle("Data Structure Design", 170, 50);
 

@@ -34,6 +34,10 @@ void TileIcon(int Index) {
   }
 }
 
+const KeyHint kKeys[3] = {{"<Arrow Keys>", 173, 368, "Move Option", 176, 380},
+                          {"<Spacebar>", 278, 368, "Select/Unselect", 268, 380},
+                          {"<Alt>+<N>", 385, 368, "Proceed Next", 376, 380}};
+
 const char* const kCheckNames[6] = {"Add New", "View", "Modify", "Print", "Delete", "About"};
 }  // namespace
 
@@ -46,9 +50,7 @@ void DrawModuleScreen() {
   Panel(494, 110, 100, 290, 9);
   Panel(154, 360, 320, 40, 9);
 
-  KeyLegend({{"<Arrow Keys>", 173, 368, "Move Option", 176, 380},
-             {"<Spacebar>", 278, 368, "Select/Unselect", 268, 380},
-             {"<Alt>+<N>", 385, 368, "Proceed Next", 376, 380}});
+  KeyLegend(kKeys);
 
   PhaseTitle("Program Module Option", 150, 50);
   settextstyle(GOTHIC_FONT, HORIZ_DIR, 2);

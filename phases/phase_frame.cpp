@@ -9,11 +9,11 @@ void Panel(int X, int Y, int W, int H, int Col) {
   Box(X, Y, W, H, 15);
 }
 
-void KeyLegend(std::initializer_list<KeyHint> Hints) {
+void KeyLegend(const KeyHint* Hints, std::size_t Count) {
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  for (const KeyHint& H : Hints) {
-    Shadow(H.Key, H.KeyX, H.KeyY, 11);
-    Shadow(H.Does, H.DoesX, H.DoesY, 15);
+  for (std::size_t i = 0; i < Count; ++i) {
+    Shadow(Hints[i].Key, Hints[i].KeyX, Hints[i].KeyY, 11);
+    Shadow(Hints[i].Does, Hints[i].DoesX, Hints[i].DoesY, 15);
   }
 }
 

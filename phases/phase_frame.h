@@ -1,6 +1,6 @@
 // Drawing shapes the design screens share: outlined panels, the key legend and the screen's title.
 #pragma once
-#include <initializer_list>
+#include <cstddef>
 
 // A panel of colour Col inside a white outline.
 void Panel(int X, int Y, int W, int H, int Col);
@@ -12,8 +12,12 @@ struct KeyHint {
   const char* Does;
   int DoesX, DoesY;
 };
-// Draws the entries in order, in the small font.
-void KeyLegend(std::initializer_list<KeyHint> Hints);
+// Draws the Count entries at Hints in order, in the small font.
+void KeyLegend(const KeyHint* Hints, std::size_t Count);
+template <std::size_t N>
+void KeyLegend(const KeyHint (&Hints)[N]) {
+  KeyLegend(Hints, N);
+}
 
 // The screen's title in white, in the gothic font.
 void PhaseTitle(const char* Title, int X, int Y);

@@ -24,17 +24,12 @@ const Column kColumns[5] = {
     {489, 60, "Length", 495},
 };
 
-struct LegendLine {
-  int y;
-  const char* key;
-  const char* action;
-};
-const LegendLine kLegend[5] = {
-    {290, "<Alt>+<I>", "Insert New Element"},
-    {305, "<Alt>+<K>", "Set as search key."},
-    {320, "<Up><Down>", "Navigate Elements"},
-    {335, "<Del> ", "Delete selected Element"},
-    {350, "<Alt>+<N>", "Proceed to Next Phase"},
+const KeyHint kKeys[5] = {
+    {"<Alt>+<I>", 65, 290, "Insert New Element", 130, 290},
+    {"<Alt>+<K>", 65, 305, "Set as search key.", 130, 305},
+    {"<Up><Down>", 65, 320, "Navigate Elements", 130, 320},
+    {"<Del> ", 65, 335, "Delete selected Element", 130, 335},
+    {"<Alt>+<N>", 65, 350, "Proceed to Next Phase", 130, 350},
 };
 
 void Text(int x, int y, const char* s) { outtextxy(x, y, s); }
@@ -60,10 +55,7 @@ void DrawRecScreen() {
   Shadow("Data Type ", 310, 350, 15);
   Shadow("Max Length", 310, 370, 15);
 
-  for (const LegendLine& l : kLegend) {
-    Shadow(l.key, 65, l.y, 11);
-    Shadow(l.action, 130, l.y, 15);
-  }
+  KeyLegend(kKeys);
   Shadow("Up & Down arrow keys to select data types", 300, 397, 7);
 
   TextBox(380, 310, 102, 12, "");

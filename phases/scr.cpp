@@ -11,13 +11,15 @@
 #include "phases/scr_preview.h"
 
 namespace {
+const KeyHint kKeys[3] = {{"<Arrow Keys>", 93, 343, "Move Option", 96, 358},
+                          {"<Spacebar>", 203, 343, "Change", 213, 358},
+                          {"<Alt>+<N>", 320, 343, "Proceed Next", 306, 358}};
+
 void DrawScreen() {
   Panel(60, 110, 490, 210, 5);
   Panel(60, 330, 350, 50, 5);
 
-  KeyLegend({{"<Arrow Keys>", 93, 343, "Move Option", 96, 358},
-             {"<Spacebar>", 203, 343, "Change", 213, 358},
-             {"<Alt>+<N>", 320, 343, "Proceed Next", 306, 358}});
+  KeyLegend(kKeys);
 
   PhaseTitle("Main Menu Design", 195, 60);
 

@@ -90,6 +90,11 @@ bool ScreenTest::OutlineOf(int x1, int y1, int x2, int y2, int c) const {
   return AllOf(x1, y1, x2, y1, c) && AllOf(x1, y2, x2, y2, c) && AllOf(x1, y1, x1, y2, c) && AllOf(x2, y1, x2, y2, c);
 }
 
+bool ScreenTest::BevelOf(int x1, int y1, int x2, int y2, int light, int dark) const {
+  return AllOf(x1, y1, x2 - 1, y1, light) && AllOf(x1, y1, x1, y2 - 1, light) && AllOf(x1, y2, x2, y2, dark) &&
+         AllOf(x2, y1, x2, y2, dark);
+}
+
 std::vector<std::string> ScreenTest::TextsOn(int x1, int y1, int x2, int y2, int bg, int colour,
                                              const std::vector<Placed>& texts) {
   setfillstyle(SOLID_FILL, bg);

@@ -33,6 +33,9 @@ class ScreenTest : public ::testing::Test {
   bool AllOf(int x1, int y1, int x2, int y2, int c) const;
   // True when the one-pixel outline of the inclusive rectangle has colour c on all four sides.
   bool OutlineOf(int x1, int y1, int x2, int y2, int c) const;
+  // True when the one-pixel outline of the inclusive rectangle is a bevel as Box3D draws it: the top
+  // and left sides light, the bottom and right sides dark, with both corners they share.
+  bool BevelOf(int x1, int y1, int x2, int y2, int light, int dark) const;
   // A text at its top-left, for TextsOn.
   struct Placed {
     int x, y;
