@@ -70,10 +70,7 @@ TEST_F(ModPhase, TileBevelsShowTheFlags) {
     EXPECT_EQ(Run(script), -1);
     for (const Bevel& b : kBevels) {
       const int lit = Opt[b.index] == 1 ? 15 : 0;
-      EXPECT_EQ(Px(b.x, b.y + 25), lit) << "left edge of tile " << b.index;
-      EXPECT_EQ(Px(b.x + 30, b.y), lit) << "top edge of tile " << b.index;
-      EXPECT_EQ(Px(b.x + 60, b.y + 25), 15 - lit) << "right edge of tile " << b.index;
-      EXPECT_EQ(Px(b.x + 30, b.y + 50), 15 - lit) << "bottom edge of tile " << b.index;
+      EXPECT_TRUE(BevelOf(b.x, b.y, b.x + 60, b.y + 50, lit, 15 - lit)) << "tile " << b.index;
     }
   }
 }
