@@ -1,4 +1,5 @@
 // The module selection phase driven by key scripts: the flags it leaves and what it draws.
+#include <array>
 #include <cctype>
 #include <string>
 
@@ -77,11 +78,10 @@ TEST_F(ModPhase, TileBevelsShowTheFlags) {
 
 TEST_F(ModPhase, PanelsAndBlinkingFrame) {
   EXPECT_EQ(Run("<wait 100>"), -1);  // the frame is shown after the first 100 ms
-  EXPECT_EQ(Px(34, 110), 15);
-  EXPECT_EQ(Px(134, 400), 15);
-  EXPECT_EQ(Px(474, 335), 15);
-  EXPECT_EQ(Px(594, 110), 15);
-  EXPECT_EQ(Px(154, 400), 15);
+  // The four panels, white outlines round blue.
+  for (const auto& [x1, y1, x2, y2] : {std::array<int, 4>{34, 110, 134, 400}, {154, 110, 474, 335},
+                                       {494, 110, 594, 400}, {154, 360, 474, 400}})
+    EXPECT_TRUE(OutlineOf(x1, y1, x2, y2, 15)) << x1 << "," << y1;
   EXPECT_EQ(Px(40, 120), 9);
   EXPECT_EQ(Px(144, 200), 0);  // between the panels
   for (int d : {0, 1}) {
