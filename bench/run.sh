@@ -5,12 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TORVANE_BUILD:-build}
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target torvane torvane-headless bench_generate bench_peak_rss torvane_probe >/dev/null
+cmake --build "$build" --target torvane torvane-headless bench_generate bench_peak_rss torvane_probe bench_program_source >/dev/null
 # Scratch folders of the runs stay in the build folder.
 export TMPDIR="$PWD/$build/bench-tmp"
 rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
 status=0
 python3 bench/bench.py "$build" "$@" || status=$?
+python3 bench/program_bench.py "$build" "$@" || status=$?
 rm -rf "$TMPDIR"
 exit $status

@@ -12,6 +12,7 @@ PACKAGES=(
   hershey-fonts-data                             # the stroked small and gothic fonts, converted at build time
   libgtest-dev                                   # the tests
   fp-compiler fp-units-rtl fp-units-base         # Free Pascal: the generated programs are compiled in the tests
+  fpc-source-3.2.2 wine64                        # the Windows RTL and Crt sources to cross-compile them; Wine to run them
   xvfb xdotool tmux                              # the window program under a virtual display; terminal tests
   clang libclang-rt-14-dev                       # fuzzing with libFuzzer
   python3                                        # the benchmark driver

@@ -1,0 +1,93 @@
+// Helpers for the tests that cross-compile Pascal programs for 64-bit Windows and run them under Wine in
+// a tmux terminal: the compile flags, the shared unit cache and Wine prefix, and the terminal itself.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace windows {
+
+// What of fpc, the Windows RTL sources, Wine and tmux is missing here; empty when all are present.
+std::string Missing();
+
+// The folder under the build folder that the Windows tests share (the unit cache and the Wine prefix
+// live there, kept from run to run).
+std::string Root();
+
+// Compiles the Pascal source for win64 with warnings as errors (-Sew) and notes shown (-vwn), against the
+// Windows RTL and Crt sources, with the units in the shared cache (built once, without -Sew: the RTL
+// itself has warnings). True when NAME.exe was written beside the source; *log gets fpc's output.
+bool CrossCompile(const std::string& source, std::string* log);
+
+// Cross-compiles every source (each in a folder of its own) as CrossCompile does, notes counted as errors
+// too, six at a time. The compiler's output for each source that failed; empty when all compiled.
+std::vector<std::string> CrossCompileAll(const std::vector<std::string>& sources);
+
+// The lines of fpc's output that are warnings, notes or hints about the program's own source.
+std::vector<std::string> Remarks(const std::string& log);
+
+// The Wine prefix shared by the tests of a run, made (wineboot, 10 to 60 s) by the first test that
+// needs it. Empty, with *log set, when Wine could not make it.
+std::string WinePrefix(std::string* log);
+
+// The shell command that runs exe (a Windows program, in the current folder) under Wine.
+std::string WineCommand(const std::string& prefix, const std::string& exe);
+
+// The Wine processes running now, with their states: for the message of a test that waited in vain.
+std::string Processes();
+
+// One cell of a terminal screen: its byte and its colours as the terminal's 16-colour indices in
+// Crt's order (0 black, 1 blue, ..., 15 white); -1 for the terminal's default colour.
+struct Cell {
+  char ch = ' ';
+  int fg = -1;
+  int bg = -1;
+};
+using Screen = std::vector<std::vector<Cell>>;
+
+// The screen read from `tmux capture-pane -e` output: its SGR escape codes turned into cell colours.
+Screen ParseScreen(const std::string& captured);
+
+// The cells of the first place on the screen where text is written; empty when it is not there.
+std::vector<Cell> Find(const Screen& screen, const std::string& text);
+
+// A tmux server of its own, with a terminal of the given size, whose windows each run one program.
+class Terminal {
+ public:
+  Terminal(int columns, int lines);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Starts a window named name running command in folder; the window stays when the program ends.
+  void Start(const std::string& name, const std::string& folder, const std::string& command);
+  // Types text as it is, or presses keys by tmux's names (Enter, Escape, Up...).
+  void Type(const std::string& name, const std::string& text);
+  void Press(const std::string& name, const std::string& keys);
+  // Types text as it is, pressing Enter for each '\n'.
+  void Keys(const std::string& name, const std::string& text);
+  // The screen as text, one line per row.
+  std::string Text(const std::string& name);
+  // The screen with its colours.
+  Screen Colours(const std::string& name);
+  // Polls the screen until it shows text, for at most timeout_ms; true when it did.
+  bool WaitFor(const std::string& name, const std::string& text, int timeout_ms = 60000);
+  // Polls until the window's program has ended, for at most timeout_ms; its exit status (128 + the
+  // signal when a signal ended it), -1 when it did not end.
+  int WaitForEnd(const std::string& name, int timeout_ms = 60000);
+  // Types text again and again, a few seconds apart, until the window's program ends (Crt on Unix may take
+  // a key typed early, under load, for the end of the terminal's answer to its start-up cursor query);
+  // its exit status as WaitForEnd gives it.
+  int KeysUntilEnd(const std::string& name, const std::string& text, int tries = 5);
+  // The process id of the window's program.
+  pid_t Pid(const std::string& name);
+
+ private:
+  std::string Tmux(const std::string& args, int* status = nullptr);
+  std::string socket_;
+  int columns_, lines_;
+  bool started_ = false;
+};
+
+}  // namespace windows
