@@ -88,13 +88,8 @@ void Run(DeclareRun& G) {
 }  // namespace
 
 bool DeclareGenerator() {
-  TemplateIn In("Declare.res");
-  if (!In.IsOpen()) return true;
-  TmpOut Out("Declare.tmp");
-  if (!Out.IsOpen()) return false;
-  TemplateExt X(In);
-  DeclareRun G{In, Out, X, DStrucItem.DStrucType == 1, DStrucItem.DStrucType == 0 && DStrucItem.SingleList == 0};
-  Run(G);
-  // A template that failed while read gave only part of its text: that is no success.
-  return Out.Close() && !In.Failed();
+  return GenerateFile("Declare.res", "Declare.tmp", [](TemplateIn& In, TmpOut& Out, TemplateExt& X) {
+    DeclareRun G{In, Out, X, DStrucItem.DStrucType == 1, DStrucItem.DStrucType == 0 && DStrucItem.SingleList == 0};
+    Run(G);
+  });
 }

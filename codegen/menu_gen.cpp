@@ -154,17 +154,12 @@ void TopLevel(MenuState& S) {
 }  // namespace
 
 bool MenuGenerator() {
-  TemplateIn In("Menus.res");
-  if (!In.IsOpen()) return true;
-  TmpOut Out("Menus.tmp");
-  if (!Out.IsOpen()) return false;
-  TemplateExt X(In);
-  MenuState S{In, Out, X, -1, false, {}, {}, {}, {}};
-  for (int i = 0; i < kMaxElements; ++i) S.Desc[i] = LiteralBody(EleLst[i].Desc);
-  S.Title = LiteralBody(ScrItem.TitleTxt);
-  S.Author = LiteralBody(ScrItem.AuthorTxt);
-  S.Prompt = LiteralBody(ScrItem.MenuAskTxt);
-  TopLevel(S);
-  // A template that failed while read gave only part of its text: that is no success.
-  return Out.Close() && !In.Failed();
+  return GenerateFile("Menus.res", "Menus.tmp", [](TemplateIn& In, TmpOut& Out, TemplateExt& X) {
+    MenuState S{In, Out, X, -1, false, {}, {}, {}, {}};
+    for (int i = 0; i < kMaxElements; ++i) S.Desc[i] = LiteralBody(EleLst[i].Desc);
+    S.Title = LiteralBody(ScrItem.TitleTxt);
+    S.Author = LiteralBody(ScrItem.AuthorTxt);
+    S.Prompt = LiteralBody(ScrItem.MenuAskTxt);
+    TopLevel(S);
+  });
 }

@@ -83,13 +83,8 @@ void CopySection(TemplateIn& In, TmpOut& Out, TemplateExt& X, int& F_Ch) {
 }  // namespace
 
 bool ModuleGenerator() {
-  TemplateIn In("Module.res");
-  if (!In.IsOpen()) return true;
-  TmpOut Out("ProgMod.tmp");
-  if (!Out.IsOpen()) return false;
-  TemplateExt X(In);
-  int F_Ch = 0;
-  if (FindSection(In, F_Ch)) CopySection(In, Out, X, F_Ch);
-  // A template that failed while read gave only part of its text: that is no success.
-  return Out.Close() && !In.Failed();
+  return GenerateFile("Module.res", "ProgMod.tmp", [](TemplateIn& In, TmpOut& Out, TemplateExt& X) {
+    int F_Ch = 0;
+    if (FindSection(In, F_Ch)) CopySection(In, Out, X, F_Ch);
+  });
 }

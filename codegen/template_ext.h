@@ -53,3 +53,17 @@ class TemplateExt {
   int key_;   // the search key's slot, or -1 when there is no element
   int cur_;   // the current element's slot, or -1
 };
+
+// The frame of every generator: a missing template writes nothing and counts as success; else Write
+// turns the template into the intermediate file Output, which counts only when it was written whole
+// and the template read to its end without a failure (a failed read gave only part of its text).
+template <typename Fn>
+bool GenerateFile(const char* Template, const char* Output, Fn&& Write) {
+  TemplateIn In(Template);
+  if (!In.IsOpen()) return true;
+  TmpOut Out(Output);
+  if (!Out.IsOpen()) return false;
+  TemplateExt X(In);
+  Write(In, Out, X);
+  return Out.Close() && !In.Failed();
+}

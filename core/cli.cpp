@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "codegen/code.h"
 #include "core/datafile.h"
@@ -50,6 +51,25 @@ bool Load(const char* Prog, const std::string& Path, Design* d, bool* found) {
   return false;
 }
 }  // namespace
+
+std::optional<int> AnswerCommonOptions(const char* Prog, int argc, char** argv, const char* Usage) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(Usage, stdout);
+    return kExitOk;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s %s\n", Prog, kTorvaneVersion);
+    return kExitOk;
+  }
+  UseInstalledDataFolder();
+  if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) return GenerateFromDesignFile(Prog, argv[2]);
+  return std::nullopt;
+}
+
+int UsageError(const char* Usage) {
+  std::fputs(Usage, stderr);
+  return kExitRefused;
+}
 
 void UseInstalledDataFolder() {
   char exe[PATH_MAX];

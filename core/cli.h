@@ -18,6 +18,13 @@ enum ExitStatus {
 
 extern const char kTorvaneVersion[];
 
+// The options both programs answer alike, given the program's name and help text: --help (-h) and
+// --version print and give kExitOk, --generate DESIGN generates; empty for any other command line,
+// which is the caller's. Falls back to the installed data files (below) unless it printed.
+std::optional<int> AnswerCommonOptions(const char* Prog, int argc, char** argv, const char* Usage);
+// Prints Usage on standard error for a bad command line; kExitRefused.
+int UsageError(const char* Usage);
+
 // An installed program (PREFIX/bin/NAME with PREFIX/share/torvane beside it, outside a build tree)
 // falls back to the installed data files; run from the build tree it has no fallback.
 void UseInstalledDataFolder();

@@ -9,7 +9,6 @@
 #include "core/main.h"
 #include "core/model_json.h"
 #include "gui/backend_headless.h"
-#include "gui/graphics.h"
 
 namespace {
 const char kUsage[] =
@@ -34,30 +33,16 @@ const char kUsage[] =
     "Exit status: 0 the program ended; 1 --generate could not write the source; 2 a bad command\n"
     "line, key script or design file; 3 the script ran out first; 4 a snap or dump could not be\n"
     "written or was never taken; 5 the design could not be written back.\n";
-
-int UsageError() {
-  std::fputs(kUsage, stderr);
-  return kExitRefused;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("torvane-headless %s\n", kTorvaneVersion);
-    return kExitOk;
-  }
-  UseInstalledDataFolder();
-  if (argc == 3 && std::strcmp(argv[1], "--generate") == 0)
-    return GenerateFromDesignFile("torvane-headless", argv[2]);
-  if (argc != 3 && argc != 4) return UsageError();
+  if (const std::optional<int> answered = AnswerCommonOptions("torvane-headless", argc, argv, kUsage))
+    return *answered;
+  if (argc != 3 && argc != 4) return UsageError(kUsage);
   const bool inline_script = std::strcmp(argv[1], "-k") == 0;
-  if (!inline_script && std::strcmp(argv[1], "-f") != 0) return UsageError();
+  if (!inline_script && std::strcmp(argv[1], "-f") != 0) return UsageError(kUsage);
   const std::string designPath = argc == 4 ? argv[3] : "";
-  if (argc == 4 && designPath.empty()) return UsageError();
+  if (argc == 4 && designPath.empty()) return UsageError(kUsage);
 
   // The whole script is checked before anything runs; it is then read again as the keys are taken.
   std::string error;
@@ -84,15 +69,10 @@ int main(int argc, char** argv) {
     return DumpModel(path, why);
   });
   SetBackend(&backend);
-  int status = kExitOk;
-  const char* end = "program";
-  try {
-    if (TorvaneMain(start ? &*start : nullptr) == kExitGraphics) return kExitGraphics;
-  } catch (const ProgramEnd&) {
-    closegraph();
-    end = "script";
-    status = kExitScriptRanOut;
-  }
+  bool ranOut = false;
+  if (RunTorvane(start ? &*start : nullptr, &ranOut) == kExitGraphics) return kExitGraphics;
+  int status = ranOut ? kExitScriptRanOut : kExitOk;
+  const char* end = ranOut ? "script" : "program";
   for (const std::string& f : backend.Failures()) {
     std::fprintf(stderr, "torvane-headless: %s\n", f.c_str());
     status = kExitRunnerFile;

@@ -7,9 +7,7 @@
 #include "core/cli.h"
 #include "core/console_key.h"
 #include "core/main.h"
-#include "gui/backend.h"
 #include "gui/backend_sdl.h"
-#include "gui/graphics.h"
 
 namespace {
 const char kUsage[] =
@@ -27,41 +25,23 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 done; 1 no graphics, or --generate could not write the source; 2 a bad command\n"
     "line or design file; 5 the design could not be written back. See torvane(1).\n";
-
-int UsageError() {
-  std::fputs(kUsage, stderr);
-  return kExitRefused;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> answered = AnswerCommonOptions("torvane", argc, argv, kUsage)) return *answered;
   std::string designPath;
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("torvane %s\n", kTorvaneVersion);
-    return kExitOk;
-  }
-  UseInstalledDataFolder();
-  if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) return GenerateFromDesignFile("torvane", argv[2]);
   if (argc == 2 && argv[1][0] != '-' && argv[1][0] != '\0')
     designPath = argv[1];
   else if (argc != 1)
-    return UsageError();
+    return UsageError(kUsage);
 
   std::optional<Design> start;
   if (!designPath.empty() && !OpenDesign("torvane", designPath, &start)) return kExitRefused;
 
   SdlBackend backend;
   SetBackend(&backend);
-  int status = kExitOk;
-  try {
-    status = TorvaneMain(start ? &*start : nullptr);
-  } catch (const ProgramEnd&) {
-    closegraph();  // the window was closed: end at once, no source is written
-  }
+  bool closed = false;  // the window was closed: the run ended at once, no source is written
+  int status = RunTorvane(start ? &*start : nullptr, &closed);
   if (status == kExitGraphics) {
     WaitConsoleKey();  // the run never began: a design file is left as it was
     return status;

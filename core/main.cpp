@@ -4,6 +4,7 @@
 #include "codegen/code.h"
 #include "core/model_json.h"
 #include "core/struc.h"
+#include "gui/backend.h"
 #include "gui/drawing.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
@@ -54,4 +55,15 @@ int TorvaneMain(const Design* Start) {
 
   closegraph();
   return 0;
+}
+
+int RunTorvane(const Design* Start, bool* Ended) {
+  *Ended = false;
+  try {
+    return TorvaneMain(Start);
+  } catch (const ProgramEnd&) {
+    closegraph();
+    *Ended = true;
+    return 0;
+  }
 }

@@ -8,15 +8,16 @@
 // The format marker that opens every design written; a file without it is not a design.
 extern const char kDesignFormat[];
 
-// Everything the user decides, as one copyable value of the model's globals.
+// Everything the user decides, as one copyable value of the model's globals; each member takes its
+// global's type, so that the two cannot drift apart.
 struct Design {
-  RecEle EleLst[kMaxElements];
-  int16_t LstInd;
-  int16_t DBKey;
-  DataScr DStrucItem;
-  int16_t Opt[kModuleCount];
-  ScrClass ScrItem;
-  char PasFName[18];
+  decltype(::EleLst) EleLst;
+  decltype(::LstInd) LstInd;
+  decltype(::DBKey) DBKey;
+  decltype(::DStrucItem) DStrucItem;
+  decltype(::Opt) Opt;
+  decltype(::ScrItem) ScrItem;
+  decltype(::PasFName) PasFName;
 };
 
 Design TakeDesign();

@@ -11,28 +11,22 @@
 #include "gui/gui12h.h"
 #include "gui/pc_keys.h"
 #include "phases/dat_screen.h"
+#include "phases/phase_frame.h"
 
 namespace {
 constexpr int Dx = 190, Dy = 120;
+const KeyHint kKeys[3] = {{"<Arrow Keys>", 42, 333, "Move Option", 122, 333},
+                          {"<ENTER>", 42, 355, "Select Option", 92, 355},
+                          {"<Alt>+<N>", 42, 375, "Proceed Next", 100, 375}};
 
 void DrawFixedScreen() {
-  Win(30, 100, 570, 200, 3);
-  Box(30, 100, 570, 200, 15);
-  Win(30, 310, 180, 100, 3);
-  Win(220, 310, 380, 100, 3);
-  Box(30, 310, 180, 100, 15);
-  Box(220, 310, 380, 100, 15);
+  Panel(30, 100, 570, 200, 3);
+  Panel(30, 310, 180, 100, 3);
+  Panel(220, 310, 380, 100, 3);
 
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  Shadow("<Arrow Keys>", 42, 333, 11);
-  Shadow("Move Option", 122, 333, 15);
-  Shadow("<ENTER>", 42, 355, 11);
-  Shadow("Select Option", 92, 355, 15);
-  Shadow("<Alt>+<N>", 42, 375, 11);
-  Shadow("Proceed Next", 100, 375, 15);
+  KeyLegend(kKeys);
 
-  settextstyle(GOTHIC_FONT, HORIZ_DIR, 0);
-  Shadow("Data Structure Design", 170, 50, 15);
+  PhaseTitle("Data Structure Design", 170, 50);
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   Shadow("Data Structure", Dx, Dy + 20, 11);

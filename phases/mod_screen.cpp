@@ -5,6 +5,7 @@
 #include "gui/drawing.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "phases/phase_frame.h"
 
 namespace {
 struct Tile {
@@ -33,33 +34,25 @@ void TileIcon(int Index) {
   }
 }
 
-const char* const kCheckNames[6] = {"Add New", "View", "Modify", "Print", "Delete", "About"};
+const KeyHint kKeys[3] = {{"<Arrow Keys>", 173, 368, "Move Option", 176, 380},
+                          {"<Spacebar>", 278, 368, "Select/Unselect", 268, 380},
+                          {"<Alt>+<N>", 385, 368, "Proceed Next", 376, 380}};
 
-void Panel(int x, int y, int w, int h) {
-  Win(x, y, w, h, 9);
-  Box(x, y, w, h, 15);
-}
+const char* const kCheckNames[6] = {"Add New", "View", "Modify", "Print", "Delete", "About"};
 }  // namespace
 
 int MarkerX(int Index) { return Index % 2 == 0 ? 220 : 350; }
 int MarkerY(int Index) { return 265 + 20 * (Index / 2); }
 
 void DrawModuleScreen() {
-  Panel(34, 110, 100, 290);
-  Panel(154, 110, 320, 225);
-  Panel(494, 110, 100, 290);
-  Panel(154, 360, 320, 40);
+  Panel(34, 110, 100, 290, 9);
+  Panel(154, 110, 320, 225, 9);
+  Panel(494, 110, 100, 290, 9);
+  Panel(154, 360, 320, 40, 9);
 
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  Shadow("<Arrow Keys>", 173, 368, 11);
-  Shadow("Move Option", 176, 380, 15);
-  Shadow("<Spacebar>", 278, 368, 11);
-  Shadow("Select/Unselect", 268, 380, 15);
-  Shadow("<Alt>+<N>", 385, 368, 11);
-  Shadow("Proceed Next", 376, 380, 15);
+  KeyLegend(kKeys);
 
-  settextstyle(GOTHIC_FONT, HORIZ_DIR, 0);
-  Shadow("Program Module Option", 150, 50, 15);
+  PhaseTitle("Program Module Option", 150, 50);
   settextstyle(GOTHIC_FONT, HORIZ_DIR, 2);
   Shadow("Module Description", 230, 140, 10);
 

@@ -6,6 +6,7 @@
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "phases/phase_frame.h"
 
 const char* const RecType[7] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
 
@@ -23,34 +24,26 @@ const Column kColumns[5] = {
     {489, 60, "Length", 495},
 };
 
-struct LegendLine {
-  int y;
-  const char* key;
-  const char* action;
-};
-const LegendLine kLegend[5] = {
-    {290, "<Alt>+<I>", "Insert New Element"},
-    {305, "<Alt>+<K>", "Set as search key."},
-    {320, "<Up><Down>", "Navigate Elements"},
-    {335, "<Del> ", "Delete selected Element"},
-    {350, "<Alt>+<N>", "Proceed to Next Phase"},
+const KeyHint kKeys[5] = {
+    {"<Alt>+<I>", 65, 290, "Insert New Element", 130, 290},
+    {"<Alt>+<K>", 65, 305, "Set as search key.", 130, 305},
+    {"<Up><Down>", 65, 320, "Navigate Elements", 130, 320},
+    {"<Del> ", 65, 335, "Delete selected Element", 130, 335},
+    {"<Alt>+<N>", 65, 350, "Proceed to Next Phase", 130, 350},
 };
 
 void Text(int x, int y, const char* s) { outtextxy(x, y, s); }
 }  // namespace
 
 void DrawRecScreen() {
-  settextstyle(GOTHIC_FONT, HORIZ_DIR, 0);
-  Shadow("Record Element", 220, 50, 15);
+  PhaseTitle("Record Element", 220, 50);
 
   for (const Column& c : kColumns) Win(c.x, 110, c.w, 20, 6);
   for (const Column& c : kColumns) Box(c.x, 110, c.w, 20, 15);
   for (const Column& c : kColumns) Box(c.x, 133, c.w, 130, 15);
 
-  Win(50, 275, 220, 100, 6);
-  Box(50, 275, 220, 100, 15);
-  Win(280, 275, 285, 145, 6);
-  Box(280, 275, 285, 145, 15);
+  Panel(50, 275, 220, 100, 6);
+  Panel(280, 275, 285, 145, 6);
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   for (const Column& c : kColumns) Shadow(c.title, c.titleX, 116, 11);
@@ -62,10 +55,7 @@ void DrawRecScreen() {
   Shadow("Data Type ", 310, 350, 15);
   Shadow("Max Length", 310, 370, 15);
 
-  for (const LegendLine& l : kLegend) {
-    Shadow(l.key, 65, l.y, 11);
-    Shadow(l.action, 130, l.y, 15);
-  }
+  KeyLegend(kKeys);
   Shadow("Up & Down arrow keys to select data types", 300, 397, 7);
 
   TextBox(380, 310, 102, 12, "");

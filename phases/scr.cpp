@@ -6,26 +6,22 @@
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
 #include "gui/pc_keys.h"
+#include "phases/phase_frame.h"
 #include "phases/phase_keys.h"
 #include "phases/scr_preview.h"
 
 namespace {
+const KeyHint kKeys[3] = {{"<Arrow Keys>", 93, 343, "Move Option", 96, 358},
+                          {"<Spacebar>", 203, 343, "Change", 213, 358},
+                          {"<Alt>+<N>", 320, 343, "Proceed Next", 306, 358}};
+
 void DrawScreen() {
-  Win(60, 110, 490, 210, 5);
-  Box(60, 110, 490, 210, 15);
-  Win(60, 330, 350, 50, 5);
-  Box(60, 330, 350, 50, 15);
+  Panel(60, 110, 490, 210, 5);
+  Panel(60, 330, 350, 50, 5);
 
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  Shadow("<Arrow Keys>", 93, 343, 11);
-  Shadow("Move Option", 96, 358, 15);
-  Shadow("<Spacebar>", 203, 343, 11);
-  Shadow("Change", 213, 358, 15);
-  Shadow("<Alt>+<N>", 320, 343, 11);
-  Shadow("Proceed Next", 306, 358, 15);
+  KeyLegend(kKeys);
 
-  settextstyle(GOTHIC_FONT, HORIZ_DIR, 0);
-  Shadow("Main Menu Design", 195, 60, 15);
+  PhaseTitle("Main Menu Design", 195, 60);
 
   Win(420, 250, 180, 160, 7);
   Box3D(420, 250, 180, 160, 1);

@@ -51,14 +51,8 @@ TEST_F(Check, AllFilesPresentGiveFiveTicks) {
   ShowPanel();
   for (int y : kLineY) EXPECT_EQ(Grid(385, y, 393, y + 6), OnBackground(kTickMap, '9')) << y;
   // Panel: light blue inside a black inner and a white outer outline.
-  EXPECT_TRUE(AllOf(160, 150, 485, 150, 15));
-  EXPECT_TRUE(AllOf(160, 310, 485, 310, 15));
-  EXPECT_TRUE(AllOf(160, 150, 160, 310, 15));
-  EXPECT_TRUE(AllOf(485, 150, 485, 310, 15));
-  EXPECT_TRUE(AllOf(161, 151, 484, 151, 0));
-  EXPECT_TRUE(AllOf(161, 309, 484, 309, 0));
-  EXPECT_TRUE(AllOf(161, 151, 161, 309, 0));
-  EXPECT_TRUE(AllOf(484, 151, 484, 309, 0));
+  EXPECT_TRUE(OutlineOf(160, 150, 485, 310, 15));
+  EXPECT_TRUE(OutlineOf(161, 151, 484, 309, 0));
   EXPECT_TRUE(AllOf(162, 300, 483, 308, 9));
   EXPECT_TRUE(AllOf(0, 0, 639, 149, 3));
   EXPECT_TRUE(AllOf(0, 311, 639, 479, 3));

@@ -191,13 +191,8 @@ TEST_F(Controls, ComboBoxFieldAndButtons) {
     EXPECT_EQ(Px(378, 309), 1);
     EXPECT_EQ(Px(484, 324), 1);
     // Raised buttons: up at x 451..466, down at x 467..482, both y 310..322.
-    EXPECT_TRUE(AllOf(451, 310, 465, 310, 15));  // the top right corner takes the dark colour
-    EXPECT_TRUE(AllOf(451, 310, 451, 321, 15));
-    EXPECT_TRUE(AllOf(452, 322, 466, 322, 0));
-    EXPECT_TRUE(AllOf(466, 311, 466, 322, 0));
-    EXPECT_TRUE(AllOf(467, 310, 481, 310, 15));
-    EXPECT_TRUE(AllOf(467, 311, 467, 321, 15));
-    EXPECT_TRUE(AllOf(482, 311, 482, 322, 0));
+    EXPECT_TRUE(BevelOf(451, 310, 466, 322, 15, 0));
+    EXPECT_TRUE(BevelOf(467, 310, 482, 322, 15, 0));
   }
 }
 

@@ -24,21 +24,26 @@ const char* const kStructureNames[] = {"ARR", "SGL", "DBL"};
 
 class GeneratedProgram : public ScreenTest {
  protected:
-  // Generates and compiles NAME.Pas from d in the folder NAME; returns that folder.
-  std::vector<std::string> Build(const std::vector<std::pair<std::string, Design>>& designs) {
+  // Generates and compiles d once for each data structure, as NAME.Pas in the folder NAME (NAME from
+  // kStructureNames); returns the folders in the order of the structures.
+  std::vector<std::string> BuildEveryStructure(Design d) {
     std::vector<std::string> dirs, sources;
-    for (const auto& [name, d] : designs) {
-      sources.push_back(pascal::GenerateIn(dir_, name, d));
-      dirs.push_back(dir_ + "/" + name);
+    for (pascal::Structure s : {pascal::kArray, pascal::kSingle, pascal::kDouble}) {
+      d.structure = s;
+      sources.push_back(pascal::GenerateIn(dir_, kStructureNames[s], d));
+      dirs.push_back(dir_ + "/" + kStructureNames[s]);
     }
     const std::vector<std::string> failed = pascal::CompileAll(sources);
     EXPECT_TRUE(failed.empty()) << (failed.empty() ? "" : failed.front());
     return dirs;
   }
 
+  // The seed of this run's random choices, printed with the way to replay it.
   static uint64_t Seed() {
     const char* env = std::getenv("TORVANE_PROGRAM_SEED");
-    return env && *env ? std::strtoull(env, nullptr, 10) : std::random_device{}();
+    const uint64_t seed = env && *env ? std::strtoull(env, nullptr, 10) : std::random_device{}();
+    std::printf("[program] seed %" PRIu64 " (replay: TORVANE_PROGRAM_SEED=%" PRIu64 ")\n", seed, seed);
+    return seed;
   }
 };
 
@@ -80,21 +85,15 @@ std::string RandomKeys(std::mt19937_64& rng, int tokens) {
 
 TEST_F(GeneratedProgram, RandomInputNeverEndsInARunTimeError) {
   ASSERT_TRUE(pascal::FpcPresent()) << "fpc (Debian fp-compiler) is needed";
-  std::vector<std::pair<std::string, Design>> designs;
-  for (pascal::Structure s : {pascal::kArray, pascal::kSingle, pascal::kDouble}) {
-    Design d;
-    d.structure = s;
-    d.arrmax = 12;
-    d.modules = "AVMPDB";
-    d.fields = {{"Passed", "Boolean", "Passed"}, {"Grade", "Char", "Grade"},   {"Age", "Integer", "Age"},
-                {"Points", "Longint", "Points"}, {"Score", "Real", "Score"},   {"Name", "String", "Name"},
-                {"Year", "Word", "Year"}};
-    designs.push_back({kStructureNames[s], d});
-  }
-  const std::vector<std::string> dirs = Build(designs);
+  Design d;
+  d.arrmax = 12;
+  d.modules = "AVMPDB";
+  d.fields = {{"Passed", "Boolean", "Passed"}, {"Grade", "Char", "Grade"},   {"Age", "Integer", "Age"},
+              {"Points", "Longint", "Points"}, {"Score", "Real", "Score"},   {"Name", "String", "Name"},
+              {"Year", "Word", "Year"}};
+  const std::vector<std::string> dirs = BuildEveryStructure(d);
   ASSERT_FALSE(HasFailure());
   const uint64_t seed = Seed();
-  std::printf("[program] seed %" PRIu64 " (replay: TORVANE_PROGRAM_SEED=%" PRIu64 ")\n", seed, seed);
   std::mt19937_64 rng(seed);
   const std::regex failure("Runtime error|Exception|Access violation|does not hold records");
   for (int run = 0; run < 12; ++run) {
@@ -114,16 +113,11 @@ TEST_F(GeneratedProgram, RandomInputNeverEndsInARunTimeError) {
 
 TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
   ASSERT_TRUE(pascal::FpcPresent()) << "fpc (Debian fp-compiler) is needed";
-  std::vector<std::pair<std::string, Design>> designs;
-  for (pascal::Structure s : {pascal::kArray, pascal::kSingle, pascal::kDouble}) {
-    Design d;
-    d.structure = s;
-    d.arrmax = 9999;
-    d.modules = "AV";  // 1 Add New, 2 View, 3 Quit
-    d.fields = {{"Name", "String", "Name"}, {"Filler", "String", "Filler", 255}};
-    designs.push_back({kStructureNames[s], d});
-  }
-  const std::vector<std::string> dirs = Build(designs);
+  Design d;
+  d.arrmax = 9999;
+  d.modules = "AV";  // 1 Add New, 2 View, 3 Quit
+  d.fields = {{"Name", "String", "Name"}, {"Filler", "String", "Filler", 255}};
+  const std::vector<std::string> dirs = BuildEveryStructure(d);
   ASSERT_FALSE(HasFailure());
   // Every add appends its record to the data file and flushes it to the disk.
   std::string adds;
@@ -131,7 +125,6 @@ TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
   for (int i = 1; i <= 150; ++i) adds += "1R" + std::to_string(i) + "\n" + filler + "\n ";
   const std::string view = "2\n" + std::string(400, ' ') + "3";
   const uint64_t seed = Seed();
-  std::printf("[program] seed %" PRIu64 " (replay: TORVANE_PROGRAM_SEED=%" PRIu64 ")\n", seed, seed);
   std::mt19937_64 rng(seed);
   const std::regex added("Record ([0-9]+) has been added");
   for (std::size_t s = 0; s < dirs.size(); ++s) {

@@ -1,6 +1,6 @@
 // The module selection phase driven by key scripts: the flags it leaves and what it draws.
+#include <array>
 #include <cctype>
-#include <ostream>
 #include <string>
 
 #include "core/struc.h"
@@ -20,15 +20,8 @@ class ModPhase : public PhaseTest {
   }
 };
 
-struct Case {
-  const char* what;  // also the test's name
-  std::string script;
-  int result;
-  const char* flags;  // Opt 0 to 6 after the run
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
-
-const Case kCases[] = {
+// Each case leaves Opt 0 to 6 as digits.
+const PhaseCase kCases[] = {
     {"defaults, Alt+N", "<Alt+N>", 1, "0011010"},
     {"defaults, Esc", "<Esc>", 0, "0011010"},
     {"toggle kept after Esc", "<Space><Esc>", 0, "1011010"},
@@ -48,16 +41,11 @@ const Case kCases[] = {
     {"other keys do nothing", "ax<Backspace><Del><Alt+I><Alt+N>", 1, "0011010"},
 };
 
-class ModScript : public ModPhase, public ::testing::WithParamInterface<Case> {};
+class ModScript : public ModPhase, public ::testing::WithParamInterface<PhaseCase> {};
 
-TEST_P(ModScript, LeavesTheFlags) {
-  const Case& c = GetParam();
-  EXPECT_EQ(Run(c.script), c.result);
-  EXPECT_EQ(Flags(), c.flags);
-  EXPECT_TRUE(backend().ScriptUsedUp());
-}
+TEST_P(ModScript, LeavesTheFlags) { ExpectCase(ModuleDesign, GetParam(), Flags); }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ModScript, ::testing::ValuesIn(kCases), CaseName<Case>);
+INSTANTIATE_TEST_SUITE_P(Keys, ModScript, ::testing::ValuesIn(kCases), CaseName<PhaseCase>);
 
 TEST_F(ModPhase, FlagSixIsNeverTouched) {
   Opt[6] = 1;
@@ -83,21 +71,17 @@ TEST_F(ModPhase, TileBevelsShowTheFlags) {
     EXPECT_EQ(Run(script), -1);
     for (const Bevel& b : kBevels) {
       const int lit = Opt[b.index] == 1 ? 15 : 0;
-      EXPECT_EQ(Px(b.x, b.y + 25), lit) << "left edge of tile " << b.index;
-      EXPECT_EQ(Px(b.x + 30, b.y), lit) << "top edge of tile " << b.index;
-      EXPECT_EQ(Px(b.x + 60, b.y + 25), 15 - lit) << "right edge of tile " << b.index;
-      EXPECT_EQ(Px(b.x + 30, b.y + 50), 15 - lit) << "bottom edge of tile " << b.index;
+      EXPECT_TRUE(BevelOf(b.x, b.y, b.x + 60, b.y + 50, lit, 15 - lit)) << "tile " << b.index;
     }
   }
 }
 
 TEST_F(ModPhase, PanelsAndBlinkingFrame) {
   EXPECT_EQ(Run("<wait 100>"), -1);  // the frame is shown after the first 100 ms
-  EXPECT_EQ(Px(34, 110), 15);
-  EXPECT_EQ(Px(134, 400), 15);
-  EXPECT_EQ(Px(474, 335), 15);
-  EXPECT_EQ(Px(594, 110), 15);
-  EXPECT_EQ(Px(154, 400), 15);
+  // The four panels, white outlines round blue.
+  for (const auto& [x1, y1, x2, y2] : {std::array<int, 4>{34, 110, 134, 400}, {154, 110, 474, 335},
+                                       {494, 110, 594, 400}, {154, 360, 474, 400}})
+    EXPECT_TRUE(OutlineOf(x1, y1, x2, y2, 15)) << x1 << "," << y1;
   EXPECT_EQ(Px(40, 120), 9);
   EXPECT_EQ(Px(144, 200), 0);  // between the panels
   for (int d : {0, 1}) {

@@ -43,10 +43,7 @@ TEST_F(Primitives, TextBoxFieldAndFrame) {
   Fill(6);
   TextBox(380, 310, 102, 12, "");
   EXPECT_TRUE(AllOf(380, 310, 482, 322, 7));
-  EXPECT_TRUE(AllOf(379, 309, 482, 309, 0));  // sunken: dark top and left
-  EXPECT_TRUE(AllOf(379, 309, 379, 322, 0));
-  EXPECT_TRUE(AllOf(379, 323, 483, 323, 15));  // light bottom and right, corners included
-  EXPECT_TRUE(AllOf(483, 309, 483, 323, 15));
+  EXPECT_TRUE(BevelOf(379, 309, 483, 323, 0, 15));  // sunken: dark top and left, light bottom and right
   EXPECT_EQ(Px(378, 309), 6);
   EXPECT_EQ(Px(484, 323), 6);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/struc.h"
@@ -166,20 +167,18 @@ TEST_F(RecPhase, BlankDescriptionShowsTheBox) {
 
 TEST_F(RecPhase, FixedScreen) {
   EXPECT_EQ(Run(""), -1);
-  // Header fills and outlines, body outlines of the first and last column.
-  EXPECT_EQ(Px(66, 111), 6);
-  EXPECT_EQ(Px(65, 110), 15);
-  EXPECT_EQ(Px(122, 130), 15);
-  EXPECT_EQ(Px(65, 263), 15);
-  EXPECT_EQ(Px(549, 133), 15);
-  EXPECT_EQ(Px(549, 263), 15);
+  // Each column's header and body in white outlines, the header filled brown.
+  for (const auto& [x, w] : {std::pair<int, int>{65, 57}, {125, 130}, {258, 130}, {391, 95}, {489, 60}}) {
+    EXPECT_TRUE(OutlineOf(x, 110, x + w, 130, 15)) << "column at " << x;
+    EXPECT_TRUE(OutlineOf(x, 133, x + w, 263, 15)) << "column at " << x;
+    EXPECT_EQ(Px(x + 1, 111), 6) << "column at " << x;
+  }
   EXPECT_EQ(Px(550, 200), 0);
   // The column bodies are brown inside their outlines.
   EXPECT_TRUE(AllOf(126, 150, 254, 262, 6));  // below the only row
   // Legend and entry panels.
-  EXPECT_EQ(Px(50, 275), 15);
-  EXPECT_EQ(Px(270, 375), 15);
-  EXPECT_EQ(Px(565, 420), 15);
+  EXPECT_TRUE(OutlineOf(50, 275, 270, 375, 15));
+  EXPECT_TRUE(OutlineOf(280, 275, 565, 420, 15));
   EXPECT_EQ(Px(560, 415), 6);
   // The empty grey fields inside sunken frames.
   EXPECT_TRUE(AllOf(380, 310, 482, 322, 7));

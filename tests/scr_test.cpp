@@ -1,7 +1,7 @@
 // The main menu design phase driven by key scripts: the design it leaves and its preview.
 #include <cctype>
-#include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/struc.h"
 #include "gui/graphics.h"
@@ -29,15 +29,8 @@ std::string Repeat(const std::string& s, int n) {
 const std::string kAuthor = kDefaultAuthor;
 const std::string kPlain = "8,7,0,9,15|A Skeleton Program|" + kAuthor + "|Enter your choice :";
 
-struct Case {
-  const char* what;  // also the test's name
-  std::string script;
-  int result;
-  std::string design;
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
-
-const Case kCases[] = {
+// Each case leaves the design as Design() gives it.
+const PhaseCase kCases[] = {
     {"defaults, Alt+N", "<Alt+N>", 1, kPlain},
     {"defaults, Esc", "<Esc>", 0, kPlain},
     {"title edited", "<Enter>!<Enter><Alt+N>", 1, "8,7,0,9,15|A Skeleton Program!|" + kAuthor + "|Enter your choice :"},
@@ -74,16 +67,11 @@ const Case kCases[] = {
     {"other keys do nothing", "xy<Left><Right><Del><Backspace><Alt+N>", 1, kPlain},
 };
 
-class ScrScript : public ScrPhase, public ::testing::WithParamInterface<Case> {};
+class ScrScript : public ScrPhase, public ::testing::WithParamInterface<PhaseCase> {};
 
-TEST_P(ScrScript, LeavesTheDesign) {
-  const Case& c = GetParam();
-  EXPECT_EQ(Run(c.script), c.result);
-  EXPECT_EQ(Design(), c.design);
-  EXPECT_TRUE(backend().ScriptUsedUp());
-}
+TEST_P(ScrScript, LeavesTheDesign) { ExpectCase(ScrDesign, GetParam(), Design); }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ScrScript, ::testing::ValuesIn(kCases), CaseName<Case>);
+INSTANTIATE_TEST_SUITE_P(Keys, ScrScript, ::testing::ValuesIn(kCases), CaseName<PhaseCase>);
 
 TEST_F(ScrPhase, PreviewWithTheDefaults) {
   EXPECT_EQ(Run(""), -1);
@@ -236,11 +224,22 @@ TEST_F(ScrText, LongPreviewTextsStayOnTheMonitorScreen) {
   }
 }
 
+// Each text exactly where and as it is written, in its colour on the plain colour beneath it.
 TEST_F(ScrText, PreviewTextsInTheirColours) {
   EXPECT_EQ(Run("<wait 1>"), -1);
-  EXPECT_GT(Count(470, 295, 560, 345, 15), 0);  // menu lines in white on the menu box
-  EXPECT_GT(Count(440, 355, 580, 365, 15), 0);  // the prompt
-  EXPECT_GT(Count(440, 382, 580, 390, 0), 0);   // the author line in black on the bottom bar
-  EXPECT_GT(Count(236, 146, 400, 153, 0), 0);   // the title in its text box
+  const auto menuLines = Grid(463, 291, 561, 350), prompt = Grid(463, 351, 561, 367);
+  const auto author = Grid(441, 383, 579, 390), title = Grid(236, 144, 507, 154);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 2);
+  // White on the menu box: the heading, its underline and the entries a line of 8 pixels each.
+  std::vector<Placed> lines = {{500, 295, "Main Menu"}, {496, 303, "~~~~~~~~~~~"}};
+  for (const char* entry : {"1. Add New", "2. Modify", "3. Delete", "4. View", "5. Quit"})
+    lines.push_back({495, 310 + 8 * static_cast<int>(lines.size() - 2), entry});
+  EXPECT_EQ(menuLines, TextsOn(463, 291, 561, 350, 9, 15, lines));
+  EXPECT_EQ(prompt, TextsOn(463, 351, 561, 367, 9, 15, {{477, 355, "Enter your choice :"}}));
+  // Black on the grey bottom bar, centred.
+  EXPECT_EQ(author, TextsOn(441, 383, 579, 390, 7, 0, {{459, 382, kAuthor}}));
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+  // Black in its grey text box.
+  EXPECT_EQ(title, TextsOn(236, 144, 507, 154, 7, 0, {{240, 146, "A Skeleton Program"}}));
 }
 }  // namespace

@@ -595,10 +595,16 @@ class SdlBackendTest : public WindowTest {
     ADD_FAILURE() << "F12 never arrived after " << xdotool_args;
     return bytes;
   }
-  Framebuffer* ShownScreen(int scale, int ox, int oy, std::string* why) {
+  // Whether the window shows the screen pixel for pixel, at scale 2 from its corner; what it shows
+  // goes to *shown when given.
+  ::testing::AssertionResult ShowsTheScreen(const Framebuffer** shown = nullptr) {
     static Framebuffer fb;
-    *why = ScreenInShot(Capture(x_, win_), scale, ox, oy, &fb);
-    return &fb;
+    const std::string why = ScreenInShot(Capture(x_, win_), 2, 0, 0, &fb);
+    if (shown) *shown = &fb;
+    if (!why.empty()) return ::testing::AssertionFailure() << why;
+    if (std::memcmp(fb.px, Screen().px, sizeof fb.px) != 0)
+      return ::testing::AssertionFailure() << "the window shows another picture than the screen";
+    return ::testing::AssertionSuccess();
   }
 
   SdlBackend backend_;
@@ -679,19 +685,15 @@ TEST_F(SdlBackendTest, ShowsTheScreenInThePaletteAndOnlyWhatChanged) {
   ASSERT_EQ(backend_.Scale(), 2);
   DrawTestCard();
   backend_.Delay(20);
-  std::string why;
-  Framebuffer* shown = ShownScreen(2, 0, 0, &why);
-  ASSERT_EQ(why, "");
-  EXPECT_EQ(std::memcmp(shown->px, Screen().px, sizeof shown->px), 0);
+  const Framebuffer* shown = nullptr;
+  ASSERT_TRUE(ShowsTheScreen(&shown));
   WritePng(*shown, ShotPath("window_palette.png"));
 
   // A change shows by the end of the next wait that is at least a frame long.
   setfillstyle(SOLID_FILL, 12);
   bar(100, 100, 199, 149);
   backend_.Delay(20);
-  shown = ShownScreen(2, 0, 0, &why);
-  ASSERT_EQ(why, "");
-  EXPECT_EQ(std::memcmp(shown->px, Screen().px, sizeof shown->px), 0);
+  ASSERT_TRUE(ShowsTheScreen());
 
   // Nothing drawn, nothing presented; nor when drawing leaves every pixel as it was.
   backend_.Delay(20);
@@ -708,9 +710,7 @@ TEST_F(SdlBackendTest, ShowsTheScreenInThePaletteAndOnlyWhatChanged) {
   setfillstyle(SOLID_FILL, 1);
   bar(200, 240, 439, 250);
   backend_.Delay(20);
-  shown = ShownScreen(2, 0, 0, &why);
-  ASSERT_EQ(why, "");
-  EXPECT_EQ(std::memcmp(shown->px, Screen().px, sizeof shown->px), 0);
+  ASSERT_TRUE(ShowsTheScreen());
   EXPECT_EQ(backend_.Presents(), presents + 1);
 
 }

@@ -56,6 +56,14 @@ int PhaseTest::RunPhase(int (*phase)(), const std::string& script) {
   }
 }
 
+void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.what; }
+
+void PhaseTest::ExpectCase(int (*phase)(), const PhaseCase& c, std::string (*State)()) {
+  EXPECT_EQ(RunPhase(phase, c.script), c.result);
+  EXPECT_EQ(State(), c.after);
+  EXPECT_TRUE(backend().ScriptUsedUp());
+}
+
 void ScreenTest::Fill(int colour) {
   setfillstyle(SOLID_FILL, colour);
   bar(0, 0, kScreenW - 1, kScreenH - 1);
@@ -80,6 +88,11 @@ bool ScreenTest::AllOf(int x1, int y1, int x2, int y2, int c) const {
 
 bool ScreenTest::OutlineOf(int x1, int y1, int x2, int y2, int c) const {
   return AllOf(x1, y1, x2, y1, c) && AllOf(x1, y2, x2, y2, c) && AllOf(x1, y1, x1, y2, c) && AllOf(x2, y1, x2, y2, c);
+}
+
+bool ScreenTest::BevelOf(int x1, int y1, int x2, int y2, int light, int dark) const {
+  return AllOf(x1, y1, x2 - 1, y1, light) && AllOf(x1, y1, x1, y2 - 1, light) && AllOf(x1, y2, x2, y2, dark) &&
+         AllOf(x2, y1, x2, y2, dark);
 }
 
 std::vector<std::string> ScreenTest::TextsOn(int x1, int y1, int x2, int y2, int bg, int colour,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class ScreenTest : public ::testing::Test {
   bool AllOf(int x1, int y1, int x2, int y2, int c) const;
   // True when the one-pixel outline of the inclusive rectangle has colour c on all four sides.
   bool OutlineOf(int x1, int y1, int x2, int y2, int c) const;
+  // True when the one-pixel outline of the inclusive rectangle is a bevel as Box3D draws it: the top
+  // and left sides light, the bottom and right sides dark, with both corners they share.
+  bool BevelOf(int x1, int y1, int x2, int y2, int light, int dark) const;
   // A text at its top-left, for TextsOn.
   struct Placed {
     int x, y;
@@ -53,12 +57,23 @@ class ScreenTest : public ::testing::Test {
   HeadlessBackend backend_;
 };
 
+// A key script for a phase, what the phase must give and the state it must leave, as text.
+struct PhaseCase {
+  const char* what;  // also the test's name
+  std::string script;
+  int result;
+  std::string after;
+};
+void PrintTo(const PhaseCase& c, std::ostream* os);
+
 // A design phase started on the default design and driven by a key script.
 class PhaseTest : public ScreenTest {
  protected:
   void SetUp() override;
   // Runs phase on the script; -1 when it asked for more keys than the script holds.
   int RunPhase(int (*phase)(), const std::string& script);
+  // Runs phase on the case's script: its result, the state that State reads after it, every key taken.
+  void ExpectCase(int (*phase)(), const PhaseCase& c, std::string (*State)());
 };
 
 // Names parameterized cases after their `what` text: letters and digits stay, the rest become '_'.

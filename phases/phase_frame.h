@@ -1,0 +1,23 @@
+// Drawing shapes the design screens share: outlined panels, the key legend and the screen's title.
+#pragma once
+#include <cstddef>
+
+// A panel of colour Col inside a white outline.
+void Panel(int X, int Y, int W, int H, int Col);
+
+// One entry of a key legend: the key in light cyan and what it does in white, each at its place.
+struct KeyHint {
+  const char* Key;
+  int KeyX, KeyY;
+  const char* Does;
+  int DoesX, DoesY;
+};
+// Draws the Count entries at Hints in order, in the small font.
+void KeyLegend(const KeyHint* Hints, std::size_t Count);
+template <std::size_t N>
+void KeyLegend(const KeyHint (&Hints)[N]) {
+  KeyLegend(Hints, N);
+}
+
+// The screen's title in white, in the gothic font.
+void PhaseTitle(const char* Title, int X, int Y);
