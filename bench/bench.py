@@ -190,16 +190,30 @@ class Window:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
+    def high_water_kb(self):
+        try:
+            with open("/proc/%d/status" % self.proc.pid) as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        return int(line.split()[1])
+        except OSError:
+            pass
+        return 0
+
     def wait(self, timeout=120):
         """Waits for the end; returns (seconds since start of the call, peak resident MB) or None."""
         t0 = time.monotonic()
         deadline = t0 + timeout
+        # The program's own high-water mark, read while it runs: wait4's ru_maxrss would also count the
+        # memory of this Python process that the child had between fork and exec.
+        peak_kb = 0
         while time.monotonic() < deadline:
+            peak_kb = max(peak_kb, self.high_water_kb())
             pid, status, usage = os.wait4(self.proc.pid, os.WNOHANG)
             if pid:
                 self.proc.returncode = status
                 shutil.rmtree(self.dir, ignore_errors=True)
-                return time.monotonic() - t0, usage.ru_maxrss / 1024.0
+                return time.monotonic() - t0, (peak_kb or usage.ru_maxrss) / 1024.0
             time.sleep(0.002)
         self.kill()
         return None
