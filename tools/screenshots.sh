@@ -4,7 +4,7 @@
 # Screenshots.AreWhatTheTourDrawsNow fails when a committed picture differs from what this makes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_WERROR=ON >/dev/null
 cmake --build build --target torvane-headless
 scratch=build/screens
 rm -rf "$scratch"
