@@ -14,7 +14,7 @@ mkdir -p "$work"
 for f in data/*; do
   name=$(basename "$f")
   # The program matches data file names without regard to letter case; so does this check.
-  if ! find "$work" -maxdepth 1 -type f -iname "$name" | grep -q .; then
+  if [ -z "$(find "$work" -maxdepth 1 -type f -iname "$name" -print -quit)" ]; then
     cp "$f" "$work/"
     echo "copied $name to $work"
   fi
