@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <string>
@@ -251,6 +252,22 @@ TEST_F(ProgramRecords, TwoFieldsOfOneSizeSwappedKeepTheirValues) {
   const std::string out = Run("swapped", kViewAll);
   EXPECT_TRUE(Has(out, "have been converted to the fields of this program")) << out;
   EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "1990", "31"}})) << out;
+}
+
+// A Real is saved with as many digits as it needs: reading the data file back gives every value typed.
+TEST_F(ProgramRecords, RealValuesAreSavedExactly) {
+  Build({{"reals", Student({{"Score", "Real", "Score"}})}});
+  const std::vector<std::string> typed = {"2.5", "0.1", "3.3333333333333333E-21", "1.2345678901234568E-5",
+                                          "-123456789.12345679", "1E300"};
+  std::string keys;
+  for (const std::string& t : typed) keys += "1" + t + "\n" + kKey;
+  Run("reals", keys + "3");
+  std::vector<double> saved;
+  const std::string file = ReadFile(Folder("reals") + "/STUDENT.dat");
+  for (std::size_t at = file.find("\n+\t"); at != std::string::npos; at = file.find("\n+\t", at + 1))
+    saved.push_back(std::strtod(file.c_str() + at + 3, nullptr));
+  ASSERT_EQ(saved.size(), typed.size()) << file;
+  for (std::size_t i = 0; i < typed.size(); ++i) EXPECT_EQ(saved[i], std::strtod(typed[i].c_str(), nullptr)) << file;
 }
 }  // namespace
 
