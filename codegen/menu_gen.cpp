@@ -92,8 +92,11 @@ bool CopySection(MenuState& S, bool InBody) {
       S.X.Block(S.In, false, [&S] { CopySection(S, true); });
       continue;
     }
-    if (Cmd == '(') S.Wrapped9 = false;
-    if (!S.X.Act(Cmd, S.In, S.Out, false)) ElementCommand(S, Cmd);
+    if (S.X.Act(Cmd, S.In, S.Out, false)) {
+      if (Cmd == '(' && S.X.SkippedLast()) S.Wrapped9 = false;  // the skip may have passed a line end
+    } else {
+      ElementCommand(S, Cmd);
+    }
   }
 }
 
@@ -145,8 +148,8 @@ void TopLevel(MenuState& S) {
         }
         break;
       default:
-        if (Cmd == '(') S.Wrapped9 = false;
-        S.X.Act(Cmd, S.In, Out, false);  // else a byte without meaning: nothing
+        // Else a byte without meaning: nothing. A skipped conditional may have passed a line end.
+        if (S.X.Act(Cmd, S.In, Out, false) && Cmd == '(' && S.X.SkippedLast()) S.Wrapped9 = false;
         break;
     }
   }

@@ -55,7 +55,8 @@ bool TemplateExt::Act(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsComman
   switch (Cmd) {
     case '(': {
       const int Cond = In.Get();
-      if (Cond != kEnd && !Holds(Cond)) SkipConditional(In, StxStartsCommand);
+      skippedLast_ = Cond != kEnd && !Holds(Cond);
+      if (skippedLast_) SkipConditional(In, StxStartsCommand);
       break;
     }
     case ',':

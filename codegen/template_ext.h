@@ -13,6 +13,8 @@ class TemplateExt {
   // Looks for the marker; call before the template's first byte is read.
   explicit TemplateExt(TemplateIn& In);
   bool On() const { return on_; }
+  // Whether the last conditional that Act met did not hold, so that its text was skipped.
+  bool SkippedLast() const { return skippedLast_; }
   bool InBlock() const { return inBlock_; }
 
   // Whether Cmd is one of the extension's codes (for the module template's skip).
@@ -49,6 +51,7 @@ class TemplateExt {
 
   bool on_;
   bool inBlock_ = false;
+  bool skippedLast_ = false;
   int used_;  // used elements: the slots from 0 on while their No is above 0
   int key_;   // the search key's slot, or -1 when there is no element
   int cur_;   // the current element's slot, or -1
