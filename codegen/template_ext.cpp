@@ -6,10 +6,10 @@
 #include "core/struc.h"
 
 namespace {
-bool IsNumeric(const char* Type) {
-  return std::strcmp(Type, "Integer") == 0 || std::strcmp(Type, "Longint") == 0 ||
-         std::strcmp(Type, "Word") == 0 || std::strcmp(Type, "Real") == 0;
+bool IsWhole(const char* Type) {
+  return std::strcmp(Type, "Integer") == 0 || std::strcmp(Type, "Longint") == 0 || std::strcmp(Type, "Word") == 0;
 }
+bool IsNumeric(const char* Type) { return IsWhole(Type) || std::strcmp(Type, "Real") == 0; }
 
 // The type a condition byte names (its upper-case form), or nullptr.
 const char* ConditionType(int Cond) {
@@ -110,6 +110,11 @@ bool TemplateExt::Holds(int Cond) const {
         if (IsNumeric(EleLst[i].Type)) return true;
       return false;
     case 'n': return cur_ >= 0 && IsNumeric(EleLst[cur_].Type);
+    case 'H':
+      for (int i = 0; i < used_; ++i)
+        if (IsWhole(EleLst[i].Type)) return true;
+      return false;
+    case 'h': return cur_ >= 0 && IsWhole(EleLst[cur_].Type);
     case 'K': return cur_ >= 0 && cur_ == key_;
     case 'k': return cur_ >= 0 && cur_ != key_;
     case 'F': return cur_ == 0;
