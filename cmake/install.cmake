@@ -3,7 +3,7 @@ include(GNUInstallDirs)
 
 # The icon is drawn by the program's own graphics layer at build time.
 add_executable(torvane-make-icon tools/make_icon.cpp)
-target_link_libraries(torvane-make-icon PRIVATE torvane_lib)
+target_link_libraries(torvane-make-icon PRIVATE torvane_app)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/torvane.png
   COMMAND torvane-make-icon ${CMAKE_BINARY_DIR}/torvane.png
   DEPENDS torvane-make-icon

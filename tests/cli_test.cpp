@@ -8,7 +8,7 @@
 #include <iterator>
 #include <set>
 
-#include "core/design_file.h"
+#include "app/design_file.h"
 #include "gui/png_io.h"
 #include "tests/support/files.h"
 #include "tests/support/screen_test.h"

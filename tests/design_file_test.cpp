@@ -5,7 +5,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "core/design_file.h"
+#include "app/design_file.h"
 #include "core/model_json.h"
 #include "core/struc.h"
 #include "tests/support/files.h"

@@ -2,13 +2,6 @@
 # Configured on its own (tools/web.sh: emcmake cmake -S . -B build-web); no window system, no PNG.
 # Included from the top CMakeLists.txt, in its scope, where the font tables are generated.
 
-# The library of the desktop programs less the headless backend and its PNG writer.
-set(WEB_LIB_SOURCES "")
-foreach(src ${CORE_SOURCES} ${GUI_SOURCES} ${PHASE_SOURCES} ${CODEGEN_SOURCES})
-  if(NOT src MATCHES "gui/(backend_headless|png_io)\\.cpp$")
-    list(APPEND WEB_LIB_SOURCES "${src}")
-  endif()
-endforeach()
 # Design files are read with nlohmann-json (header only): its folder alone is linked into the build
 # tree, since the build machine's whole /usr/include would hide Emscripten's own C library headers.
 find_path(TORVANE_NLOHMANN_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
@@ -19,16 +12,16 @@ file(CREATE_LINK "${TORVANE_NLOHMANN_DIR}/nlohmann" "${CMAKE_BINARY_DIR}/include
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-add_library(torvane_web_lib STATIC ${WEB_LIB_SOURCES} ${TORVANE_FONT_SOURCES})
-target_include_directories(torvane_web_lib PUBLIC ${CMAKE_SOURCE_DIR})
-target_include_directories(torvane_web_lib SYSTEM PUBLIC "${CMAKE_BINARY_DIR}/include")
+# The desktop programs' layers, without the headless backend and its PNG writer.
+torvane_layers(PREFIX torvane_web)
+target_include_directories(torvane_web_app SYSTEM PUBLIC "${CMAKE_BINARY_DIR}/include")
 
 set(TORVANE_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 file(GLOB TORVANE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set(TORVANE_JS_LIBRARY "${CMAKE_SOURCE_DIR}/web/library_torvane.js")
 
-add_executable(torvane_web core/entry_web.cpp gui/backend_web.cpp)
-target_link_libraries(torvane_web PRIVATE torvane_web_lib)
+add_executable(torvane_web app/entry_web.cpp gui/backend_web.cpp)
+target_link_libraries(torvane_web PRIVATE torvane_web_app)
 set_target_properties(torvane_web PROPERTIES OUTPUT_NAME torvane SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY "${TORVANE_SITE_DIR}"
                       LINK_DEPENDS "${TORVANE_JS_LIBRARY};${TORVANE_DATA_FILES}")

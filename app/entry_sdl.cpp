@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "core/cli.h"
-#include "core/console_key.h"
+#include "app/cli.h"
+#include "app/console_key.h"
 #include "core/main.h"
 #include "gui/backend_sdl.h"
 

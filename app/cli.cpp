@@ -1,5 +1,5 @@
 // The shared command line: design files in and out, generation without a screen, the data fallback.
-#include "core/cli.h"
+#include "app/cli.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 
 #include "codegen/code.h"
 #include "core/datafile.h"
-#include "core/design_file.h"
+#include "app/design_file.h"
 #include "core/main.h"
 #include "core/struc.h"
 

@@ -1,5 +1,5 @@
 // One key press on the text console, raw and without echo.
-#include "core/console_key.h"
+#include "app/console_key.h"
 
 #include <termios.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/cli.h"
+#include "app/cli.h"
 #include "core/main.h"
 #include "core/model_json.h"
 #include "gui/backend_web.h"

@@ -1,5 +1,5 @@
 // Design files: JSON read with nlohmann-json, checked by the screens' own rules, written whole.
-#include "core/design_file.h"
+#include "app/design_file.h"
 
 #include <strings.h>
 #include <sys/stat.h>
