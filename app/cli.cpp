@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "codegen/code.h"
+#include "codegen/regenerate.h"
 #include "core/datafile.h"
+#include "core/merge_base.h"
 #include "app/design_file.h"
 #include "core/main.h"
 #include "core/struc.h"
@@ -34,6 +36,13 @@ std::string Parent(const std::string& p) {
   return slash == std::string::npos || slash == 0 ? "/" : p.substr(0, slash);
 }
 std::string BaseName(const std::string& p) { return p.substr(p.rfind('/') + 1); }
+
+// What became of a file, in one line.
+std::string OutcomeLine(const FileOutcome& f) {
+  std::string line;
+  for (const std::string& part : OutcomeLines(f)) line += (line.empty() ? "" : "; ") + part;
+  return line;
+}
 
 bool Load(const char* Prog, const std::string& Path, Design* d, bool* found) {
   std::string error;
@@ -97,7 +106,13 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
     return kExitRefused;
   }
   PutDesign(d);
+  DesignFileInUse = true;
   if (!GenerateSourceFiles()) {
+    for (const FileOutcome& f : LastOutcomes())
+      if (f.What == Outcome::kMarkersLeft) {
+        std::fprintf(stderr, "%s: %s\n", Prog, OutcomeLine(f).c_str());
+        return kExitRefused;
+      }
     bool AnyTemplate = false;
     for (const char* t : {"Declare.res", "Module.res", "Menus.res"}) AnyTemplate = AnyTemplate || !LocateDataFile(t).empty();
     std::fprintf(stderr, "%s: %s: %s\n", Prog, PasFName,
@@ -105,8 +120,21 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
                              : "not written: no template (Declare.res, Module.res, Menus.res) was found");
     return kExitNotWritten;
   }
-  std::printf("%s\n", PasFName);
-  return kExitOk;
+  int status = kExitOk;
+  for (const FileOutcome& f : LastOutcomes()) {
+    const std::string line = OutcomeLine(f);
+    std::printf("%s\n", line.empty() ? f.Name.c_str() : line.c_str());
+    if (!f.Kept.empty()) status = kExitYoursKeptAside;
+  }
+  // The design keeps what was written, as the base of the next merge.
+  if (MergeBases != d.MergeBases) {
+    std::string error;
+    if (!SaveDesignFile(Path, &error)) {
+      std::fprintf(stderr, "%s: the design could not be written to %s: %s\n", Prog, Path.c_str(), error.c_str());
+      return kExitDesignUnsaved;
+    }
+  }
+  return status;
 }
 
 bool OpenDesign(const char* Prog, const std::string& Path, std::optional<Design>* Start) {
@@ -117,6 +145,7 @@ bool OpenDesign(const char* Prog, const std::string& Path, std::optional<Design>
     *Start = d;
   else
     Start->reset();
+  DesignFileInUse = true;
   return true;
 }
 
@@ -131,4 +160,11 @@ int KeepDesign(const char* Prog, const std::string& Path, const std::optional<De
   if (SaveDesignFile(Path, &error)) return kExitOk;
   std::fprintf(stderr, "%s: the design could not be written to %s: %s\n", Prog, Path.c_str(), error.c_str());
   return kExitDesignUnsaved;
+}
+
+void PrintOutcomes() {
+  for (const FileOutcome& f : LastOutcomes()) {
+    const std::string line = OutcomeLine(f);
+    if (!line.empty()) std::printf("%s\n", line.c_str());
+  }
 }

@@ -14,6 +14,8 @@ enum ExitStatus {
   kExitScriptRanOut = 3,   // runner: the key script ended before the program
   kExitRunnerFile = 4,     // runner: a snapshot or dump failed or was never taken
   kExitDesignUnsaved = 5,  // the design could not be written back to its file
+  kExitYoursKeptAside = 6,  // --generate: written, but conflicts are marked in it or the file there was
+                            // not Torvane's; the user's file as it was is NAME.mine
 };
 
 extern const char kTorvaneVersion[];
@@ -30,13 +32,18 @@ int UsageError(const char* Usage);
 void UseInstalledDataFolder();
 
 // --generate DESIGN: checks the design, writes its source in the current folder without any screen
-// and prints the written file's name. Gives the exit status; messages go to standard error.
+// and prints the written file's name, with what became of the user's changes to it; writes the design
+// back when its merge bases changed. Gives the exit status; messages go to standard error.
 int GenerateFromDesignFile(const char* Prog, const std::string& Path);
 
 // The design to start an interactive run from: empty when the file does not exist. False, with the
-// message printed, when the file is refused.
+// message printed, when the file is refused. A design file is then in use (DesignFileInUse).
 bool OpenDesign(const char* Prog, const std::string& Path, std::optional<Design>* Start);
 // Writes the design back to its file after the run: the model as the phases left it, or Start (the
 // defaults when there is none) when the run ended before the model was set. kExitOk, or
 // kExitDesignUnsaved with the message printed.
 int KeepDesign(const char* Prog, const std::string& Path, const std::optional<Design>& Start);
+
+// Prints what the last generation did with the user's changes, a line for each file it says
+// something about (nothing without a design file, or when every file was simply written).
+void PrintOutcomes();

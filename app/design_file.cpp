@@ -18,8 +18,9 @@
 namespace {
 using nlohmann::json;
 
-// Far beyond any design (about 2 KB): a larger file is not read.
-constexpr off_t kMaxDesignBytes = 1 << 20;
+// Far beyond any design (about 2 KB, with the sources last written some 50 KB): a larger file is not
+// read. The sources kept (at most kMaxMergeBaseBytes) fit even with every byte escaped.
+constexpr off_t kMaxDesignBytes = 16 << 20;
 
 // Thrown by the readers below; caught by ParseDesign.
 struct Refusal {
@@ -74,8 +75,7 @@ bool EditorTakes(unsigned char c) {
 }
 
 // A JSON string back to the bytes it stands for: each character U+0000 to U+00FF is one byte.
-template <std::size_t N>
-void Text(const json& j, const std::string& field, char (&dst)[N]) {
+std::string Bytes(const json& j, const std::string& field, const char* beyond) {
   if (!j.is_string()) Refuse(field, "must be a string");
   const std::string& utf8 = j.get_ref<const std::string&>();
   std::string bytes;
@@ -86,9 +86,15 @@ void Text(const json& j, const std::string& field, char (&dst)[N]) {
     } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
       bytes += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
     } else {
-      Refuse(field, "holds a character beyond U+00FF, which no key types");
+      Refuse(field, std::string("holds a character beyond U+00FF, ") + beyond);
     }
   }
+  return bytes;
+}
+
+template <std::size_t N>
+void Text(const json& j, const std::string& field, char (&dst)[N]) {
+  const std::string bytes = Bytes(j, field, "which no key types");
   if (bytes.size() > N - 1) Refuse(field, Num(static_cast<long>(bytes.size())) + " characters, more than the field's " + Num(N - 1));
   for (unsigned char c : bytes)
     if (!EditorTakes(c)) Refuse(field, "holds the byte " + Num(c) + ", which the line editor does not take");
@@ -96,10 +102,28 @@ void Text(const json& j, const std::string& field, char (&dst)[N]) {
   std::memcpy(dst, bytes.data(), bytes.size());
 }
 
+// The merge bases: [{"Name": ..., "Source": ...}, ...], checked with the design (DesignViolation).
+void ReadWritten(const json& j, Design* d) {
+  if (!j.is_array()) Refuse("Written", "must be an array of the files last written");
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    const std::string at = "Written[" + Num(static_cast<long>(i)) + "]";
+    const json& w = Object(j[i], at, {"Name", "Source"});
+    d->MergeBases.push_back({Bytes(w["Name"], at + ".Name", "which no file name of a design has"),
+                             Bytes(w["Source"], at + ".Source", "which no written file holds")});
+  }
+}
+
 void FromJson(const json& root, Design* d) {
-  Object(root, "", {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName"});
-  if (root["Format"] != kDesignFormat) Refuse("Format", std::string("must be \"") + kDesignFormat + "\"");
+  // The first format is the same design without the merge bases.
+  const bool first = root.is_object() && root.contains("Format") && root["Format"] == kDesignFormat1;
+  if (first)
+    Object(root, "", {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName"});
+  else
+    Object(root, "", {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName", "Written"});
+  if (!first && root["Format"] != kDesignFormat)
+    Refuse("Format", std::string("must be \"") + kDesignFormat + "\" (or \"" + kDesignFormat1 + "\")");
   *d = Design{};
+  if (!first) ReadWritten(root["Written"], d);
   d->LstInd = Int(root["LstInd"], "LstInd");
   d->DBKey = Int(root["DBKey"], "DBKey");
   const json& list = root["EleLst"];
@@ -165,6 +189,25 @@ const char* NameRule(int code) {
   }
 }
 
+// The merge bases name files of the current folder, each once (in any letter case), and stay small.
+std::string WrittenViolation(const Design& d) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < d.MergeBases.size(); ++i) {
+    const std::string at = "Written[" + Num(static_cast<long>(i)) + "].";
+    const std::string& name = d.MergeBases[i].Name;
+    if (name.empty() || name == "." || name == ".." || name.size() > 255 || name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+      return at + "Name: " + Shown(name.c_str()) + " is not the name of a file in the folder";
+    for (std::size_t k = 0; k < i; ++k)
+      if (strcasecmp(d.MergeBases[k].Name.c_str(), name.c_str()) == 0)
+        return at + "Name: " + Shown(name.c_str()) + " repeats Written[" + Num(static_cast<long>(k)) + "]";
+    bytes += d.MergeBases[i].Source.size();
+  }
+  if (bytes > kMaxMergeBaseBytes)
+    return "Written: " + Num(static_cast<long>(bytes)) + " bytes of sources, more than the " +
+           Num(static_cast<long>(kMaxMergeBaseBytes >> 20)) + " MiB that generation keeps";
+  return "";
+}
+
 bool IsTypeName(const char* t) {
   for (const char* k : RecType)
     if (std::strcmp(t, k) == 0) return true;
@@ -216,7 +259,7 @@ std::string DesignViolation(const Design& d) {
   const std::size_t n = std::strlen(d.PasFName);
   if (n != 0 && (n < 5 || std::strcmp(d.PasFName + n - 4, ".Pas") != 0))
     return "PasFName: " + Shown(d.PasFName) + " is neither empty nor a typed name of 1 to 13 characters and \".Pas\"";
-  return "";
+  return WrittenViolation(d);
 }
 
 bool ParseDesign(const std::string& text, Design* out, std::string* error) {
@@ -253,7 +296,7 @@ DesignRead ReadDesignFile(const std::string& path, Design* out, std::string* err
     return DesignRead::kRefused;
   }
   if (st.st_size > kMaxDesignBytes) {
-    if (error) *error = "larger than 1 MiB, which no design is";
+    if (error) *error = "larger than 16 MiB, which no design is";
     return DesignRead::kRefused;
   }
   std::ifstream in(path, std::ios::binary);

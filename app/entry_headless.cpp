@@ -29,10 +29,14 @@ const char kUsage[] =
     "  <dump NAME.json>  the design model as JSON (a design file), likewise\n"
     "Token names ignore letter case. A script file must be a regular file of at most 64 MiB.\n"
     "\n"
-    "The last line printed is 'virtual-ms=N end=program' or 'virtual-ms=N end=script'.\n"
+    "With DESIGN, a line says what became of your changes to each file generated (merged,\n"
+    "conflicts marked, your file kept as NAME.mine). The last line printed is\n"
+    "'virtual-ms=N end=program' or 'virtual-ms=N end=script'.\n"
     "Exit status: 0 the program ended; 1 --generate could not write the source; 2 a bad command\n"
     "line, key script or design file; 3 the script ran out first; 4 a snap or dump could not be\n"
-    "written or was never taken; 5 the design could not be written back.\n";
+    "written or was never taken; 5 the design could not be written back; 6 --generate wrote the\n"
+    "source, but conflicts are marked in it or the file there was not Torvane's (yours is kept as\n"
+    "NAME.Pas.mine).\n";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +86,7 @@ int main(int argc, char** argv) {
     status = kExitRunnerFile;
   }
   if (!designPath.empty() && KeepDesign("torvane-headless", designPath, start) != kExitOk) status = kExitDesignUnsaved;
+  PrintOutcomes();
   std::printf("virtual-ms=%llu end=%s\n", static_cast<unsigned long long>(backend.NowMs()), end);
   return status;
 }

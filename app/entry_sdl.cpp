@@ -21,10 +21,16 @@ const char kUsage[] =
     "                     design is written back to it however the run ends\n"
     "  --generate DESIGN  writes the design's source file (its PasFName) in the current folder,\n"
     "                     with no window, and prints its name\n"
+    "\n"
+    "With a design file, your own changes to the source are merged into the one written anew (a\n"
+    "file with conflict markers left in it is refused); where both changed the same lines, the\n"
+    "conflict is marked as git marks it and your file as it was is kept as NAME.Pas.mine.\n"
     "  --help, --version  this text; the version\n"
     "\n"
     "Exit status: 0 done; 1 no graphics, or --generate could not write the source; 2 a bad command\n"
-    "line or design file; 5 the design could not be written back. See torvane(1).\n";
+    "line or design file; 5 the design could not be written back; 6 --generate wrote the source,\n"
+    "but conflicts are marked in it or the file there was not Torvane's (yours is kept as\n"
+    "NAME.Pas.mine). See torvane(1).\n";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,5 +53,6 @@ int main(int argc, char** argv) {
     return status;
   }
   if (!designPath.empty()) status = KeepDesign("torvane", designPath, start);
+  PrintOutcomes();
   return status;
 }

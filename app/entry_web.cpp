@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   SetBackend(&backend);
   int status = TorvaneMain(start ? &*start : nullptr);
   if (status == kExitOk) status = KeepDesign("torvane", designPath, start);
+  PrintOutcomes();  // the page shows it
   torvane_ended();
   return status;
 }

@@ -15,9 +15,11 @@
 namespace {
 const char* const kParts[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
 
-// Appends a whole intermediate file. One that cannot be opened, or is no regular file, adds nothing:
-// it is not followed through a link nor waited on. False only when a read or write failed.
-bool AppendPart(SafeOutFile& TargetF, const char* Name, bool& Joined) {
+// Appends a whole intermediate file through Write(bytes, n). One that cannot be opened, or is no
+// regular file, adds nothing: it is not followed through a link nor waited on. False only when a read
+// or write failed.
+template <typename Writer>
+bool AppendPart(Writer&& Write, const char* Name, bool& Joined) {
   std::string OnDisk = FindDataFile(Name);
   if (OnDisk.empty()) OnDisk = Name;
   const int SourceF = open(OnDisk.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -35,7 +37,7 @@ bool AppendPart(SafeOutFile& TargetF, const char* Name, bool& Joined) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (!TargetF.Write(WrBuf, static_cast<std::size_t>(n))) {
+    if (!Write(WrBuf, static_cast<std::size_t>(n))) {
       ok = false;
       break;
     }
@@ -45,16 +47,33 @@ bool AppendPart(SafeOutFile& TargetF, const char* Name, bool& Joined) {
 }
 }  // namespace
 
-bool CodeBinding() {
+std::string SourceFileName() {
   // The source is written to the current folder only.
-  if (PasFName[0] == '\0' || std::strchr(PasFName, '/') != nullptr) return false;
+  if (PasFName[0] == '\0' || std::strchr(PasFName, '/') != nullptr) return "";
   // An existing file of the name in another letter case is the one replaced.
-  std::string Target = FindDataFile(PasFName);
-  if (Target.empty()) Target = PasFName;
+  const std::string OnDisk = FindDataFile(PasFName);
+  return OnDisk.empty() ? PasFName : OnDisk;
+}
+
+bool JoinParts(std::string* Source) {
+  Source->clear();
+  bool ok = true, Joined = false;
+  const auto Append = [Source](const char* Bytes, std::size_t n) {
+    Source->append(Bytes, n);
+    return true;
+  };
+  for (const char* Part : kParts) ok = ok && AppendPart(Append, Part, Joined);
+  return ok && Joined;
+}
+
+bool CodeBinding() {
+  const std::string Target = SourceFileName();
+  if (Target.empty()) return false;
   SafeOutFile TargetF(Target);
   if (!TargetF.IsOpen()) return false;
   bool ok = true, Joined = false;
-  for (const char* Part : kParts) ok = ok && AppendPart(TargetF, Part, Joined);
+  const auto Write = [&TargetF](const char* Bytes, std::size_t n) { return TargetF.Write(Bytes, n); };
+  for (const char* Part : kParts) ok = ok && AppendPart(Write, Part, Joined);
   // With no part at all there is no program to write: the old source stays.
   if (!ok || !Joined) return false;
   return TargetF.Commit();

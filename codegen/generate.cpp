@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "codegen/code.h"
+#include "codegen/regenerate.h"
+#include "core/merge_base.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
 #include "gui/graphics.h"
@@ -21,6 +23,7 @@ void RemoveLeftovers() {
 void SetGenerationLockWait(int Ms) { g_lockWaitMs = Ms; }
 
 bool GenerateSourceFiles() {
+  ClearOutcomes();
   if (PasFName[0] == '\0') return false;
   const FolderLock Lock(".", g_lockWaitMs);
   if (!Lock.Held()) return false;
@@ -29,10 +32,18 @@ bool GenerateSourceFiles() {
   const bool Declared = DeclareGenerator();
   const bool Moduled = ModuleGenerator();
   const bool Menued = MenuGenerator();
-  return Declared && Moduled && Menued && CodeBinding();
+  if (!(Declared && Moduled && Menued)) return false;
+  if (!DesignFileInUse) return CodeBinding();
+  // With a design file, the user's changes to what was written before are merged into what is made
+  // now: in the source, and in every other file that generation writes, which joins this list.
+  std::vector<GeneratedFile> Files(1);
+  Files[0].Name = SourceFileName();
+  if (Files[0].Name.empty() || !JoinParts(&Files[0].Bytes)) return false;
+  return WriteMerging(Files);
 }
 
 void GenerateCode() {
+  ClearOutcomes();
   if (PasFName[0] == '\0') {
     Win3D(181, 221, 298, 49, 4);
     Shadow("Generation Aborted !", 250, 240, 15);
@@ -45,4 +56,5 @@ void GenerateCode() {
   }
   Box(180, 220, 300, 50, 15);
   delay(1500);
+  ShowOutcomes();
 }

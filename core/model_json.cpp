@@ -3,19 +3,23 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "core/safe_file.h"
 #include "core/struc.h"
 
 namespace {
 
-void Text(std::string& out, const char* s, std::size_t width) {
+// Bytes as a JSON string. A source keeps its line ends and tabs readable as \n, \r and \t.
+void Bytes(std::string& out, std::string_view s, bool shortEscapes) {
   out += '"';
-  for (std::size_t i = 0; i < width && s[i] != '\0'; ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
+  for (const char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
+    } else if (shortEscapes && (c == '\n' || c == '\r' || c == '\t')) {
+      out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
     } else if (c < 0x20 || c >= 0x7F) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04X", c);
@@ -26,6 +30,8 @@ void Text(std::string& out, const char* s, std::size_t width) {
   }
   out += '"';
 }
+
+void Text(std::string& out, const char* s, std::size_t width) { Bytes(out, std::string_view(s, strnlen(s, width)), false); }
 
 void Key(std::string& out, const char* k) {
   out += '"';
@@ -46,7 +52,8 @@ void Str(std::string& out, const char* k, const char (&s)[N]) {
 
 }  // namespace
 
-const char kDesignFormat[] = "Torvane for Pascal design 1";
+const char kDesignFormat[] = "Torvane for Pascal design 2";
+const char kDesignFormat1[] = "Torvane for Pascal design 1";
 
 Design TakeDesign() {
   Design d;
@@ -57,6 +64,7 @@ Design TakeDesign() {
   std::memcpy(d.Opt, Opt, sizeof Opt);
   d.ScrItem = ScrItem;
   std::memcpy(d.PasFName, PasFName, sizeof PasFName);
+  d.MergeBases = MergeBases;
   return d;
 }
 
@@ -68,6 +76,7 @@ void PutDesign(const Design& d) {
   std::memcpy(Opt, d.Opt, sizeof Opt);
   ScrItem = d.ScrItem;
   std::memcpy(PasFName, d.PasFName, sizeof PasFName);
+  MergeBases = d.MergeBases;
 }
 
 std::string ModelToJson() { return DesignToJson(TakeDesign()); }
@@ -124,7 +133,17 @@ std::string DesignToJson(const Design& d) {
   Str(o, "TitleTxt", ScrItem.TitleTxt);
   o += "},";
   Str(o, "PasFName", d.PasFName);
-  o += "}\n";
+  o += ",\"Written\":[";
+  for (std::size_t i = 0; i < d.MergeBases.size(); ++i) {
+    o += i ? ",{" : "{";
+    Key(o, "Name");
+    Bytes(o, d.MergeBases[i].Name, false);
+    o += ',';
+    Key(o, "Source");
+    Bytes(o, d.MergeBases[i].Source, true);
+    o += '}';
+  }
+  o += "]}\n";
   return o;
 }
 

@@ -174,6 +174,35 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
   return ok;
 }
 
+bool WriteNewFile(const std::string& path, const std::string& bytes, bool* existed, std::string* error) {
+  *existed = false;
+  // O_EXCL with O_CREAT never follows a link, so nothing of this name is ever written over.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *existed = errno == EEXIST;
+    if (error) *error = Describe("cannot create", path, errno);
+    return false;
+  }
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  int err = 0;
+  while (left > 0 && err == 0) {
+    const ssize_t done = write(fd, p, left);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) err = done < 0 ? errno : ENOSPC;
+    else p += done, left -= static_cast<std::size_t>(done);
+  }
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    unlink(path.c_str());
+    if (error) *error = Describe("cannot write", path, err);
+    return false;
+  }
+  SyncFolder(Folder(path));
+  return true;
+}
+
 void RemoveStaleTemporaries(const std::string& path) {
   const std::string dir = Folder(path), base = BaseName(path);
   DIR* d = opendir(dir.c_str());

@@ -93,9 +93,9 @@ TEST_F(DesignFile, WhatIsNotARegularFileOfADesignIsRefused) {
   std::string error;
   EXPECT_EQ(ReadDesignFile("folder.json", &d, &error), DesignRead::kRefused);
   EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
-  WriteFile("huge.json", std::string((1 << 20) + 1, ' '));
+  WriteFile("huge.json", std::string((16 << 20) + 1, ' '));
   EXPECT_EQ(ReadDesignFile("huge.json", &d, &error), DesignRead::kRefused);
-  EXPECT_NE(error.find("1 MiB"), std::string::npos) << error;
+  EXPECT_NE(error.find("16 MiB"), std::string::npos) << error;
 }
 
 TEST_F(DesignFile, ASaveThatCannotBeWrittenSaysSo) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/merge_base.h"
 #include "core/struc.h"
 
 void ClearModel() {
@@ -12,6 +13,8 @@ void ClearModel() {
   std::memset(Opt, 0, sizeof Opt);
   std::memset(&ScrItem, 0, sizeof ScrItem);
   std::memset(PasFName, 0, sizeof PasFName);
+  MergeBases.clear();
+  DesignFileInUse = false;
 }
 
 void SelectModules(const std::string& letters) {

@@ -1,0 +1,162 @@
+// Writing the generated files while a design file is in use: merge with the user's file, keep it aside
+// where it could be lost, refuse a file with conflicts left in it, and keep the new merge bases.
+#include "codegen/regenerate.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "codegen/merge.h"
+#include "core/datafile.h"
+#include "core/merge_base.h"
+#include "core/safe_file.h"
+
+namespace {
+std::vector<FileOutcome> g_outcomes;
+
+enum class Found { kNone, kRead, kUnreadable };
+
+// The user's file of that name: a regular file read whole, never followed through a link nor waited on.
+Found ReadUserFile(const std::string& Name, std::string* Bytes) {
+  const int fd = open(Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Found::kNone : Found::kUnreadable;
+  struct stat st;
+  Found found = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? Found::kRead : Found::kUnreadable;
+  char buf[1 << 16];
+  for (ssize_t n; found == Found::kRead && (n = read(fd, buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) found = Found::kUnreadable;
+    else Bytes->append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return found;
+}
+
+// Keeps Bytes as NAME.mine, or NAME.mine2, NAME.mine3, ...: the first name no file has in any letter
+// case. Empty when it could not be written.
+std::string KeepAside(const std::string& Name, const std::string& Bytes) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string Aside = Name + ".mine" + (n > 1 ? std::to_string(n) : "");
+    if (!FindDataFile(Aside.c_str()).empty()) continue;
+    bool existed = false;
+    if (WriteNewFile(Aside, Bytes, &existed, nullptr)) return Aside;
+    if (!existed) return "";
+  }
+  return "";
+}
+
+// One file to write: what it becomes and the bytes that go into it.
+struct Plan {
+  FileOutcome Result;
+  std::string Bytes;
+  std::string Mine;  // the user's file, to keep aside first
+  bool KeepMine = false;
+};
+
+Plan PlanFor(const GeneratedFile& File) {
+  Plan p;
+  p.Result.Name = File.Name;
+  p.Bytes = File.Bytes;
+  const Found found = ReadUserFile(File.Name, &p.Mine);
+  if (found == Found::kUnreadable) {
+    p.Result.What = Outcome::kNotWritten;
+    return p;
+  }
+  const MergeBase* Base = FindMergeBase(File.Name);
+  if (found == Found::kNone || p.Mine == File.Bytes || (Base && p.Mine == Base->Source)) return p;
+  if (!Base) {
+    p.Result.What = Outcome::kSetAside;
+    p.KeepMine = true;
+    return p;
+  }
+  if (HasConflictMarkers(p.Mine)) {
+    p.Result.What = Outcome::kMarkersLeft;
+    return p;
+  }
+  const MergeResult merged = MergeThreeWay(
+      Base->Source, p.Mine, File.Bytes,
+      {File.Name + " (yours)", File.Name + " (as Torvane last wrote it)", File.Name + " (as the design makes it now)"});
+  p.Bytes = merged.Text;
+  p.Result.Conflicts = merged.Conflicts;
+  p.Result.What = merged.Conflicts ? Outcome::kConflicts : Outcome::kMerged;
+  p.KeepMine = merged.Conflicts > 0;
+  return p;
+}
+
+// The bases after a generation: the bytes made for each file written, the old base of a file that was
+// not; none at all when they would make the design file too large.
+void KeepBases(const std::vector<GeneratedFile>& Files, const std::vector<Plan>& Plans, const std::vector<bool>& Written) {
+  std::vector<MergeBase> Bases;
+  std::size_t Bytes = 0;
+  for (std::size_t i = 0; i < Files.size(); ++i) {
+    const MergeBase* Old = FindMergeBase(Files[i].Name);
+    if (Written[i])
+      Bases.push_back({Plans[i].Result.Name, Files[i].Bytes});
+    else if (Old)
+      Bases.push_back(*Old);
+    else
+      continue;
+    Bytes += Bases.back().Source.size();
+  }
+  if (Bytes > kMaxMergeBaseBytes) Bases.clear();
+  MergeBases = Bases;
+}
+}  // namespace
+
+bool WriteMerging(const std::vector<GeneratedFile>& Files) {
+  g_outcomes.clear();
+  std::vector<Plan> Plans;
+  bool Refused = false;
+  for (const GeneratedFile& File : Files) {
+    Plans.push_back(PlanFor(File));
+    Refused = Refused || Plans.back().Result.What == Outcome::kMarkersLeft;
+  }
+  // Files are written in order, and none after one that could not be.
+  std::vector<bool> Written(Files.size(), false);
+  bool ok = !Refused;
+  for (std::size_t i = 0; i < Plans.size(); ++i) {
+    FileOutcome& r = Plans[i].Result;
+    if (!ok || r.What == Outcome::kNotWritten) {
+      if (r.What != Outcome::kMarkersLeft) r.What = Outcome::kNotWritten;
+      ok = false;
+      continue;
+    }
+    // The user's file is kept before anything replaces it; without that copy nothing is replaced.
+    if (Plans[i].KeepMine && (r.Kept = KeepAside(r.Name, Plans[i].Mine)).empty()) {
+      r.What = Outcome::kNotWritten;
+      ok = false;
+      continue;
+    }
+    Written[i] = WriteFileReplacing(r.Name, Plans[i].Bytes, nullptr);
+    if (!Written[i]) r.What = Outcome::kNotWritten;
+    ok = Written[i];
+  }
+  for (const Plan& p : Plans) g_outcomes.push_back(p.Result);
+  if (!Refused) KeepBases(Files, Plans, Written);
+  return ok;
+}
+
+const std::vector<FileOutcome>& LastOutcomes() { return g_outcomes; }
+void ClearOutcomes() { g_outcomes.clear(); }
+
+std::vector<std::string> OutcomeLines(const FileOutcome& File) {
+  const std::string& n = File.Name;
+  switch (File.What) {
+    case Outcome::kMerged:
+      return {n + ": merged with your changes"};
+    case Outcome::kConflicts:
+      return {n + ": " + std::to_string(File.Conflicts) + (File.Conflicts == 1 ? " conflict" : " conflicts") +
+                  ": see the marked lines",
+              "your file as it was: " + File.Kept};
+    case Outcome::kSetAside:
+      return {n + ": not Torvane's, written anew", "your file as it was: " + File.Kept};
+    case Outcome::kMarkersLeft:
+      return {n + ": conflict markers left in it", "resolve them first: nothing was written"};
+    case Outcome::kWritten:
+    case Outcome::kNotWritten:
+      break;
+  }
+  return {};
+}
