@@ -22,24 +22,6 @@
 namespace {
 const std::string kCases = std::string(TORVANE_SOURCE_DIR) + "/tests/codegen_cases";
 
-std::string Decode(const std::string& raw) {
-  std::string s = raw;
-  if (!s.empty() && s.back() == '\n') s.pop_back();
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
-      out += '\\';
-      ++i;
-    } else if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
-      out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
-      i += 3;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
 struct Generator {
   const char* name;
   const char* templ;
@@ -87,7 +69,7 @@ const Generator* ApplyDesign(const std::string& text, std::string& templateName)
         MaxLen = static_cast<int16_t>(std::stoi(type.substr(colon + 1)));
         type.resize(colon);
       }
-      AddElement(name, type, Decode(desc), MaxLen);
+      AddElement(name, type, DecodeFixture(desc), MaxLen);
     } else if (key == "key") {
       DBKey = static_cast<int16_t>(std::stoi(rest));
     } else if (key == "modules") {
@@ -98,11 +80,11 @@ const Generator* ApplyDesign(const std::string& text, std::string& templateName)
       for (int& v : c) cs >> v;
       SetMenuColours(c);
     } else if (key == "title") {
-      SetText(ScrItem.TitleTxt, Decode(rest).c_str());
+      SetText(ScrItem.TitleTxt, DecodeFixture(rest).c_str());
     } else if (key == "author") {
-      SetText(ScrItem.AuthorTxt, Decode(rest).c_str());
+      SetText(ScrItem.AuthorTxt, DecodeFixture(rest).c_str());
     } else if (key == "prompt") {
-      SetText(ScrItem.MenuAskTxt, Decode(rest).c_str());
+      SetText(ScrItem.MenuAskTxt, DecodeFixture(rest).c_str());
     } else if (key == "template_name") {
       templateName = rest;
     }
@@ -121,20 +103,6 @@ std::vector<std::string> CaseNames() {
   return names;
 }
 
-// Shows the first difference with a little context, bytes below 32 as \xHH.
-std::string Visible(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 32 && c != '\n') {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 }  // namespace
 
 using CodegenCases = ScreenTest;
@@ -153,13 +121,13 @@ TEST_F(CodegenCases, EveryFixtureCaseWritesItsExpectedOutput) {
       std::remove(g.out);
     }
     if (templateName.empty()) templateName = gen->templ;
-    WriteFile(templateName, Decode(ReadFile(dir + "template")));
+    WriteFile(templateName, DecodeFixture(ReadFile(dir + "template")));
     EXPECT_TRUE(gen->run());
     if (FileExists(dir + "expected")) {
       ASSERT_TRUE(FileExists(gen->out)) << gen->out << " not written";
-      const std::string want = Decode(ReadFile(dir + "expected"));
+      const std::string want = DecodeFixture(ReadFile(dir + "expected"));
       const std::string got = ReadFile(gen->out);
-      EXPECT_EQ(Visible(got), Visible(want));
+      EXPECT_EQ(VisibleBytes(got), VisibleBytes(want));
     } else {
       EXPECT_FALSE(FileExists(gen->out));
     }

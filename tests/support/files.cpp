@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,4 +74,36 @@ std::string TestOutDir(const std::string& sub) {
 std::string MakeTestDir(const std::string& prefix) {
   std::string tmpl = TestOutDir("tmp") + "/" + prefix + "-XXXXXX";
   return mkdtemp(tmpl.data()) ? tmpl : "";
+}
+
+std::string DecodeFixture(const std::string& raw) {
+  std::string s = raw;
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
+      out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string VisibleBytes(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 32 && c != '\n') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
