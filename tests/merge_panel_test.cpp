@@ -1,0 +1,80 @@
+// The panel after the result panel when a design file is in use: what became of the user's changes,
+// drawn on the screen of a whole run, against pictures checked by eye; and no panel at all when there
+// is nothing to say, so that the result panel stays exactly as it is without a design file.
+#include <string>
+
+#include "codegen/regenerate.h"
+#include "core/main.h"
+#include "core/merge_base.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/typical_run.h"
+
+namespace {
+std::string Replaced(std::string s, const std::string& from, const std::string& to) {
+  const std::size_t at = s.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+const char kAddedLine[] = "    Writeln('  Nothing has been added.')";
+const char kFieldCount[] = "  FieldCount = 2;";
+
+// What lies in the folder before the second typical run, made from the source S that the design makes.
+struct Case {
+  const char* what;  // also the golden picture's name (screen_result_NAME)
+  bool base;         // the design keeps S (or, with a conflict, S as it was before) as the merge base
+  std::string (*mine)(const std::string& S);  // the user's STUDENT.Pas; nullptr for none
+  Outcome outcome;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+const Case kCases[] = {
+    {"merged", true, [](const std::string& S) { return Replaced(S, kAddedLine, "    Writeln('  No record.')"); },
+     Outcome::kMerged},
+    {"conflicts", true, [](const std::string& S) { return Replaced(S, kFieldCount, "  FieldCount = 1; { mine }"); },
+     Outcome::kConflicts},
+    {"kept aside", false, [](const std::string&) { return std::string("program Mine;\nbegin\nend.\n"); },
+     Outcome::kSetAside},
+    {"markers left", true,
+     [](const std::string& S) { return Replaced(S, kFieldCount, "<<<<<<< mine\n  FieldCount = 3;\n=======\n"); },
+     Outcome::kMarkersLeft},
+    {"written", true, nullptr, Outcome::kWritten},
+};
+
+class MergePanels : public ScreenTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  // The typical run, start to end; the virtual time it took.
+  uint64_t RunTypical() {
+    const uint64_t start = backend().NowMs();
+    Keys(TypicalRunUpTo(kTypSteps));
+    TorvaneMain();
+    EXPECT_EQ(backend().PendingKeys(), 0u);
+    return backend().NowMs() - start;
+  }
+};
+
+TEST_P(MergePanels, MatchTheirPictures) {
+  const Case& c = GetParam();
+  CopyShippedData();
+  const uint64_t plain = RunTypical();  // without a design file: STUDENT.Pas as the design makes it
+  const std::string S = ReadFile("STUDENT.Pas");
+  ASSERT_FALSE(S.empty());
+  std::remove("STUDENT.Pas");
+  // A conflict needs the line changed since the base: the base had it otherwise.
+  const std::string base = c.outcome == Outcome::kConflicts ? Replaced(S, kFieldCount, "  FieldCount = 1;") : S;
+  if (c.base) MergeBases = {{"STUDENT.Pas", base}};
+  if (c.mine) WriteFile("STUDENT.Pas", c.mine(S));
+  DesignFileInUse = true;
+  const uint64_t took = RunTypical();
+  ASSERT_EQ(LastOutcomes().size(), 1u);
+  EXPECT_EQ(LastOutcomes()[0].What, c.outcome);
+  const bool panel = c.outcome != Outcome::kWritten;
+  const std::string golden = panel ? std::string("screen_result_") + CaseName(::testing::TestParamInfo<Case>(c, 0))
+                                   : "screen_result_written";
+  EXPECT_TRUE(MatchesGolden(golden));
+  // The result panel keeps its 1.5 seconds; this panel stays three more.
+  EXPECT_EQ(took, plain + (panel ? 3000 : 0));
+}
+INSTANTIATE_TEST_SUITE_P(EveryOutcome, MergePanels, ::testing::ValuesIn(kCases), CaseName<Case>);
+}  // namespace
