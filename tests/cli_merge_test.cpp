@@ -1,0 +1,151 @@
+// Regenerating through the programs' command lines with a design file: --generate and the headless
+// runner merge the user's changes, say so, keep the merge base in the design file, and give their exit
+// statuses (0 merged, 6 the user's file kept aside, 2 conflicts left in, 5 the design not written back).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/design_file.h"
+#include "tests/support/run.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/typical_run.h"
+
+namespace {
+using nlohmann::json;
+
+const std::string kHeadless = TORVANE_HEADLESS;
+const std::string kWindow = TORVANE_WINDOW;
+
+RunResult Program(const std::string& cmd) { return RunShell("env -u DISPLAY -u WAYLAND_DISPLAY " + cmd + " </dev/null"); }
+
+std::string Replaced(std::string s, const std::string& from, const std::string& to) {
+  const std::size_t at = s.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+const char kAdded[] = "Writeln('  Record ', RecordCount, ' has been added.')";
+const char kSaved[] = "Writeln('  Saved as record ', RecordCount, '.')";
+
+class CliMerge : public ScreenTest {
+ protected:
+  // The typical run in the runner with class.json: STUDENT.Pas written and its base kept in the design.
+  void SetUp() override {
+    ScreenTest::SetUp();
+    CopyShippedData();
+    const RunResult r = Program(kHeadless + " -k " + Quote(TypicalRunUpTo(kTypSteps)) + " class.json");
+    ASSERT_EQ(r.status, 0) << r.out;
+    written_ = ReadFile("STUDENT.Pas");
+    ASSERT_FALSE(written_.empty());
+  }
+  json Design() const { return json::parse(ReadFile("class.json")); }
+  void Put(const json& j) { WriteFile("class.json", j.dump()); }
+  // The design with a third field, as the screens would add it.
+  json Redesigned(const std::string& ageDesc = "Student Age") const {
+    json j = Design();
+    j["EleLst"][1]["Desc"] = ageDesc;
+    j["EleLst"][2] = {{"No", 3}, {"Name", "Lastname"}, {"Desc", "Last Name"}, {"Type", "String"}, {"MaxLen", 20}};
+    j["LstInd"] = 3;
+    return j;
+  }
+  std::string written_;
+};
+
+TEST_F(CliMerge, GenerateMergesTheUsersChangesAndKeepsTheNewBase) {
+  const json first = Design();
+  ASSERT_EQ(first["Written"].size(), 1u);
+  EXPECT_EQ(first["Written"][0]["Name"], "STUDENT.Pas");
+  EXPECT_EQ(first["Written"][0]["Source"], written_);
+  WriteFile("STUDENT.Pas", Replaced(written_, kAdded, kSaved));
+  Put(Redesigned());
+  for (const std::string& prog : {kHeadless, kWindow}) {
+    const RunResult r = Program(prog + " --generate class.json");
+    EXPECT_EQ(r.status, 0) << prog << r.out;
+    EXPECT_EQ(r.out, "STUDENT.Pas: merged with your changes\n");
+    const std::string merged = ReadFile("STUDENT.Pas");
+    const std::string made = Design()["Written"][0]["Source"];
+    EXPECT_NE(made, written_);
+    EXPECT_EQ(merged, Replaced(made, kAdded, kSaved));
+    EXPECT_FALSE(FileExists("STUDENT.Pas.mine"));
+  }
+  // Nothing changed since: the source is written as it is, the design file is not written again.
+  struct stat before, after;
+  ASSERT_EQ(stat("class.json", &before), 0);
+  const RunResult again = Program(kHeadless + " --generate class.json");
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(again.out, "STUDENT.Pas: merged with your changes\n");
+  ASSERT_EQ(stat("class.json", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  std::remove("STUDENT.Pas");
+  const RunResult fresh = Program(kHeadless + " --generate class.json");
+  EXPECT_EQ(fresh.status, 0);
+  EXPECT_EQ(fresh.out, "STUDENT.Pas\n") << "a source simply written is named, as without a merge";
+}
+
+TEST_F(CliMerge, AConflictGivesStatusSixAndKeepsTheUsersFile) {
+  const std::string mine = Replaced(written_, "AskInteger('Student Age',", "AskInteger('Age in years',");
+  WriteFile("STUDENT.Pas", mine);
+  Put(Redesigned("Age (years)"));
+  const RunResult r = Program(kHeadless + " --generate class.json");
+  EXPECT_EQ(r.status, 6) << r.out;
+  EXPECT_EQ(r.out, "STUDENT.Pas: 1 conflict: see the marked lines; your file as it was: STUDENT.Pas.mine\n");
+  EXPECT_EQ(ReadFile("STUDENT.Pas.mine"), mine);
+  const std::string conflicted = ReadFile("STUDENT.Pas");
+  EXPECT_NE(conflicted.find("<<<<<<< STUDENT.Pas (yours)\n  AskInteger('Age in years',"), std::string::npos);
+
+  // Again, with the markers left in: refused with status 2, and nothing is written, the design neither.
+  const std::string design = ReadFile("class.json");
+  const std::vector<std::string> files = FilesIn(".");
+  const RunResult refused = Program(kHeadless + " --generate class.json");
+  EXPECT_EQ(refused.status, 2) << refused.out;
+  EXPECT_NE(refused.out.find("torvane-headless: STUDENT.Pas: conflict markers left in it; resolve them first: "
+                             "nothing was written"),
+            std::string::npos)
+      << refused.out;
+  EXPECT_EQ(ReadFile("STUDENT.Pas"), conflicted);
+  EXPECT_EQ(ReadFile("class.json"), design);
+  EXPECT_EQ(FilesIn("."), files);
+}
+
+TEST_F(CliMerge, AFileThatTorvaneDidNotWriteIsKeptAsideAndSaidSo) {
+  // A design of the first format carries no base: the edited file there is not replaced without a word.
+  json j = Redesigned();
+  j["Format"] = "Torvane for Pascal design 1";
+  j.erase("Written");
+  Put(j);
+  const std::string mine = Replaced(written_, kAdded, kSaved);
+  WriteFile("STUDENT.Pas", mine);
+  const RunResult r = Program(kWindow + " --generate class.json");
+  EXPECT_EQ(r.status, 6) << r.out;
+  EXPECT_EQ(r.out, "STUDENT.Pas: not Torvane's, written anew; your file as it was: STUDENT.Pas.mine\n");
+  EXPECT_EQ(ReadFile("STUDENT.Pas.mine"), mine);
+  EXPECT_EQ(Design()["Format"], "Torvane for Pascal design 2");
+  EXPECT_EQ(Design()["Written"][0]["Source"], ReadFile("STUDENT.Pas"));
+}
+
+TEST_F(CliMerge, ADesignThatCannotKeepItsBaseGivesStatusFive) {
+  // Read through a link, which the design is never written through.
+  Put(Redesigned());
+  ASSERT_EQ(rename("class.json", "real.json"), 0);
+  ASSERT_EQ(symlink("real.json", "class.json"), 0);
+  const RunResult r = Program(kHeadless + " --generate class.json");
+  EXPECT_EQ(r.status, 5) << r.out;
+  EXPECT_NE(r.out.find("the design could not be written to class.json"), std::string::npos) << r.out;
+  EXPECT_NE(ReadFile("STUDENT.Pas"), written_) << "the source was written all the same";
+}
+
+TEST_F(CliMerge, TheRunnerWithADesignMergesAndSaysSo) {
+  WriteFile("STUDENT.Pas", Replaced(written_, kAdded, kSaved));
+  // Another field, typed on the record screen; then on to the source.
+  const std::string keys = "<Enter><Alt+I>Lastname<Enter>Last Name<Enter><Down><Down><Down><Down><Down><Enter><Enter>"
+                           "<Alt+N><Alt+N><Alt+N><Alt+N><Right><Right><Enter>STUDENT<Enter>";
+  const RunResult r = Program(kHeadless + " -k " + Quote(keys) + " class.json");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("STUDENT.Pas: merged with your changes\nvirtual-ms="), std::string::npos) << r.out;
+  const std::string made = Design()["Written"][0]["Source"];
+  EXPECT_NE(made.find("&Lastname : String[30];"), std::string::npos);
+  EXPECT_EQ(ReadFile("STUDENT.Pas"), Replaced(made, kAdded, kSaved));
+}
+}  // namespace

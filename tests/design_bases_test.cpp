@@ -1,0 +1,106 @@
+// The merge bases in design files (format 2): kept byte for byte, refused when no generation could have
+// written them, and a design of the first format still opens.
+#include <cstring>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "app/design_file.h"
+#include "core/merge_base.h"
+#include "core/model_json.h"
+#include "core/struc.h"
+#include "tests/support/screen_test.h"
+
+namespace {
+using nlohmann::json;
+
+// Every kind of byte a source can hold: CRLF and LF, tabs, quotes, backslashes, code page 437, NUL.
+const std::string kOddSource = std::string("program X;\r\n\t{ \"Caf\x82\" \\ \xdb\xb0 }\n", 30) + std::string(1, '\0') +
+                               "\x1d\x7f" + "end.";
+
+std::string DefaultJson() {
+  InitDataStruc();
+  return ModelToJson();
+}
+}  // namespace
+
+using DesignBases = ScreenTest;
+
+TEST_F(DesignBases, AreWrittenAndReadBackByteForByte) {
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  MergeBases = {{"STUDENT.Pas", kOddSource}, {"unit\x81.pas", ""}};
+  std::string error;
+  ASSERT_TRUE(SaveDesignFile("d.json", &error)) << error;
+  const std::string text = ReadFile("d.json");
+  EXPECT_NE(text.find("\"Format\":\"Torvane for Pascal design 2\""), std::string::npos) << text;
+  // Line ends and tabs stay readable; the rest is escaped as in every text of a design.
+  EXPECT_NE(text.find("program X;\\r\\n\\t{ \\\"Caf\\u0082\\\" \\\\ \\u00DB\\u00B0 }\\n"), std::string::npos) << text;
+  MergeBases.clear();
+  Design d;
+  ASSERT_EQ(ReadDesignFile("d.json", &d, &error), DesignRead::kRead) << error;
+  ASSERT_EQ(d.MergeBases.size(), 2u);
+  EXPECT_EQ(d.MergeBases[0].Name, "STUDENT.Pas");
+  EXPECT_EQ(d.MergeBases[0].Source, kOddSource);
+  EXPECT_EQ(d.MergeBases[1].Name, "unit\x81.pas");
+  EXPECT_EQ(d.MergeBases[1].Source, "");
+  EXPECT_EQ(DesignToJson(d), text);
+  PutDesign(d);
+  EXPECT_TRUE(MergeBases == d.MergeBases);
+}
+
+TEST_F(DesignBases, ADesignOfTheFirstFormatStillOpens) {
+  // As the first format wrote it: no Written; it opens with no base and is written back in format 2.
+  json j = json::parse(DefaultJson());
+  j["Format"] = "Torvane for Pascal design 1";
+  j.erase("Written");
+  WriteFile("old.json", j.dump());
+  Design d;
+  std::string error;
+  ASSERT_EQ(ReadDesignFile("old.json", &d, &error), DesignRead::kRead) << error;
+  EXPECT_TRUE(d.MergeBases.empty());
+  EXPECT_EQ(DesignToJson(d), DefaultJson());
+  EXPECT_NE(DefaultJson().find("\"Written\":[]"), std::string::npos);
+}
+
+struct BadBases {
+  const char* what;
+  std::function<void(json&)> change;
+  const char* message;
+};
+std::ostream& operator<<(std::ostream& os, const BadBases& c) { return os << c.what; }
+
+TEST_F(DesignBases, ThatNoGenerationWroteAreRefused) {
+  const json source = {{"Name", "STUDENT.Pas"}, {"Source", "x"}};
+  const BadBases cases[] = {
+      {"a first format with bases", [](json& j) { j["Format"] = "Torvane for Pascal design 1"; },
+       "Written: not a key of a design"},
+      {"a second format without", [](json& j) { j.erase("Written"); }, "Written: missing"},
+      {"not an array", [](json& j) { j["Written"] = "STUDENT.Pas"; }, "Written: must be an array"},
+      {"a key more", [&](json& j) { j["Written"] = {source}; j["Written"][0]["Kind"] = 1; },
+       "Written[0].Kind: not a key of a design"},
+      {"no source", [](json& j) { j["Written"] = {{{"Name", "A.Pas"}}}; }, "Written[0].Source: missing"},
+      {"a source that is no text", [](json& j) { j["Written"] = {{{"Name", "A.Pas"}, {"Source", 3}}}; },
+       "Written[0].Source: must be a string"},
+      {"a character beyond a byte", [](json& j) { j["Written"] = {{{"Name", "A.Pas"}, {"Source", "\xe2\x82\xac"}}}; },
+       "Written[0].Source: holds a character beyond U+00FF"},
+      {"an empty name", [](json& j) { j["Written"] = {{{"Name", ""}, {"Source", ""}}}; },
+       "Written[0].Name: \"\" is not the name of a file in the folder"},
+      {"a path", [](json& j) { j["Written"] = {{{"Name", "../A.Pas"}, {"Source", ""}}}; },
+       "Written[0].Name: \"../A.Pas\" is not the name of a file"},
+      {"a name twice, in two letter cases", [&](json& j) { j["Written"] = {source, {{"Name", "student.pas"}, {"Source", ""}}}; },
+       "Written[1].Name: \"student.pas\" repeats Written[0]"},
+      {"more than generation keeps",
+       [](json& j) { j["Written"] = {{{"Name", "A.Pas"}, {"Source", std::string(kMaxMergeBaseBytes + 1, 'x')}}}; },
+       "Written: 2097153 bytes of sources, more than the 2 MiB"},
+  };
+  for (const BadBases& c : cases) {
+    SCOPED_TRACE(c.what);
+    json j = json::parse(DefaultJson());
+    j["Written"] = {source};
+    c.change(j);
+    Design d;
+    std::string error;
+    EXPECT_FALSE(ParseDesign(j.dump(), &d, &error)) << j.dump().substr(0, 400);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}

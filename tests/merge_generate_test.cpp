@@ -1,0 +1,190 @@
+// Regenerating with a design file from the shipped templates: the user's changes to the written program
+// survive a redesign, and the merged program compiles for Linux and Windows and runs with them; a
+// conflict keeps the user's file aside, a file with conflicts left in is refused until they are resolved.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "codegen/code.h"
+#include "codegen/regenerate.h"
+#include "core/merge_base.h"
+#include "core/struc.h"
+#include "tests/pascal_support.h"
+#include "tests/support/model.h"
+#include "tests/support/screen_test.h"
+#include "tests/windows_support.h"
+
+namespace {
+// A user's change: the text of the written program replaced by their own.
+struct Edit {
+  std::string from, to;
+};
+
+std::string Applied(std::string source, const std::vector<Edit>& edits) {
+  for (const Edit& e : edits) {
+    const std::size_t at = source.find(e.from);
+    EXPECT_NE(at, std::string::npos) << e.from;
+    if (at != std::string::npos) source.replace(at, e.from.size(), e.to);
+  }
+  return source;
+}
+
+// A message of their own, a check of their own and a routine of their own, called from the program.
+const std::vector<Edit> kUsersChanges = {
+    {"procedure AddNewRecord;\n",
+     "{ Mine: a greeting before each new record. }\n"
+     "procedure Greet;\nbegin\n  Writeln('  Welcome to the club.');\nend;\n\nprocedure AddNewRecord;\n"},
+    {"  StartScreen('Add New');\n", "  StartScreen('Add New');\n  Greet;\n"},
+    {"  AskFields(R, False, Cancelled);\n",
+     "  AskFields(R, False, Cancelled);\n"
+     "  if not Cancelled and (R.&Age < 0) then\n  begin\n    Writeln('  An age is never below 0.');\n"
+     "    Cancelled := True;\n  end;\n"},
+    {"Writeln('  Record ', RecordCount, ' has been added.')", "Writeln('  Saved as record ', RecordCount, '.')"},
+};
+
+class MergeGenerate : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    CopyShippedData();
+    DesignFileInUse = true;
+  }
+  // The typical design: VariableName and Age, an array of 50, Add New, View and Delete.
+  void Typical() {
+    pascal::Design d;
+    d.structure = pascal::kArray;
+    d.arrmax = 50;
+    d.fields = {{"VariableName", "Boolean", "VariableDesc"}, {"Age", "Integer", "Student Age"}};
+    pascal::Apply(d);
+    SetText(PasFName, "STUDENT.Pas");
+  }
+  // The same with a third field, a String, and the Modify module.
+  void Redesigned(const char* ageDesc = "Student Age") {
+    pascal::Design d;
+    d.structure = pascal::kArray;
+    d.arrmax = 50;
+    d.modules = "AVMD";
+    d.fields = {{"VariableName", "Boolean", "VariableDesc"}, {"Age", "Integer", ageDesc}, {"Surname", "String", "Surname", 20}};
+    pascal::Apply(d);
+    SetText(PasFName, "STUDENT.Pas");
+  }
+  // Generates as "Give me Source Code Now" does; the source as the design makes it, whatever was merged.
+  std::string Generate(bool written = true) {
+    EXPECT_EQ(GenerateSourceFiles(), written);
+    EXPECT_EQ(LastOutcomes().size(), 1u);
+    return MergeBases.empty() ? "" : MergeBases[0].Source;
+  }
+  Outcome What() const { return LastOutcomes().empty() ? Outcome::kNotWritten : LastOutcomes()[0].What; }
+};
+
+TEST_F(MergeGenerate, TheUsersChangesSurviveARedesignAndTheProgramCompilesAndRunsWithThem) {
+  ASSERT_TRUE(pascal::FpcPresent()) << "fpc (Debian fp-compiler) is needed";
+  Typical();
+  const std::string first = Generate();
+  EXPECT_EQ(What(), Outcome::kWritten);
+  ASSERT_EQ(ReadFile("STUDENT.Pas"), first);
+  WriteFile("STUDENT.Pas", Applied(first, kUsersChanges));
+
+  Redesigned();
+  const std::string made = Generate();
+  EXPECT_EQ(What(), Outcome::kMerged);
+  EXPECT_EQ(LastOutcomes()[0].Conflicts, 0);
+  ASSERT_NE(made, first);
+  // Exactly the new program with the user's changes in it, and nothing kept aside.
+  const std::string merged = ReadFile("STUDENT.Pas");
+  EXPECT_EQ(merged, Applied(made, kUsersChanges));
+  EXPECT_FALSE(FileExists("STUDENT.Pas.mine"));
+
+  mkdir("linux", 0700);
+  mkdir("windows", 0700);
+  WriteFile("linux/STUDENT.Pas", merged);
+  WriteFile("windows/STUDENT.Pas", merged);
+  const std::vector<std::string> failed = pascal::CompileAll({dir_ + "/linux/STUDENT.Pas"});
+  ASSERT_TRUE(failed.empty()) << failed.front();
+  // Menu: 1 Add New, 2 View, 3 Modify, 4 Delete, 5 Quit. An age below 0 is turned away by the user's
+  // check; the new field is asked for; the user's message says the record is saved.
+  int status = -1;
+  const std::string out =
+      pascal::RunProgram(dir_ + "/linux", "STUDENT", "1y\n-5\nLee\n 1y\n19\nLee\n 5", &status);
+  EXPECT_EQ(status, 0) << out;
+  for (const char* shown : {"Welcome to the club.", "Surname :", "An age is never below 0.", "Saved as record 1.",
+                            "3. Modify"})
+    EXPECT_NE(out.find(shown), std::string::npos) << shown << " not in\n" << out;
+
+  const std::string missing = windows::Missing();
+  ASSERT_TRUE(missing.empty()) << "missing:" << missing;
+  std::string log;
+  EXPECT_TRUE(windows::CrossCompile(dir_ + "/windows/STUDENT.Pas", &log)) << log;
+  EXPECT_TRUE(windows::Remarks(log).empty()) << log;
+}
+
+TEST_F(MergeGenerate, AConflictKeepsTheUsersFileAndIsRefusedUntilResolved) {
+  Typical();
+  const std::string first = Generate();
+  // The user names the age their way in the questions; the redesign names it otherwise.
+  const Edit mine = {"AskInteger('Student Age',", "AskInteger('Age in years',"};
+  const std::string edited = Applied(first, {mine});
+  WriteFile("STUDENT.Pas", edited);
+  Redesigned("Age (years)");
+  const std::string made = Generate();
+  ASSERT_EQ(What(), Outcome::kConflicts);
+  EXPECT_EQ(LastOutcomes()[0].Conflicts, 1);
+  EXPECT_EQ(LastOutcomes()[0].Kept, "STUDENT.Pas.mine");
+  EXPECT_EQ(ReadFile("STUDENT.Pas.mine"), edited);
+  const std::string conflicted = ReadFile("STUDENT.Pas");
+  const std::string region = "<<<<<<< STUDENT.Pas (yours)\n"
+                             "  AskInteger('Age in years', R.&Age, Changing, Cancelled);\n"
+                             "||||||| STUDENT.Pas (as Torvane last wrote it)\n"
+                             "  AskInteger('Student Age', R.&Age, Changing, Cancelled);\n"
+                             "=======\n"
+                             "  AskInteger('Age (years)', R.&Age, Changing, Cancelled);\n"
+                             "  AskString('Surname', R.&Surname, Changing, Cancelled);\n"
+                             ">>>>>>> STUDENT.Pas (as the design makes it now)\n";
+  EXPECT_NE(conflicted.find(region), std::string::npos) << conflicted;
+  // Elsewhere the new design is in: the column heading the user did not touch.
+  EXPECT_NE(conflicted.find("AddColumn(Table, 'Age (years)'"), std::string::npos);
+
+  // Generating again before the markers are resolved writes nothing at all.
+  const std::vector<std::string> files = FilesIn(".");
+  const std::vector<MergeBase> bases = MergeBases;
+  EXPECT_FALSE(GenerateSourceFiles());
+  EXPECT_EQ(What(), Outcome::kMarkersLeft);
+  EXPECT_EQ(ReadFile("STUDENT.Pas"), conflicted);
+  EXPECT_EQ(FilesIn("."), files);
+  EXPECT_TRUE(MergeBases == bases);
+
+  // Resolved the user's way: the next generation keeps it as it is.
+  const std::string resolved = Applied(conflicted, {{region,
+                                                     "  AskInteger('Age in years', R.&Age, Changing, Cancelled);\n"
+                                                     "  AskString('Surname', R.&Surname, Changing, Cancelled);\n"}});
+  WriteFile("STUDENT.Pas", resolved);
+  EXPECT_EQ(Generate(), made);
+  EXPECT_EQ(What(), Outcome::kMerged);
+  EXPECT_EQ(ReadFile("STUDENT.Pas"), resolved);
+
+  // A second conflict keeps the file as it was under the next free name; the first copy stays.
+  Redesigned("Years");
+  Generate();
+  ASSERT_EQ(What(), Outcome::kConflicts);
+  EXPECT_EQ(LastOutcomes()[0].Kept, "STUDENT.Pas.mine2");
+  EXPECT_EQ(ReadFile("STUDENT.Pas.mine2"), resolved);
+  EXPECT_EQ(ReadFile("STUDENT.Pas.mine"), edited);
+}
+
+TEST_F(MergeGenerate, WithoutADesignFileTheSourceIsWrittenAfreshAsAlways) {
+  Typical();
+  Generate();
+  WriteFile("STUDENT.Pas", "program Mine;\nbegin\nend.\n");
+  DesignFileInUse = false;
+  MergeBases.clear();
+  EXPECT_TRUE(GenerateSourceFiles());
+  EXPECT_TRUE(LastOutcomes().empty());
+  EXPECT_TRUE(MergeBases.empty());
+  EXPECT_EQ(FilesIn("."), (std::vector<std::string>{"Declare.res", "Declare.tmp", "Menus.res", "Menus.tmp",
+                                                     "Module.res", "ProgMod.tmp", "RWord.Dic", "STUDENT.Pas"}));
+  std::string joined;
+  ASSERT_TRUE(JoinParts(&joined));
+  EXPECT_EQ(ReadFile("STUDENT.Pas"), joined);
+}
+}  // namespace
