@@ -264,6 +264,11 @@
     },
   };
 
+  // A line for the user in the status, after what it says already.
+  function say(text) {
+    status.textContent = (status.textContent === 'Loading\u2026' ? '' : status.textContent + ' ') + text;
+  }
+
   var args = script !== null ? ['-k', script] : [];
   var design = Object.keys(loadedFiles()).filter(isDesign)[0];
   if (design) args.push(design);
@@ -271,11 +276,15 @@
   window.Module = {
     arguments: args,
     torvane: page,
-    print: function (text) { console.log(text); },
-    // What the program says on standard error (a refused design file or key script) is for the user.
+    // What the program says on standard output (what became of a source the user changed) and on
+    // standard error (a refused design file or key script) is for the user.
+    print: function (text) {
+      console.log(text);
+      say(text + '.');
+    },
     printErr: function (text) {
       console.warn(text);
-      status.textContent = (status.textContent === 'Loading\u2026' ? '' : status.textContent + ' ') + text;
+      say(text);
     },
     onRuntimeInitialized: function () {
       var kept = loadedFiles();

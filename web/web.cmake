@@ -7,6 +7,9 @@
 find_path(TORVANE_NLOHMANN_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/include")
 file(CREATE_LINK "${TORVANE_NLOHMANN_DIR}/nlohmann" "${CMAKE_BINARY_DIR}/include/nlohmann" SYMBOLIC)
+# The same for the merge's diff (dtl, header only), so that the page merges as the desktop programs do.
+find_path(TORVANE_DTL_DIR dtl/dtl.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(CREATE_LINK "${TORVANE_DTL_DIR}/dtl" "${CMAKE_BINARY_DIR}/include/dtl" SYMBOLIC)
 
 # A bad design file is refused through C++ exceptions: catching them is on (it is off by default).
 add_compile_options(-fexceptions)
@@ -14,6 +17,7 @@ add_link_options(-fexceptions)
 
 # The desktop programs' layers, without the headless backend and its PNG writer.
 torvane_layers(PREFIX torvane_web)
+target_include_directories(torvane_web_codegen SYSTEM PUBLIC "${CMAKE_BINARY_DIR}/include")
 target_include_directories(torvane_web_app SYSTEM PUBLIC "${CMAKE_BINARY_DIR}/include")
 
 set(TORVANE_SITE_DIR "${CMAKE_BINARY_DIR}/site")

@@ -18,6 +18,10 @@ const TYPICAL = ['<Enter>', '<Alt+I>', 'Age', '<Enter>', 'Age', '<Enter>', '<Dow
 // From a design file of the typical run: through every step unchanged, then generate.
 const LOADED = ['<Enter>', '<Alt+N>', '<Alt+N>', '<Alt+N>', '<Alt+N>', '<Right>', '<Right>', '<Enter>', 'STUDENT',
   '<Enter>'];
+// From a design file of the typical run: a field more (Lastname, a String), then generate.
+const REDESIGN = ['<Enter>', '<Alt+I>', 'Lastname', '<Enter>', 'Last Name', '<Enter>', '<Down>', '<Down>', '<Down>',
+  '<Down>', '<Down>', '<Enter>', '<Enter>', '<Alt+N>', '<Alt+N>', '<Alt+N>', '<Alt+N>', '<Right>', '<Right>', '<Enter>',
+  'STUDENT', '<Enter>'];
 // Keys that the page must keep from the browser, with the bytes each gives to the program.
 const KEPT = ['<Enter>', '<Alt+I>', 'A', '<Backspace>', '<Down>', '<Up>', '<Left>', '<Right>', '<Esc>',
   '<snap kept.png>'];
@@ -281,6 +285,33 @@ async function main() {
       await page.click('#forget');
       await page.waitForFunction(() => window.Module && Module.torvane && Module.torvane.ready, { timeout: 10000 });
       check(await page.$eval('#loaded', (e) => e.textContent === ''), 'the loaded files can be forgotten');
+      await page.close();
+    }
+    {
+      // The design of an earlier run and the source as the user changed it since, loaded from disk:
+      // generating again with a field more merges the user's change in, as the headless runner does,
+      // says so, and offers the merged source and the design with its new merge base for download.
+      const design = fs.readFileSync(path.join(typicalRef, 'design.json'));
+      const edited = Buffer.from(fs.readFileSync(path.join(typicalRef, 'STUDENT.Pas'), 'latin1')
+        .replace("Writeln('  Record ', RecordCount, ' has been added.')", "Writeln('  Saved.')"), 'latin1');
+      const ref = headless('merged', REDESIGN, 'class.json', { 'class.json': design, 'STUDENT.Pas': edited });
+      const merged = fs.readFileSync(path.join(ref, 'STUDENT.Pas'), 'latin1');
+      check(merged.includes("Writeln('  Saved.')") && merged.includes('&Lastname : String[30];'),
+        'the headless runner merges the change into the redesigned source');
+      const upload = path.join(work, 'upload-merge');
+      fs.rmSync(upload, { recursive: true, force: true });
+      fs.mkdirSync(upload);
+      fs.writeFileSync(path.join(upload, 'class.json'), design);
+      fs.writeFileSync(path.join(upload, 'STUDENT.Pas'), edited);
+      const { page, errors } = await openPage(browser, url);
+      const input = await page.$('#load');
+      await Promise.all([page.waitForNavigation(),
+        input.uploadFile(path.join(upload, 'STUDENT.Pas'), path.join(upload, 'class.json'))]);
+      await page.waitForFunction(() => window.Module && Module.torvane && Module.torvane.ready, { timeout: 10000 });
+      await typeSteps(page, REDESIGN);
+      await checkRun(page, errors, 'loaded design and edited source', ref, [], 'class.json');
+      const status = await page.$eval('#status', (e) => e.textContent);
+      check(status.includes('STUDENT.Pas: merged with your changes.'), 'the page says that the changes were merged', status);
       await page.close();
     }
     {
