@@ -116,6 +116,19 @@ def bench_generate(build, quick):
         print("generation benchmark failed: %s" % p.stderr.strip(), flush=True)
 
 
+def bench_merge(build, quick):
+    # The merge of a 2,000-line source with 50 edits of its user (exit 1: the figure missed).
+    args = [os.path.join(build, "bench", "bench_merge"), "--data", os.path.join(SRC, "data")] + (["--quick"] if quick else [])
+    p = subprocess.run(args, capture_output=True, text=True)
+    for line in p.stdout.splitlines():
+        print(line, flush=True)
+    if p.returncode == 1:
+        MISSES.append("merge")
+    elif p.returncode:
+        MISSES.append("merge (failed)")
+        print("merge benchmark failed: %s" % p.stderr.strip(), flush=True)
+
+
 def headless_peak_mb(build, script_path, cwd):
     """The runner's own peak resident size, measured by bench_peak_rss (a child of Python would also
     count this Python process, which it was a copy of until its exec)."""
@@ -409,6 +422,7 @@ def main():
 def run_all(build, quick):
     bench_headless(build, quick)
     bench_generate(build, quick)
+    bench_merge(build, quick)
     bench_script_memory(build, quick)
     if not (shutil.which("Xvfb") and shutil.which("xdotool")):
         return print("window benchmarks: skipped, Xvfb or xdotool is missing", flush=True)
