@@ -19,13 +19,6 @@ const std::string kWindow = TORVANE_WINDOW;
 
 RunResult Program(const std::string& cmd) { return RunShell("env -u DISPLAY -u WAYLAND_DISPLAY " + cmd + " </dev/null"); }
 
-std::string Replaced(std::string s, const std::string& from, const std::string& to) {
-  const std::size_t at = s.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) s.replace(at, from.size(), to);
-  return s;
-}
-
 const char kAdded[] = "Writeln('  Record ', RecordCount, ' has been added.')";
 const char kSaved[] = "Writeln('  Saved as record ', RecordCount, '.')";
 
@@ -58,7 +51,7 @@ TEST_F(CliMerge, GenerateMergesTheUsersChangesAndKeepsTheNewBase) {
   ASSERT_EQ(first["Written"].size(), 1u);
   EXPECT_EQ(first["Written"][0]["Name"], "STUDENT.Pas");
   EXPECT_EQ(first["Written"][0]["Source"], written_);
-  WriteFile("STUDENT.Pas", Replaced(written_, kAdded, kSaved));
+  WriteFile("STUDENT.Pas", ReplacedOnce(written_, kAdded, kSaved));
   Put(Redesigned());
   for (const std::string& prog : {kHeadless, kWindow}) {
     const RunResult r = Program(prog + " --generate class.json");
@@ -67,7 +60,7 @@ TEST_F(CliMerge, GenerateMergesTheUsersChangesAndKeepsTheNewBase) {
     const std::string merged = ReadFile("STUDENT.Pas");
     const std::string made = Design()["Written"][0]["Source"];
     EXPECT_NE(made, written_);
-    EXPECT_EQ(merged, Replaced(made, kAdded, kSaved));
+    EXPECT_EQ(merged, ReplacedOnce(made, kAdded, kSaved));
     EXPECT_FALSE(FileExists("STUDENT.Pas.mine"));
   }
   // Nothing changed since: the source is written as it is, the design file is not written again.
@@ -85,7 +78,7 @@ TEST_F(CliMerge, GenerateMergesTheUsersChangesAndKeepsTheNewBase) {
 }
 
 TEST_F(CliMerge, AConflictGivesStatusSixAndKeepsTheUsersFile) {
-  const std::string mine = Replaced(written_, "AskInteger('Student Age',", "AskInteger('Age in years',");
+  const std::string mine = ReplacedOnce(written_, "AskInteger('Student Age',", "AskInteger('Age in years',");
   WriteFile("STUDENT.Pas", mine);
   Put(Redesigned("Age (years)"));
   const RunResult r = Program(kHeadless + " --generate class.json");
@@ -115,7 +108,7 @@ TEST_F(CliMerge, AFileThatTorvaneDidNotWriteIsKeptAsideAndSaidSo) {
   j["Format"] = "Torvane for Pascal design 1";
   j.erase("Written");
   Put(j);
-  const std::string mine = Replaced(written_, kAdded, kSaved);
+  const std::string mine = ReplacedOnce(written_, kAdded, kSaved);
   WriteFile("STUDENT.Pas", mine);
   const RunResult r = Program(kWindow + " --generate class.json");
   EXPECT_EQ(r.status, 6) << r.out;
@@ -137,7 +130,7 @@ TEST_F(CliMerge, ADesignThatCannotKeepItsBaseGivesStatusFive) {
 }
 
 TEST_F(CliMerge, TheRunnerWithADesignMergesAndSaysSo) {
-  WriteFile("STUDENT.Pas", Replaced(written_, kAdded, kSaved));
+  WriteFile("STUDENT.Pas", ReplacedOnce(written_, kAdded, kSaved));
   // Another field, typed on the record screen; then on to the source.
   const std::string keys = "<Enter><Alt+I>Lastname<Enter>Last Name<Enter><Down><Down><Down><Down><Down><Enter><Enter>"
                            "<Alt+N><Alt+N><Alt+N><Alt+N><Right><Right><Enter>STUDENT<Enter>";
@@ -146,6 +139,6 @@ TEST_F(CliMerge, TheRunnerWithADesignMergesAndSaysSo) {
   EXPECT_NE(r.out.find("STUDENT.Pas: merged with your changes\nvirtual-ms="), std::string::npos) << r.out;
   const std::string made = Design()["Written"][0]["Source"];
   EXPECT_NE(made.find("&Lastname : String[30];"), std::string::npos);
-  EXPECT_EQ(ReadFile("STUDENT.Pas"), Replaced(made, kAdded, kSaved));
+  EXPECT_EQ(ReadFile("STUDENT.Pas"), ReplacedOnce(made, kAdded, kSaved));
 }
 }  // namespace

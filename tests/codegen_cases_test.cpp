@@ -8,9 +8,7 @@
 //             BORDERTXT BACKGROUND; title/author/prompt TEXT; template_name NAME (name on disk).
 //   template  the template text.
 //   expected  the intermediate file the generator must write; absent when it must not be written.
-#include <dirent.h>
 
-#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -92,23 +90,12 @@ const Generator* ApplyDesign(const std::string& text, std::string& templateName)
   return gen;
 }
 
-std::vector<std::string> CaseNames() {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(kCases.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.' && FileExists(kCases + "/" + e->d_name + "/design")) names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace
 
 using CodegenCases = ScreenTest;
 
 TEST_F(CodegenCases, EveryFixtureCaseWritesItsExpectedOutput) {
-  const std::vector<std::string> names = CaseNames();
+  const std::vector<std::string> names = FixtureCases(kCases, "design");
   ASSERT_GE(names.size(), 30u) << "fixture cases not found in " << kCases;
   for (const std::string& name : names) {
     SCOPED_TRACE("case " + name);

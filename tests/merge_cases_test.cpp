@@ -9,30 +9,15 @@
 //   outcome   written | merged | conflicts N | kept aside | refused
 //   expected  STUDENT.Pas afterwards; absent when it must stay as the user left it (refused)
 // Where the user's file is kept aside (conflicts, kept aside) it must be STUDENT.Pas.mine, byte for byte.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-
-#include "codegen/merge.h"
 #include "codegen/regenerate.h"
 #include "core/merge_base.h"
 #include "tests/support/screen_test.h"
 
 namespace {
 const std::string kCases = std::string(TORVANE_SOURCE_DIR) + "/tests/merge_cases";
-
-std::vector<std::string> CaseNames() {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(kCases.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.' && FileExists(kCases + "/" + e->d_name + "/outcome")) names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A fixture file's content; false when the case has no such file.
 bool Fixture(const std::string& dir, const char* name, std::string* content) {
@@ -64,7 +49,7 @@ int MarkerLines(const std::string& text) {
 using MergeCases = ScreenTest;
 
 TEST_F(MergeCases, EveryFixtureCaseWritesItsExpectedSource) {
-  const std::vector<std::string> names = CaseNames();
+  const std::vector<std::string> names = FixtureCases(kCases, "outcome");
   ASSERT_GE(names.size(), 15u) << "fixture cases not found in " << kCases;
   for (const std::string& name : names) {
     SCOPED_TRACE("case " + name);

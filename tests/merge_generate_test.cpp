@@ -22,11 +22,7 @@ struct Edit {
 };
 
 std::string Applied(std::string source, const std::vector<Edit>& edits) {
-  for (const Edit& e : edits) {
-    const std::size_t at = source.find(e.from);
-    EXPECT_NE(at, std::string::npos) << e.from;
-    if (at != std::string::npos) source.replace(at, e.from.size(), e.to);
-  }
+  for (const Edit& e : edits) source = ReplacedOnce(source, e.from, e.to);
   return source;
 }
 

@@ -10,13 +10,6 @@
 #include "tests/support/typical_run.h"
 
 namespace {
-std::string Replaced(std::string s, const std::string& from, const std::string& to) {
-  const std::size_t at = s.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) s.replace(at, from.size(), to);
-  return s;
-}
-
 const char kAddedLine[] = "    Writeln('  Nothing has been added.')";
 const char kFieldCount[] = "  FieldCount = 2;";
 
@@ -30,14 +23,14 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 const Case kCases[] = {
-    {"merged", true, [](const std::string& S) { return Replaced(S, kAddedLine, "    Writeln('  No record.')"); },
+    {"merged", true, [](const std::string& S) { return ReplacedOnce(S, kAddedLine, "    Writeln('  No record.')"); },
      Outcome::kMerged},
-    {"conflicts", true, [](const std::string& S) { return Replaced(S, kFieldCount, "  FieldCount = 1; { mine }"); },
+    {"conflicts", true, [](const std::string& S) { return ReplacedOnce(S, kFieldCount, "  FieldCount = 1; { mine }"); },
      Outcome::kConflicts},
     {"kept aside", false, [](const std::string&) { return std::string("program Mine;\nbegin\nend.\n"); },
      Outcome::kSetAside},
     {"markers left", true,
-     [](const std::string& S) { return Replaced(S, kFieldCount, "<<<<<<< mine\n  FieldCount = 3;\n=======\n"); },
+     [](const std::string& S) { return ReplacedOnce(S, kFieldCount, "<<<<<<< mine\n  FieldCount = 3;\n=======\n"); },
      Outcome::kMarkersLeft},
     {"written", true, nullptr, Outcome::kWritten},
 };
@@ -62,7 +55,7 @@ TEST_P(MergePanels, MatchTheirPictures) {
   ASSERT_FALSE(S.empty());
   std::remove("STUDENT.Pas");
   // A conflict needs the line changed since the base: the base had it otherwise.
-  const std::string base = c.outcome == Outcome::kConflicts ? Replaced(S, kFieldCount, "  FieldCount = 1;") : S;
+  const std::string base = c.outcome == Outcome::kConflicts ? ReplacedOnce(S, kFieldCount, "  FieldCount = 1;") : S;
   if (c.base) MergeBases = {{"STUDENT.Pas", base}};
   if (c.mine) WriteFile("STUDENT.Pas", c.mine(S));
   DesignFileInUse = true;

@@ -2,6 +2,7 @@
 #include "tests/support/files.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,26 @@ std::string DecodeFixture(const std::string& raw) {
     }
   }
   return out;
+}
+
+std::vector<std::string> FixtureCases(const std::string& dir, const std::string& marker) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.' && FileExists(dir + "/" + e->d_name + "/" + marker)) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReplacedOnce(std::string s, const std::string& from, const std::string& to) {
+  const std::size_t at = s.find(from);
+  if (at == std::string::npos)
+    ADD_FAILURE() << "not found: " << from;
+  else
+    s.replace(at, from.size(), to);
+  return s;
 }
 
 std::string VisibleBytes(const std::string& s) {

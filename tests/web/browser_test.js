@@ -171,6 +171,21 @@ async function download(page, name) {
   return bytes && Buffer.from(bytes);
 }
 
+// Opens the page and loads files ({ name: bytes }, written to disk in the work folder `name`) through its
+// file input, as a user picks them; the page starts again with them.
+async function openWithLoaded(browser, url, name, files) {
+  const upload = path.join(work, name);
+  fs.rmSync(upload, { recursive: true, force: true });
+  fs.mkdirSync(upload);
+  for (const [f, bytes] of Object.entries(files)) fs.writeFileSync(path.join(upload, f), bytes);
+  const opened = await openPage(browser, url);
+  const input = await opened.page.$('#load');
+  await Promise.all([opened.page.waitForNavigation(),
+    input.uploadFile(...Object.keys(files).map((f) => path.join(upload, f)))]);
+  await opened.page.waitForFunction(() => window.Module && Module.torvane && Module.torvane.ready, { timeout: 10000 });
+  return opened;
+}
+
 async function checkRun(page, errors, label, ref, snaps, design = 'design.json') {
   await waitEnded(page);
   for (const name of ['STUDENT.Pas', design]) {
@@ -266,16 +281,7 @@ async function main() {
       const declare = Buffer.concat([Buffer.from('{ Declarations from my own template }\r\n'),
         fs.readFileSync(path.join(data, 'Declare.res'))]);
       const ref = headless('loaded', LOADED, 'class.json', { 'class.json': design, 'Declare.res': declare });
-      const upload = path.join(work, 'upload');
-      fs.rmSync(upload, { recursive: true, force: true });
-      fs.mkdirSync(upload);
-      fs.writeFileSync(path.join(upload, 'class.json'), design);
-      fs.writeFileSync(path.join(upload, 'declare.RES'), declare);
-      const { page, errors } = await openPage(browser, url);
-      const input = await page.$('#load');
-      await Promise.all([page.waitForNavigation(),
-        input.uploadFile(path.join(upload, 'declare.RES'), path.join(upload, 'class.json'))]);
-      await page.waitForFunction(() => window.Module && Module.torvane && Module.torvane.ready, { timeout: 10000 });
+      const { page, errors } = await openWithLoaded(browser, url, 'upload', { 'declare.RES': declare, 'class.json': design });
       const loaded = await page.$eval('#loaded', (e) => e.textContent);
       check(/declare\.RES/.test(loaded) && /class\.json/.test(loaded), 'the page lists the files loaded', loaded);
       await typeSteps(page, LOADED);
@@ -298,16 +304,7 @@ async function main() {
       const merged = fs.readFileSync(path.join(ref, 'STUDENT.Pas'), 'latin1');
       check(merged.includes("Writeln('  Saved.')") && merged.includes('&Lastname : String[30];'),
         'the headless runner merges the change into the redesigned source');
-      const upload = path.join(work, 'upload-merge');
-      fs.rmSync(upload, { recursive: true, force: true });
-      fs.mkdirSync(upload);
-      fs.writeFileSync(path.join(upload, 'class.json'), design);
-      fs.writeFileSync(path.join(upload, 'STUDENT.Pas'), edited);
-      const { page, errors } = await openPage(browser, url);
-      const input = await page.$('#load');
-      await Promise.all([page.waitForNavigation(),
-        input.uploadFile(path.join(upload, 'STUDENT.Pas'), path.join(upload, 'class.json'))]);
-      await page.waitForFunction(() => window.Module && Module.torvane && Module.torvane.ready, { timeout: 10000 });
+      const { page, errors } = await openWithLoaded(browser, url, 'upload-merge', { 'STUDENT.Pas': edited, 'class.json': design });
       await typeSteps(page, REDESIGN);
       await checkRun(page, errors, 'loaded design and edited source', ref, [], 'class.json');
       const status = await page.$eval('#status', (e) => e.textContent);
