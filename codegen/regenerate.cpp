@@ -18,12 +18,15 @@ std::vector<FileOutcome> g_outcomes;
 
 enum class Found { kNone, kRead, kUnreadable };
 
-// The user's file of that name: a regular file read whole, never followed through a link nor waited on.
-Found ReadUserFile(const std::string& Name, std::string* Bytes) {
+// The user's file of that name: a regular file read whole, never followed through a link nor waited on;
+// *Mode gets its permission bits.
+Found ReadUserFile(const std::string& Name, std::string* Bytes, mode_t* Mode) {
   const int fd = open(Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? Found::kNone : Found::kUnreadable;
   struct stat st;
-  Found found = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? Found::kRead : Found::kUnreadable;
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular) *Mode = st.st_mode & 0777;
+  Found found = regular ? Found::kRead : Found::kUnreadable;
   char buf[1 << 16];
   for (ssize_t n; found == Found::kRead && (n = read(fd, buf, sizeof buf)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
@@ -35,13 +38,13 @@ Found ReadUserFile(const std::string& Name, std::string* Bytes) {
 }
 
 // Keeps Bytes as NAME.mine, or NAME.mine2, NAME.mine3, ...: the first name no file has in any letter
-// case. Empty when it could not be written.
-std::string KeepAside(const std::string& Name, const std::string& Bytes) {
+// case, readable by no more people than the file it copies. Empty when it could not be written.
+std::string KeepAside(const std::string& Name, const std::string& Bytes, mode_t Mode) {
   for (int n = 1; n < 1000; ++n) {
     const std::string Aside = Name + ".mine" + (n > 1 ? std::to_string(n) : "");
     if (!FindDataFile(Aside.c_str()).empty()) continue;
     bool existed = false;
-    if (WriteNewFile(Aside, Bytes, &existed, nullptr)) return Aside;
+    if (WriteNewFile(Aside, Bytes, Mode, &existed, nullptr)) return Aside;
     if (!existed) return "";
   }
   return "";
@@ -52,6 +55,7 @@ struct Plan {
   FileOutcome Result;
   std::string Bytes;
   std::string Mine;  // the user's file, to keep aside first
+  mode_t MineMode = 0600;
   bool KeepMine = false;
 };
 
@@ -59,7 +63,7 @@ Plan PlanFor(const GeneratedFile& File) {
   Plan p;
   p.Result.Name = File.Name;
   p.Bytes = File.Bytes;
-  const Found found = ReadUserFile(File.Name, &p.Mine);
+  const Found found = ReadUserFile(File.Name, &p.Mine, &p.MineMode);
   if (found == Found::kUnreadable) {
     p.Result.What = Outcome::kNotWritten;
     return p;
@@ -124,7 +128,7 @@ bool WriteMerging(const std::vector<GeneratedFile>& Files) {
       continue;
     }
     // The user's file is kept before anything replaces it; without that copy nothing is replaced.
-    if (Plans[i].KeepMine && (r.Kept = KeepAside(r.Name, Plans[i].Mine)).empty()) {
+    if (Plans[i].KeepMine && (r.Kept = KeepAside(r.Name, Plans[i].Mine, Plans[i].MineMode)).empty()) {
       r.What = Outcome::kNotWritten;
       ok = false;
       continue;

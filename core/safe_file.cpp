@@ -174,10 +174,10 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
   return ok;
 }
 
-bool WriteNewFile(const std::string& path, const std::string& bytes, bool* existed, std::string* error) {
+bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode, bool* existed, std::string* error) {
   *existed = false;
   // O_EXCL with O_CREAT never follows a link, so nothing of this name is ever written over.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
   if (fd < 0) {
     *existed = errno == EEXIST;
     if (error) *error = Describe("cannot create", path, errno);

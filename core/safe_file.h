@@ -12,10 +12,11 @@
 // temporary stays behind and `error` (when given) says why.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string* error);
 
-// Creates `path` holding `bytes`, synced, and never replaces anything: false with *existed set when
-// something of that name is there already (also a link, followed or not). On another failure the part
-// written is removed and `error` (when given) says why.
-bool WriteNewFile(const std::string& path, const std::string& bytes, bool* existed, std::string* error);
+// Creates `path` holding `bytes`, synced, with the permission bits `mode` (less the umask), and never
+// replaces anything: false with *existed set when something of that name is there already (also a
+// link, followed or not). On another failure the part written is removed and `error` (when given)
+// says why.
+bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode, bool* existed, std::string* error);
 
 // One file being written under a fresh temporary name beside its target, for output streamed in
 // pieces. Commit() puts it in place; a failed write, a failed commit or destruction without Commit()

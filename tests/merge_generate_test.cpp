@@ -122,12 +122,16 @@ TEST_F(MergeGenerate, AConflictKeepsTheUsersFileAndIsRefusedUntilResolved) {
   const Edit mine = {"AskInteger('Student Age',", "AskInteger('Age in years',"};
   const std::string edited = Applied(first, {mine});
   WriteFile("STUDENT.Pas", edited);
+  ASSERT_EQ(chmod("STUDENT.Pas", 0640), 0);  // kept from others: so is the copy kept aside
   Redesigned("Age (years)");
   const std::string made = Generate();
   ASSERT_EQ(What(), Outcome::kConflicts);
   EXPECT_EQ(LastOutcomes()[0].Conflicts, 1);
   EXPECT_EQ(LastOutcomes()[0].Kept, "STUDENT.Pas.mine");
   EXPECT_EQ(ReadFile("STUDENT.Pas.mine"), edited);
+  struct stat st;
+  ASSERT_EQ(stat("STUDENT.Pas.mine", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
   const std::string conflicted = ReadFile("STUDENT.Pas");
   const std::string region = "<<<<<<< STUDENT.Pas (yours)\n"
                              "  AskInteger('Age in years', R.&Age, Changing, Cancelled);\n"
