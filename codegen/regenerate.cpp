@@ -70,13 +70,14 @@ Plan PlanFor(const GeneratedFile& File) {
   }
   const MergeBase* Base = FindMergeBase(File.Name);
   if (found == Found::kNone || p.Mine == File.Bytes || (Base && p.Mine == Base->Source)) return p;
+  // An earlier merge not finished yet is finished by the user first, whether or not there is a base.
+  if (HasConflictMarkers(p.Mine)) {
+    p.Result.What = Outcome::kMarkersLeft;
+    return p;
+  }
   if (!Base) {
     p.Result.What = Outcome::kSetAside;
     p.KeepMine = true;
-    return p;
-  }
-  if (HasConflictMarkers(p.Mine)) {
-    p.Result.What = Outcome::kMarkersLeft;
     return p;
   }
   const MergeResult merged = MergeThreeWay(
