@@ -8,6 +8,7 @@
 #include <string>
 
 #include "codegen/code.h"
+#include "codegen/template_io.h"
 #include "core/datafile.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
@@ -33,9 +34,13 @@ bool AppendPart(SafeOutFile& TargetF, const char* Name, bool& Joined) {
   for (;;) {
     const ssize_t n = read(SourceF, WrBuf, sizeof WrBuf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
+    if (n < 0) {
+      NoteGenerationFailure(OnDisk, "could not be read to its end: " + PlainError(errno));
+      ok = false;
+    }
     if (n <= 0) break;
     if (!TargetF.Write(WrBuf, static_cast<std::size_t>(n))) {
+      NoteGenerationFailure(TargetF.Path(), TargetF.Error());
       ok = false;
       break;
     }
@@ -52,10 +57,22 @@ bool CodeBinding() {
   std::string Target = FindDataFile(PasFName);
   if (Target.empty()) Target = PasFName;
   SafeOutFile TargetF(Target);
-  if (!TargetF.IsOpen()) return false;
+  if (!TargetF.IsOpen()) {
+    NoteGenerationFailure(Target, TargetF.Error());
+    return false;
+  }
   bool ok = true, Joined = false;
   for (const char* Part : kParts) ok = ok && AppendPart(TargetF, Part, Joined);
+  if (!ok) return false;
   // With no part at all there is no program to write: the old source stays.
-  if (!ok || !Joined) return false;
-  return TargetF.Commit();
+  if (!Joined) {
+    NoteGenerationFailure(Target, "has nothing to join: no template was found, and no intermediate file is left");
+    return false;
+  }
+  if (!TargetF.Commit()) {
+    NoteGenerationFailure(Target, TargetF.Error());
+    return false;
+  }
+  NoteSourceWritten(Target);
+  return true;
 }

@@ -1,5 +1,7 @@
 // Unit CODE: the three template generators, source binding and the generation driver.
 #pragma once
+#include <string>
+#include <vector>
 
 // Each generator turns its template into its intermediate file. A missing template does nothing and
 // counts as success; false only when the intermediate file could not be created or written.
@@ -16,5 +18,24 @@ bool CodeBinding();
 bool GenerateSourceFiles();
 // The longest GenerateSourceFiles waits for another generation in the same folder, in milliseconds.
 void SetGenerationLockWait(int Ms);
+
+// The files a generation writes in the current folder, by the names it gives them: the source named
+// by PasFName, then the intermediate files.
+std::vector<std::string> GenerationOutputs();
+// The templates a generation reads, in the order the generators run.
+std::vector<std::string> GenerationTemplates();
+// A file that generation must never replace, such as the run's design file: a generation one of
+// whose outputs is that file fails before anything is written. Empty for none.
+void KeepFromGeneration(const std::string& Path);
+
+// Why the last GenerateSourceFiles failed, in words for its user: the file (or folder) and what went
+// wrong with it. Both empty after a success.
+struct GenerationFailure {
+  std::string File, Why;
+};
+const GenerationFailure& LastGenerationFailure();
+// The source file that the last successful generation wrote: PasFName, or the existing file of that
+// name in another letter case, which it replaced. Empty when the last generation failed.
+const std::string& LastSourceWritten();
 // Generates the source (or refuses an empty name) and shows the result panel for 1.5 seconds.
 void GenerateCode();
