@@ -171,8 +171,8 @@ TEST_P(CliRefused, BeforeAnythingIsDrawnAndNothingIsWritten) {
   std::string text = GetParam().text;
   if (text.empty()) {  // the default design with one field replaced
     text = ModelToJson();
-    const std::string from = "\"ArrMax\":100";
-    text.replace(text.find(from), from.size(), "\"ArrMax\":12345");
+    const std::string from = "\"ArrMax\": 100";
+    text.replace(text.find(from), from.size(), "\"ArrMax\": 12345");
   }
   WriteFile("d.json", text);
   const auto before = Names(dir_);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 #include <string>
@@ -97,9 +98,12 @@ TEST_F(EndToEnd, TypicalRunWritesACompilingProgram) {
   const RunResult r = Headless(UpToSummary() + "<dump model.json>" + TypicalRun()[kTypSummary]);
   ASSERT_TRUE(EndedNormally(r)) << r.out;
   const std::string model = ReadFile("model.json");
-  for (const char* part : {"\"Name\":\"Age\",\"Desc\":\"Student Age\",\"Type\":\"Integer\"", "\"DStrucType\":1",
-                           "\"ArrMax\":50", "\"Opt\":[0,0,1,1,0,1,0]", "\"MenuColor\":1"})
-    EXPECT_NE(model.find(part), std::string::npos) << part << " in " << model;
+  const nlohmann::json m = nlohmann::json::parse(model);
+  EXPECT_EQ(m["EleLst"][1], nlohmann::json::parse(R"({"No":2,"Name":"Age","Desc":"Student Age","Type":"Integer","MaxLen":0})"));
+  EXPECT_EQ(m["DStrucItem"]["DStrucType"], 1);
+  EXPECT_EQ(m["DStrucItem"]["ArrMax"], 50);
+  EXPECT_EQ(m["Opt"], nlohmann::json::parse("[0,0,1,1,0,1,0]"));
+  EXPECT_EQ(m["ScrItem"]["MenuColor"], 1);
   EXPECT_EQ(Written(), (std::set<std::string>{"Declare.tmp", "Menus.tmp", "ProgMod.tmp", "STUDENT.Pas"}));
   const std::string source = ReadFile("STUDENT.Pas");
   EXPECT_EQ(source, ReadFile("Declare.tmp") + ReadFile("ProgMod.tmp") + ReadFile("Menus.tmp"));
