@@ -446,7 +446,7 @@ DesignRead ReadDesignFile(const std::string& path, Design* out, std::string* err
     if (errno == ENOENT) {
       struct stat st;
       if (lstat(path.c_str(), &st) != 0) return DesignRead::kAbsent;
-      if (error) *error = "a symbolic link to a file that does not exist";
+      if (error) *error = "a symbolic link to a file that does not exist: a design is never written through a link";
       return DesignRead::kRefused;
     }
     if (error) *error = "cannot be opened: " + PlainError(errno);

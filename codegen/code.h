@@ -24,6 +24,9 @@ void SetGenerationLockWait(int Ms);
 std::vector<std::string> GenerationOutputs();
 // The templates a generation reads, in the order the generators run.
 std::vector<std::string> GenerationTemplates();
+// The output of a generation (one of GenerationOutputs, as the file it would replace) that is the file
+// at Path; empty when there is none.
+std::string OutputThatIs(const std::string& Path);
 // A file that generation must never replace, such as the run's design file: a generation one of
 // whose outputs is that file fails before anything is written. Empty for none.
 void KeepFromGeneration(const std::string& Path);

@@ -32,13 +32,8 @@ bool Fail(const std::string& File, const std::string& Why) {
 // Refuses, before anything is written, a generation that would write over the kept file.
 bool ReplacesKeptFile() {
   if (g_kept.empty()) return false;
-  for (const std::string& Name : GenerationOutputs()) {
-    std::string OnDisk = FindDataFile(Name.c_str());
-    if (OnDisk.empty()) OnDisk = Name;
-    if (SameFile(OnDisk, g_kept))
-      return !Fail(OnDisk, "is the design file itself (" + g_kept + "): generating would write over the design");
-  }
-  return false;
+  const std::string Same = OutputThatIs(g_kept);
+  return !Same.empty() && !Fail(Same, "is the design file itself (" + g_kept + "): generating would write over the design");
 }
 }  // namespace
 
@@ -52,6 +47,15 @@ std::vector<std::string> GenerationOutputs() {
 }
 
 std::vector<std::string> GenerationTemplates() { return {std::begin(kTemplates), std::end(kTemplates)}; }
+
+std::string OutputThatIs(const std::string& Path) {
+  for (const std::string& Name : GenerationOutputs()) {
+    std::string OnDisk = FindDataFile(Name.c_str());
+    if (OnDisk.empty()) OnDisk = Name;
+    if (SameFile(OnDisk, Path)) return OnDisk;
+  }
+  return "";
+}
 
 void KeepFromGeneration(const std::string& Path) { g_kept = Path; }
 
