@@ -1,5 +1,6 @@
 // The whole program from start to end: the headless runner with real keys, and the chain in-process.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -212,6 +213,22 @@ TEST_F(EndToEnd, ReopenedPhaseKeepsItsChangeOnThePage) {
         break;
     }
   }
+}
+
+// Started from the desktop menu (in the home folder, no terminal), the window program works in
+// ~/torvane, where the data files are (tools/run.sh puts them there; an installed program also finds
+// its own), and the home folder gets nothing of its files.
+TEST_F(EndToEnd, TypicalRunStartedFromTheMenuWorksInTorvane) {
+  ASSERT_EQ(mkdir("torvane", 0755), 0);
+  for (const std::string& f : shipped_) ASSERT_EQ(Shell("cp '" + f + "' torvane/"), 0);
+  std::string cmd = "HOME=$PWD TORVANE_HOME= " + std::string(TORVANE_SOURCE_DIR) + "/tests/support/window_run.sh " +
+                    TORVANE_WINDOW + " ";
+  for (const std::string& k : Keysyms(TypicalRunUpTo(kTypSteps))) cmd += " " + k;
+  const int status = Shell(cmd + " > window.log 2>&1 </dev/null");
+  if (status == 77) GTEST_SKIP() << "Xvfb or xdotool is missing";
+  ASSERT_EQ(status, 0) << ReadFile("window.log");
+  EXPECT_EQ(Written(), (std::set<std::string>{"torvane"}));
+  EXPECT_NE(ReadFile("torvane/STUDENT.Pas").find("Age"), std::string::npos);
 }
 
 // The real program in a real window: keys typed into it as a user types them.
