@@ -249,8 +249,8 @@ TEST_F(Cli, ADesignThatCouldNotBeWrittenBackIsRefusedBeforeTheRun) {
   WriteFile("mine.json", defaults);
   const std::string longName = std::string(245, 'd') + ".json";  // 250 bytes: no room for a temporary beside it
   const Unwritable cases[] = {
-      {"a link to a design", [] { symlink("mine.json", "link.json"); }, "link.json", false, "is a symbolic link"},
-      {"a link to nothing", [] { symlink("none.json", "dangling.json"); }, "dangling.json", false,
+      {"a link to a design", [] { EXPECT_EQ(symlink("mine.json", "link.json"), 0); }, "link.json", false, "is a symbolic link"},
+      {"a link to nothing", [] { EXPECT_EQ(symlink("none.json", "dangling.json"), 0); }, "dangling.json", false,
        "dangling.json: a symbolic link to a file that does not exist: a design is never written through a link"},
       {"a design in a missing folder", [] {}, "no/folder/d.json", false, "its folder no/folder does not exist"},
       {"a name of 250 bytes", [] {}, longName, false, "a name here has at most"},

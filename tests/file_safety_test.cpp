@@ -54,10 +54,10 @@ TEST_F(SafeFile, WriteFileReplacingAgainstWhatStandsThere) {
       {"a regular file keeps its permission bits", [] { WriteFile("out", "old"), chmod("out", 0640); }, true, 0640},
       {"an executable keeps its bits", [] { WriteFile("out", "old"), chmod("out", 0755); }, true, 0755},
       {"set-user-ID is not carried over", [] { WriteFile("out", "old"), chmod("out", 04755); }, true, 0755},
-      {"a hard link to another file is replaced, the other name untouched", [] { link(kVictim, "out"); }, true,
+      {"a hard link to another file is replaced, the other name untouched", [] { EXPECT_EQ(link(kVictim, "out"), 0); }, true,
        0644},
-      {"a link to a file is refused", [] { symlink("elsewhere/victim", "out"); }, false, 0},
-      {"a link to nothing is refused", [] { symlink("elsewhere/none", "out"); }, false, 0},
+      {"a link to a file is refused", [] { EXPECT_EQ(symlink("elsewhere/victim", "out"), 0); }, false, 0},
+      {"a link to nothing is refused", [] { EXPECT_EQ(symlink("elsewhere/none", "out"), 0); }, false, 0},
       {"a FIFO is refused without waiting", [] { mkfifo("out", 0644); }, false, 0},
       {"a folder is refused", [] { mkdir("out", 0755); }, false, 0},
   };

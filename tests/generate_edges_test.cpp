@@ -138,11 +138,15 @@ TEST_F(GenerateEdges, AFailureNamesTheFileAndWhy) {
   const Obstacle cases[] = {
       {"a folder in the source's place", [] { mkdir("STUDENT.Pas", 0755); }, "", 1,
        "STUDENT.Pas: the source could not be written: STUDENT.Pas is a folder"},
-      {"a link at an intermediate name", [] { symlink("elsewhere", "Declare.tmp"); }, "", 1,
+      {"a link at an intermediate name", [] { EXPECT_EQ(symlink("elsewhere", "Declare.tmp"), 0); }, "", 1,
        "Declare.tmp is a symbolic link, which is never written through"},
       {"a FIFO at an intermediate name", [] { mkfifo("ProgMod.tmp", 0644); }, "", 1,
        "ProgMod.tmp is a FIFO (a named pipe), not a file"},
-      {"a template whose reading fails", [] { std::remove("Menus.res"), symlink("/proc/self/mem", "Menus.res"); },
+      {"a template whose reading fails",
+       [] {
+         std::remove("Menus.res");
+         EXPECT_EQ(symlink("/proc/self/mem", "Menus.res"), 0);
+       },
        "", 1, "Menus.res could not be read to its end: the disk reported an error (Input/output error)"},
       {"a file larger than allowed", [] {}, "trap '' XFSZ; ulimit -f 4; ", 1,
        "could not be written: the file would be larger than allowed (File too large)"},
