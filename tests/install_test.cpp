@@ -121,12 +121,20 @@ TEST_F(Install, TheDebianPackagePassesLintianWithNoErrorAndNoWarning) {
                "/cpack.log' 2>&1"),
             0)
       << Slurp(root_ + "/cpack.log");
-  // Informational tags count too: the package is as Debian's own tools expect.
-  const int status = Sh("lintian --info --display-info --pedantic --fail-on error,warning,info '" + out +
+  // An optimised build without the sanitizers is hardened as Debian's packages are: then not even an
+  // informational tag is left. (A debug or sanitizer build lacks the checked buffer functions.)
+  const std::string cache = Slurp(kBuild + "/CMakeCache.txt");
+  const bool hardened = cache.find("CMAKE_BUILD_TYPE:STRING=Debug") == std::string::npos &&
+                        cache.find("TORVANE_SANITIZE:BOOL=ON") == std::string::npos;
+  const std::string failOn = hardened ? "error,warning,info" : "error,warning";
+  const int status = Sh("lintian --info --display-info --pedantic --fail-on " + failOn + " '" + out +
                         "'/torvane_*.deb >'" + root_ + "/lintian.log' 2>&1");
   const std::string log = Slurp(root_ + "/lintian.log");
   EXPECT_EQ(status, 0) << log;
-  for (const char* tag : {"E: ", "W: ", "I: ", "P: "}) EXPECT_EQ(log.find(tag), std::string::npos) << log;
+  for (const char* tag : {"E: ", "W: "}) EXPECT_EQ(log.find(tag), std::string::npos) << log;
+  if (hardened) {
+    for (const char* tag : {"I: ", "P: "}) EXPECT_EQ(log.find(tag), std::string::npos) << log;
+  }
 }
 
 TEST(InstallFiles, ManPagesAndDesktopEntryPassTheirCheckers) {
