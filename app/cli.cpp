@@ -279,8 +279,14 @@ bool DumpRunDesign(const std::string& Path, const std::optional<Design>& Start, 
 
 int KeepDesign(const char* Prog, const std::string& Path, const std::optional<Design>& Start) {
   PutDesign(RunDesign(Start));
-  // An empty name at the file-name dialog writes no source; the design keeps the name it had.
-  if (PasFName[0] == '\0' && Start) std::memcpy(PasFName, Start->PasFName, sizeof PasFName);
+  // An empty name at the file-name dialog writes no source, and a name with a folder in it none
+  // either (nor would the design open again): the design keeps the name it had.
+  if (PasFName[0] == '\0' || std::strchr(PasFName, '/') != nullptr) {
+    if (Start)
+      std::memcpy(PasFName, Start->PasFName, sizeof PasFName);
+    else
+      PasFName[0] = '\0';
+  }
   std::string error;
   {
     const FolderLock Lock(Parent(Path), kFolderWaitMs);

@@ -66,6 +66,6 @@ Design RunDesign(const std::optional<Design>& Start);
 // Writes RunDesign(Start) to path for the runner's <dump>; false with *why when it cannot.
 bool DumpRunDesign(const std::string& Path, const std::optional<Design>& Start, std::string* Why);
 // Writes the design back to its file after the run: RunDesign(Start), keeping the design's file name
-// when the run wrote none. Temporaries that an interrupted write-back left beside it go first.
+// when the name typed was empty or held a folder. Temporaries that an interrupted write-back left beside it go first.
 // kExitOk, or kExitDesignUnsaved with the message printed.
 int KeepDesign(const char* Prog, const std::string& Path, const std::optional<Design>& Start);

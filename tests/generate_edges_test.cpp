@@ -205,12 +205,13 @@ TEST_F(GenerateEdges, ADumpBeforeTheFirstKeyIsTheDesignTheRunStartsFrom) {
 
 TEST_F(GenerateEdges, AnEmptyFileNameKeepsTheDesignsName) {
   CopyShippedData();
-  for (const char* name : {"<Enter>", "<Esc>", "<Backspace><Enter>"}) {
+  for (const char* name : {"<Enter>", "<Esc>", "<Backspace><Enter>", "no/X<Enter>"}) {
     SCOPED_TRACE(name);
     WriteFile("d.json", DesignText("Mine"));
     const RunResult r = RunShell(kHeadless + " -k " + Quote(std::string(kToFileName) + name) + " d.json");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_FALSE(FileExists("STUDENT.Pas")) << "no source for an empty name";
+    EXPECT_FALSE(FileExists("no")) << "none in another folder";
     Design d;
     std::string error;
     ASSERT_EQ(ReadDesignFile("d.json", &d, &error), DesignRead::kRead) << error;
