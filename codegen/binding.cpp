@@ -52,7 +52,11 @@ bool AppendPart(SafeOutFile& TargetF, const char* Name, bool& Joined) {
 
 bool CodeBinding() {
   // The source is written to the current folder only.
-  if (PasFName[0] == '\0' || std::strchr(PasFName, '/') != nullptr) return false;
+  if (PasFName[0] == '\0') return false;
+  if (std::strchr(PasFName, '/') != nullptr) {
+    NoteGenerationFailure(PasFName, "holds a '/', but the source is written in the current folder");
+    return false;
+  }
   // An existing file of the name in another letter case is the one replaced.
   std::string Target = FindDataFile(PasFName);
   if (Target.empty()) Target = PasFName;

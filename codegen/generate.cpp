@@ -21,7 +21,8 @@ std::string g_written;
 
 // What an interrupted run left beside the files this one writes goes first.
 void RemoveLeftovers() {
-  for (const std::string& Name : GenerationOutputs()) RemoveStaleTemporaries(Name);
+  for (const std::string& Name : GenerationOutputs())
+    if (Name.find('/') == std::string::npos) RemoveStaleTemporaries(Name);
 }
 
 bool Fail(const std::string& File, const std::string& Why) {
@@ -73,8 +74,6 @@ bool GenerateSourceFiles() {
   g_failure = {};
   g_written.clear();
   if (PasFName[0] == '\0') return Fail("the design", "names no source file (its file name is empty)");
-  if (std::strchr(PasFName, '/') != nullptr)
-    return Fail(PasFName, "holds a '/': the source is written in the current folder, so its name names no other");
   if (ReplacesKeptFile()) return false;
   const FolderLock Lock(".", g_lockWaitMs);
   if (!Lock.Held()) {
