@@ -103,9 +103,8 @@ std::string TemplatesMissing() {
   for (const std::string& t : (missing.size() == all.size() ? all : missing)) names += (names.empty() ? "" : ", ") + t;
   if (missing.size() == all.size()) return "no template (" + names + ") was found";
   return std::string(missing.size() == 1 ? "the template " : "the templates ") + names +
-         (missing.size() == 1 ? " was" : " were") +
-         " not found, and without it the source would not match the design (intermediate files left by an "
-         "earlier run are not used)";
+         (missing.size() == 1 ? " was not found, and without it" : " were not found, and without them") +
+         " the source would not match the design (intermediate files left by an earlier run are not used)";
 }
 }  // namespace
 
