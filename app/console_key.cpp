@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "app/end_signals.h"
+
 void WaitConsoleKey() {
   termios saved;
   const bool tty = tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -20,6 +22,6 @@ void WaitConsoleKey() {
   ssize_t n;
   do {
     n = read(STDIN_FILENO, &c, 1);
-  } while (n < 0 && errno == EINTR);
+  } while (n < 0 && errno == EINTR && EndSignal() == 0);
   if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }

@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
     torvane_ended();  // the reason is on standard error, which the page shows
     return kExitRefused;
   }
-  static WebBackend backend(std::move(script), [](const std::string& path) {
+  static WebBackend backend(std::move(script), [&start](const std::string& path) {
     std::string why;
-    if (!DumpModel(path, &why)) std::fprintf(stderr, "torvane: %s\n", why.c_str());
+    if (!DumpRunDesign(path, start, &why)) std::fprintf(stderr, "torvane: %s: %s\n", path.c_str(), why.c_str());
   });
   g_web = &backend;
   SetBackend(&backend);

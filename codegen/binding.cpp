@@ -8,6 +8,7 @@
 #include <string>
 
 #include "codegen/code.h"
+#include "codegen/template_io.h"
 #include "core/datafile.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
@@ -17,7 +18,7 @@ const char* const kParts[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
 
 // Appends a whole intermediate file through Write(bytes, n). One that cannot be opened, or is no
 // regular file, adds nothing: it is not followed through a link nor waited on. False only when a read
-// or write failed.
+// (noted here) or a write (noted by Write) failed.
 template <typename Writer>
 bool AppendPart(Writer&& Write, const char* Name, bool& Joined) {
   std::string OnDisk = FindDataFile(Name);
@@ -35,7 +36,10 @@ bool AppendPart(Writer&& Write, const char* Name, bool& Joined) {
   for (;;) {
     const ssize_t n = read(SourceF, WrBuf, sizeof WrBuf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
+    if (n < 0) {
+      NoteGenerationFailure(OnDisk, "could not be read to its end: " + PlainError(errno));
+      ok = false;
+    }
     if (n <= 0) break;
     if (!Write(WrBuf, static_cast<std::size_t>(n))) {
       ok = false;
@@ -45,11 +49,21 @@ bool AppendPart(Writer&& Write, const char* Name, bool& Joined) {
   close(SourceF);
   return ok;
 }
+
+// With no part at all there is no program to write: the old source stays.
+bool NothingJoined(const std::string& Target) {
+  NoteGenerationFailure(Target, "has nothing to join: no template was found, and no intermediate file is left");
+  return false;
+}
 }  // namespace
 
 std::string SourceFileName() {
   // The source is written to the current folder only.
-  if (PasFName[0] == '\0' || std::strchr(PasFName, '/') != nullptr) return "";
+  if (PasFName[0] == '\0') return "";
+  if (std::strchr(PasFName, '/') != nullptr) {
+    NoteGenerationFailure(PasFName, "holds a '/', but the source is written in the current folder");
+    return "";
+  }
   // An existing file of the name in another letter case is the one replaced.
   const std::string OnDisk = FindDataFile(PasFName);
   return OnDisk.empty() ? PasFName : OnDisk;
@@ -63,18 +77,30 @@ bool JoinParts(std::string* Source) {
     return true;
   };
   for (const char* Part : kParts) ok = ok && AppendPart(Append, Part, Joined);
-  return ok && Joined;
+  return ok && (Joined || NothingJoined(SourceFileName()));
 }
 
 bool CodeBinding() {
   const std::string Target = SourceFileName();
   if (Target.empty()) return false;
   SafeOutFile TargetF(Target);
-  if (!TargetF.IsOpen()) return false;
+  if (!TargetF.IsOpen()) {
+    NoteGenerationFailure(Target, TargetF.Error());
+    return false;
+  }
   bool ok = true, Joined = false;
-  const auto Write = [&TargetF](const char* Bytes, std::size_t n) { return TargetF.Write(Bytes, n); };
+  const auto Write = [&TargetF](const char* Bytes, std::size_t n) {
+    if (TargetF.Write(Bytes, n)) return true;
+    NoteGenerationFailure(TargetF.Path(), TargetF.Error());
+    return false;
+  };
   for (const char* Part : kParts) ok = ok && AppendPart(Write, Part, Joined);
-  // With no part at all there is no program to write: the old source stays.
-  if (!ok || !Joined) return false;
-  return TargetF.Commit();
+  if (!ok) return false;
+  if (!Joined) return NothingJoined(Target);
+  if (!TargetF.Commit()) {
+    NoteGenerationFailure(Target, TargetF.Error());
+    return false;
+  }
+  NoteSourceWritten(Target);
+  return true;
 }

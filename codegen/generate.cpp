@@ -1,8 +1,12 @@
 // Generation driver: refuses an empty name, else generates the source and shows the result panel.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "codegen/code.h"
 #include "codegen/regenerate.h"
+#include "codegen/template_io.h"
+#include "core/datafile.h"
 #include "core/merge_base.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
@@ -11,35 +15,95 @@
 
 namespace {
 int g_lockWaitMs = 10000;
-const char* const kOutputs[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
+const char* const kIntermediates[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
+const char* const kTemplates[] = {"Declare.res", "Module.res", "Menus.res"};
+std::string g_kept;
+GenerationFailure g_failure;
+std::string g_written;
 
 // What an interrupted run left beside the files this one writes goes first.
 void RemoveLeftovers() {
-  for (const char* Name : kOutputs) RemoveStaleTemporaries(Name);
-  if (std::strchr(PasFName, '/') == nullptr) RemoveStaleTemporaries(PasFName);
+  for (const std::string& Name : GenerationOutputs())
+    if (Name.find('/') == std::string::npos) RemoveStaleTemporaries(Name);
+}
+
+bool Fail(const std::string& File, const std::string& Why) {
+  NoteGenerationFailure(File, Why);
+  return false;
+}
+
+// Refuses, before anything is written, a generation that would write over the kept file.
+bool ReplacesKeptFile() {
+  if (g_kept.empty()) return false;
+  const std::string Same = OutputThatIs(g_kept);
+  return !Same.empty() && !Fail(Same, "is the design file itself (" + g_kept + "): generating would write over the design");
+}
+
+// With a design file, the user's changes to what was written before are merged into what is made now:
+// in the source, and in every other file that generation writes, which joins this list.
+bool WriteWithDesign() {
+  std::vector<GeneratedFile> Files(1);
+  Files[0].Name = SourceFileName();
+  if (Files[0].Name.empty() || !JoinParts(&Files[0].Bytes) || !WriteMerging(Files)) return false;
+  NoteSourceWritten(Files[0].Name);
+  return true;
 }
 }  // namespace
 
 void SetGenerationLockWait(int Ms) { g_lockWaitMs = Ms; }
 
+std::vector<std::string> GenerationOutputs() {
+  std::vector<std::string> Names;
+  if (PasFName[0] != '\0') Names.push_back(PasFName);
+  Names.insert(Names.end(), std::begin(kIntermediates), std::end(kIntermediates));
+  return Names;
+}
+
+std::vector<std::string> GenerationTemplates() { return {std::begin(kTemplates), std::end(kTemplates)}; }
+
+std::string OutputThatIs(const std::string& Path) {
+  for (const std::string& Name : GenerationOutputs()) {
+    std::string OnDisk = FindDataFile(Name.c_str());
+    if (OnDisk.empty()) OnDisk = Name;
+    if (SameFile(OnDisk, Path)) return OnDisk;
+  }
+  return "";
+}
+
+void KeepFromGeneration(const std::string& Path) { g_kept = Path; }
+
+bool IsKeptFromGeneration(const std::string& Path) { return !g_kept.empty() && SameFile(g_kept, Path); }
+
+void NoteGenerationFailure(const std::string& File, const std::string& Why) {
+  if (g_failure.File.empty() && g_failure.Why.empty()) g_failure = {File, Why};
+}
+
+const GenerationFailure& LastGenerationFailure() { return g_failure; }
+
+const std::string& LastSourceWritten() { return g_written; }
+
+void NoteSourceWritten(const std::string& Name) { g_written = Name; }
+
 bool GenerateSourceFiles() {
   ClearOutcomes();
-  if (PasFName[0] == '\0') return false;
+  g_failure = {};
+  g_written.clear();
+  if (PasFName[0] == '\0') return Fail("the design", "names no source file (its file name is empty)");
+  if (ReplacesKeptFile()) return false;
   const FolderLock Lock(".", g_lockWaitMs);
-  if (!Lock.Held()) return false;
+  if (!Lock.Held()) {
+    if (Lock.OpenError() != 0) return Fail("the current folder", "cannot be read: " + PlainError(Lock.OpenError()));
+    return Fail("the current folder", "another generation in it did not end within " +
+                                          std::to_string((g_lockWaitMs + 999) / 1000) + " s (it holds the folder's lock)");
+  }
   RemoveLeftovers();
   // Every generator runs; a part that could not be written keeps the source file from being replaced.
   const bool Declared = DeclareGenerator();
   const bool Moduled = ModuleGenerator();
   const bool Menued = MenuGenerator();
-  if (!(Declared && Moduled && Menued)) return false;
-  if (!DesignFileInUse) return CodeBinding();
-  // With a design file, the user's changes to what was written before are merged into what is made
-  // now: in the source, and in every other file that generation writes, which joins this list.
-  std::vector<GeneratedFile> Files(1);
-  Files[0].Name = SourceFileName();
-  if (Files[0].Name.empty() || !JoinParts(&Files[0].Bytes)) return false;
-  return WriteMerging(Files);
+  const bool Written = Declared && Moduled && Menued && (DesignFileInUse ? WriteWithDesign() : CodeBinding());
+  if (Written) g_failure = {};
+  return Written;
 }
 
 void GenerateCode() {

@@ -8,7 +8,9 @@
 
 #include <cerrno>
 
+#include "codegen/code.h"
 #include "codegen/merge.h"
+#include "codegen/template_io.h"
 #include "core/datafile.h"
 #include "core/merge_base.h"
 #include "core/safe_file.h"
@@ -19,34 +21,54 @@ std::vector<FileOutcome> g_outcomes;
 enum class Found { kNone, kRead, kUnreadable };
 
 // The user's file of that name: a regular file read whole, never followed through a link nor waited on;
-// *Mode gets its permission bits.
-Found ReadUserFile(const std::string& Name, std::string* Bytes, mode_t* Mode) {
+// *Mode gets its permission bits. Unreadable with *Why.
+Found ReadUserFile(const std::string& Name, std::string* Bytes, mode_t* Mode, std::string* Why) {
   const int fd = open(Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? Found::kNone : Found::kUnreadable;
+  if (fd < 0) {
+    if (errno == ENOENT) return Found::kNone;
+    *Why = "cannot be read: " + PlainError(errno);
+    return Found::kUnreadable;
+  }
   struct stat st;
   const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (regular) *Mode = st.st_mode & 0777;
+  if (!regular) *Why = "is not a regular file";
   Found found = regular ? Found::kRead : Found::kUnreadable;
   char buf[1 << 16];
   for (ssize_t n; found == Found::kRead && (n = read(fd, buf, sizeof buf)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) found = Found::kUnreadable;
-    else Bytes->append(buf, static_cast<std::size_t>(n));
+    if (n < 0) {
+      found = Found::kUnreadable;
+      *Why = "could not be read to its end: " + PlainError(errno);
+    } else {
+      Bytes->append(buf, static_cast<std::size_t>(n));
+    }
   }
   close(fd);
   return found;
 }
 
 // Keeps Bytes as NAME.mine, or NAME.mine2, NAME.mine3, ...: the first name no file has in any letter
-// case, readable by no more people than the file it copies. Empty when it could not be written.
+// case (nor the design file, whatever it is called), readable by no more people than the file it
+// copies. It is written as every file is (a temporary of our own beside it, never through a link),
+// but only where nothing stands. Empty when it could not be written, with the reason noted.
 std::string KeepAside(const std::string& Name, const std::string& Bytes, mode_t Mode) {
-  for (int n = 1; n < 1000; ++n) {
+  constexpr int kNames = 999;
+  for (int n = 1; n <= kNames; ++n) {
     const std::string Aside = Name + ".mine" + (n > 1 ? std::to_string(n) : "");
-    if (!FindDataFile(Aside.c_str()).empty()) continue;
+    if (!FindDataFile(Aside.c_str()).empty() || IsKeptFromGeneration(Aside)) continue;
+    // Generation holds the folder's lock: what an interrupted keeping left is no other run's.
+    RemoveStaleTemporaries(Aside);
     bool existed = false;
-    if (WriteNewFile(Aside, Bytes, Mode, &existed, nullptr)) return Aside;
-    if (!existed) return "";
+    std::string why;
+    if (WriteNewFile(Aside, Bytes, Mode, &existed, &why)) return Aside;
+    if (!existed) {
+      NoteGenerationFailure(Aside, why);
+      return "";
+    }
   }
+  NoteGenerationFailure(Name, "could not be kept aside before it is replaced: " + Name + ".mine to " + Name + ".mine" +
+                                  std::to_string(kNames) + " are all taken");
   return "";
 }
 
@@ -63,8 +85,12 @@ Plan PlanFor(const GeneratedFile& File) {
   Plan p;
   p.Result.Name = File.Name;
   p.Bytes = File.Bytes;
-  const Found found = ReadUserFile(File.Name, &p.Mine, &p.MineMode);
+  // The rule of every file written, before anything is: a link is never written through.
+  std::string Why;
+  const Found found =
+      MayReplace(File.Name, &Why) ? ReadUserFile(File.Name, &p.Mine, &p.MineMode, &Why) : Found::kUnreadable;
   if (found == Found::kUnreadable) {
+    NoteGenerationFailure(File.Name, Why);
     p.Result.What = Outcome::kNotWritten;
     return p;
   }
@@ -72,6 +98,7 @@ Plan PlanFor(const GeneratedFile& File) {
   if (found == Found::kNone || p.Mine == File.Bytes || (Base && p.Mine == Base->Source)) return p;
   // An earlier merge not finished yet is finished by the user first, whether or not there is a base.
   if (HasConflictMarkers(p.Mine)) {
+    NoteGenerationFailure(File.Name, "still holds conflict markers from an earlier merge: resolve them first");
     p.Result.What = Outcome::kMarkersLeft;
     return p;
   }
@@ -134,8 +161,12 @@ bool WriteMerging(const std::vector<GeneratedFile>& Files) {
       ok = false;
       continue;
     }
-    Written[i] = WriteFileReplacing(r.Name, Plans[i].Bytes, nullptr);
-    if (!Written[i]) r.What = Outcome::kNotWritten;
+    std::string Why;
+    Written[i] = WriteFileReplacing(r.Name, Plans[i].Bytes, &Why);
+    if (!Written[i]) {
+      NoteGenerationFailure(r.Name, Why);
+      r.What = Outcome::kNotWritten;
+    }
     ok = Written[i];
   }
   for (const Plan& p : Plans) g_outcomes.push_back(p.Result);

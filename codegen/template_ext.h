@@ -65,8 +65,19 @@ bool GenerateFile(const char* Template, const char* Output, Fn&& Write) {
   TemplateIn In(Template);
   if (!In.IsOpen()) return true;
   TmpOut Out(Output);
-  if (!Out.IsOpen()) return false;
+  if (!Out.IsOpen()) {
+    NoteGenerationFailure(Out.Name(), Out.Error());
+    return false;
+  }
   TemplateExt X(In);
   Write(In, Out, X);
-  return Out.Close() && !In.Failed();
+  if (In.Failed()) {
+    NoteGenerationFailure(Template, "could not be read to its end: " + PlainError(In.Error()));
+    return false;  // the intermediate file is left as it was
+  }
+  if (!Out.Close()) {
+    NoteGenerationFailure(Out.Name(), Out.Error());
+    return false;
+  }
+  return true;
 }

@@ -2,6 +2,7 @@
 #include "codegen/template_io.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "core/datafile.h"
@@ -39,8 +40,12 @@ TemplateIn::~TemplateIn() {
 bool TemplateIn::Fill() {
   if (f_ == nullptr || failed_ || InMemory()) return false;
   pos_ = 0;
+  errno = 0;
   end_ = std::fread(buf_.get(), 1, kReadSize, f_);
-  if (end_ == 0 && std::ferror(f_)) failed_ = true;
+  if (end_ == 0 && std::ferror(f_)) {
+    failed_ = true;
+    error_ = errno != 0 ? errno : EIO;
+  }
   return end_ > 0;
 }
 

@@ -61,8 +61,9 @@ class TemplateIn {
   TemplateIn(const TemplateIn&) = delete;
   TemplateIn& operator=(const TemplateIn&) = delete;
   bool IsOpen() const { return f_ != nullptr; }
-  // True when a read failed, as opposed to reaching the end of the template.
+  // True when a read failed, as opposed to reaching the end of the template; Error() is its errno.
   bool Failed() const { return failed_; }
+  int Error() const { return error_; }
   int Get() { return pos_ < end_ || Fill() ? data_[pos_++] : kEnd; }
   int Peek() { return pos_ < end_ || Fill() ? data_[pos_] : kEnd; }
   // Copies the plain text up to the next STX, then reads that STX and the command byte behind it,
@@ -109,7 +110,13 @@ class TemplateIn {
   const unsigned char* data_ = nullptr;
   std::size_t pos_ = 0, end_ = 0;
   bool failed_ = false;
+  int error_ = 0;
 };
+
+// Notes why generation failed, for LastGenerationFailure: the first note of a generation counts.
+void NoteGenerationFailure(const std::string& File, const std::string& Why);
+// Notes the name of the source file that binding wrote, for LastSourceWritten.
+void NoteSourceWritten(const std::string& Name);
 
 // A typed text as the body of a Pascal string literal: a quote is doubled and a control byte becomes
 // '#N', so that quotes and line breaks in it cannot break the generated source.
@@ -125,6 +132,9 @@ class TmpOut {
   TmpOut(const TmpOut&) = delete;
   TmpOut& operator=(const TmpOut&) = delete;
   bool IsOpen() const { return out_.IsOpen(); }
+  // The file it replaces, and why it could not be written (empty while nothing failed).
+  const std::string& Name() const { return out_.Path(); }
+  const std::string& Error() const { return out_.Error(); }
   void Put(int c) {
     if (len_ == kCapacity) Flush();
     buf_[len_++] = static_cast<unsigned char>(c);

@@ -27,8 +27,8 @@ struct Design {
 Design TakeDesign();
 void PutDesign(const Design& d);
 
-// One JSON object; texts byte for byte, bytes of 0x80 and above as \u00XX, control bytes escaped; the
-// merge bases last, as "Written": [{"Name": ..., "Source": ...}, ...].
+// One JSON object laid out one member per line; texts byte for byte, bytes of 0x80 and above as
+// \u00XX, control bytes escaped; the merge bases last, as "Written": [{"Name": ..., "Source": ...}, ...].
 std::string DesignToJson(const Design& d);
 std::string ModelToJson();
 // Writes ModelToJson() to path, replacing any older file whole; false with *error when it cannot.

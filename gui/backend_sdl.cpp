@@ -118,6 +118,7 @@ struct SdlBackend::Impl {
   SDL_AudioDeviceID audio = 0;
   bool audio_tried = false;        // audio opens at the first tone, once
   std::atomic<int> tone_hz{0};
+  std::atomic<bool> end_requested{false};
   // Position in the wave period, in units of 1/(rate*hz) periods: whole numbers keep every
   // half-period exactly rate/(2*hz) samples long. Used by the audio thread only.
   long tone_pos = 0;
@@ -308,6 +309,7 @@ struct SdlBackend::Impl {
   }
 
   void Pump() {
+    if (end_requested.load()) throw ProgramEnd{};
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
   }
@@ -513,6 +515,14 @@ void SdlBackend::NoSound() { Sound(0); }
 uint64_t SdlBackend::NowMs() {
   const Impl& m = *impl_;
   return m.open ? static_cast<uint64_t>((MonoNs() - m.opened_at) / kMs) : 0;
+}
+
+void SdlBackend::RequestEnd() {
+  impl_->end_requested.store(true);
+  // Wakes a wait for events; before SDL starts there is no wait to wake, and the push fails quietly.
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
 }
 
 const char* SdlBackend::OpenError() const { return impl_->open_error.empty() ? nullptr : impl_->open_error.c_str(); }

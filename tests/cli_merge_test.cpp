@@ -142,3 +142,17 @@ TEST_F(CliMerge, TheRunnerWithADesignMergesAndSaysSo) {
   EXPECT_EQ(ReadFile("STUDENT.Pas"), ReplacedOnce(made, kAdded, kSaved));
 }
 }  // namespace
+
+TEST_F(CliMerge, AUsersFileIsNeverKeptUnderTheNameOfTheDesign) {
+  // A design file of the run, not written yet, named as the copy of the user's file would be: the copy
+  // takes the next name, and the design written back at the end does not replace it.
+  const std::string mine = ReplacedOnce(written_, kAdded, kSaved);
+  WriteFile("STUDENT.Pas", mine);
+  const RunResult r = Program(kHeadless + " -k " + Quote(TypicalRunUpTo(kTypSteps)) + " STUDENT.Pas.mine");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("STUDENT.Pas: not Torvane's, written anew; your file as it was: STUDENT.Pas.mine2\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(ReadFile("STUDENT.Pas.mine2"), mine);
+  EXPECT_EQ(json::parse(ReadFile("STUDENT.Pas.mine"))["Written"][0]["Source"], written_);
+}

@@ -70,7 +70,7 @@ class Faults : public ScreenTest {
   static std::string TemporariesLeft() {
     std::string left;
     for (const std::string& f : FilesIn("."))
-      if (f.size() > 5 && f.compare(f.size() - 5, 5, ".new~") == 0) left += f + "\n";
+      if (f.rfind(".torvane~", 0) == 0) left += f + "\n";
     return left;
   }
 
@@ -214,7 +214,7 @@ TEST_F(Faults, NamesThatLeadOutOfTheFolderAreRefused) {
   EXPECT_FALSE(FileExists("/tmp/TVX.Pas"));
   EXPECT_FALSE(FileExists("/tmp/TVUP.Pas"));
   EXPECT_FALSE(FileExists("/.Pas"));
-  EXPECT_FALSE(FileExists("/.Pas.new~"));
+  for (const std::string& f : FilesIn("/")) EXPECT_NE(f.rfind(".torvane~", 0), 0u) << f;
 }
 
 }  // namespace

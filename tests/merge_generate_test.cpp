@@ -2,7 +2,9 @@
 // survive a redesign, and the merged program compiles for Linux and Windows and runs with them; a
 // conflict keeps the user's file aside, a file with conflicts left in is refused until they are resolved.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "core/merge_base.h"
 #include "core/struc.h"
 #include "tests/pascal_support.h"
+#include "tests/support/files.h"
 #include "tests/support/model.h"
 #include "tests/support/screen_test.h"
 #include "tests/windows_support.h"
@@ -186,5 +189,69 @@ TEST_F(MergeGenerate, WithoutADesignFileTheSourceIsWrittenAfreshAsAlways) {
   std::string joined;
   ASSERT_TRUE(JoinParts(&joined));
   EXPECT_EQ(ReadFile("STUDENT.Pas"), joined);
+}
+TEST_F(MergeGenerate, TheUsersFileKeptAsideIsWrittenAsEveryFileIs) {
+  // Never through a link, never over anything, never under the design file's name, and through a
+  // temporary of the program's own, whose leftovers from a killed run are removed.
+  Typical();
+  const std::string mine = "program Mine;\nbegin\nend.\n";
+  WriteFile("STUDENT.Pas", mine);
+  WriteFile("users.txt", "the user's notes\n");
+  ASSERT_EQ(symlink("nowhere", "STUDENT.Pas.mine"), 0);
+  ASSERT_EQ(symlink("users.txt", "student.pas.MINE2"), 0);
+  KeepFromGeneration("STUDENT.Pas.mine3");  // a design file that the run has not written yet
+  WriteFile(".torvane~STUDENT.Pas.mine4.Ab12Cd", "half a copy");
+  Generate();
+  KeepFromGeneration("");
+  ASSERT_EQ(What(), Outcome::kSetAside);
+  EXPECT_EQ(LastOutcomes()[0].Kept, "STUDENT.Pas.mine4");
+  EXPECT_EQ(ReadFile("STUDENT.Pas.mine4"), mine);
+  EXPECT_NE(ReadFile("STUDENT.Pas"), mine);
+  char target[64] = {};
+  ASSERT_GT(readlink("STUDENT.Pas.mine", target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "nowhere");
+  EXPECT_EQ(ReadFile("users.txt"), "the user's notes\n");
+  EXPECT_FALSE(FileExists("STUDENT.Pas.mine3"));
+  for (const std::string& f : FilesIn(".")) EXPECT_NE(f.rfind(".torvane~", 0), 0u) << f << " left";
+}
+
+TEST_F(MergeGenerate, WhatKeepsTheUsersFileFromBeingReplacedIsSaidAndNothingIsWritten) {
+  Typical();
+  const std::string mine = "program Mine;\nbegin\nend.\n";
+  struct Case {
+    const char* what;
+    void (*plant)(const std::string& Mine);
+    const char* file;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"the source is a link",
+       [](const std::string& Mine) {
+         WriteFile("real.pas", Mine);
+         EXPECT_EQ(symlink("real.pas", "STUDENT.Pas"), 0);
+       },
+       "STUDENT.Pas", "is a symbolic link, which is never written through"},
+      {"every name to keep it under is taken",
+       [](const std::string& Mine) {
+         WriteFile("STUDENT.Pas", Mine);
+         for (int n = 1; n <= 999; ++n) WriteFile("STUDENT.Pas.mine" + (n > 1 ? std::to_string(n) : ""), "");
+       },
+       "STUDENT.Pas", "could not be kept aside before it is replaced: STUDENT.Pas.mine to STUDENT.Pas.mine999 are all taken"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : FilesIn(".")) RemoveTree(f);
+    CopyShippedData();
+    c.plant(mine);
+    const std::vector<std::string> before = FilesIn(".");
+    EXPECT_FALSE(GenerateSourceFiles());
+    EXPECT_EQ(What(), Outcome::kNotWritten);
+    EXPECT_EQ(LastGenerationFailure().File, c.file);
+    EXPECT_NE(LastGenerationFailure().Why.find(c.why), std::string::npos) << LastGenerationFailure().Why;
+    EXPECT_EQ(ReadFile("STUDENT.Pas"), mine);
+    std::vector<std::string> after = FilesIn(".");
+    for (const char* part : {"Declare.tmp", "Menus.tmp", "ProgMod.tmp"}) after.erase(std::find(after.begin(), after.end(), part));
+    EXPECT_EQ(after, before) << "nothing but the intermediate files, as every generation makes them";
+  }
 }
 }  // namespace

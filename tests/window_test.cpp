@@ -549,6 +549,36 @@ TEST_F(WindowProgramTest, ClosingTheWindowStillWritesTheDesignBack) {
   EXPECT_EQ(design, ModelToJson());
 }
 
+TEST_F(WindowProgramTest, AnEndSignalWritesTheDesignBackAndEndsByTheSignal) {
+  // A design of its own, and one that does not exist yet: each is written back, then the program ends
+  // by the signal, as its parent (a shell, a session ending) expects.
+  InitDataStruc();
+  SetText(ScrItem.TitleTxt, "Signalled");
+  const std::string mine = ModelToJson();
+  InitDataStruc();
+  const std::string defaults = ModelToJson();
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const bool given : {true, false}) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + (given ? ", a design given" : ", a new design"));
+      const std::string path = dir_ + "/class.json";
+      std::remove(path.c_str());
+      if (given) std::ofstream(path, std::ios::binary) << mine;
+      Launch({"class.json"});
+      Xdo("key Escape");  // past the check panel, into the first phase
+      ASSERT_EQ(kill(child_.pid, sig), 0);
+      const std::string err = ReadAll(child_.err);
+      int status = 0;
+      ASSERT_TRUE(WaitEnd(child_, kPatienceMs, &status)) << "the program did not end";
+      ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status) << ": " << err;
+      EXPECT_EQ(WTERMSIG(status), sig);
+      std::ifstream saved(path, std::ios::binary);
+      const std::string design((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(design, given ? mine : defaults);
+      EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"class.json"});
+    }
+  }
+}
+
 // --- the backend in this process -----------------------------------------------------------------
 
 class SdlBackendTest : public WindowTest {

@@ -9,6 +9,10 @@ PACKAGES=(
   nlohmann-json3-dev                             # reading design files (JSON)
   libdtl-dev                                     # the diff of the three-way merge when regenerating (header only)
   dpkg-dev                                       # cpack's Debian package: dependencies by dpkg-shlibdeps
+  lintian                                        # the tests check the Debian package as Debian's archive does
+  mandoc                                         # the tests check the man pages (mandoc -Tlint)
+  desktop-file-utils                             # the tests check the desktop entry (desktop-file-validate)
+  shared-mime-info libglib2.0-bin                # the tests check the design-file type as a file manager sees it
   console-data console-setup-linux               # the 8 x 8 PC glyphs, converted at build time
   hershey-fonts-data                             # the stroked small and gothic fonts, converted at build time
   libgtest-dev                                   # the tests
