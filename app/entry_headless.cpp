@@ -44,10 +44,11 @@ const char kUsage[] =
     "conflicts marked, your file kept as NAME.Pas.mine). The last line printed is\n"
     "'virtual-ms=N end=program' or 'virtual-ms=N end=script'.\n"
     "Exit status: 0 the program ended; 1 --generate could not write the source, or standard output\n"
-    "could not be written; 2 a bad command line, key script or design file; 3 the script ran out\n"
-    "first; 4 a snap or dump could not be written or was never taken; 5 the design could not be\n"
-    "written back; 6 --generate wrote the source, but conflicts are marked in it or the file there\n"
-    "was not Torvane's (yours is kept as NAME.Pas.mine).\n"
+    "could not be written; 2 a bad command line, key script or design file, or for --generate a\n"
+    "source with conflict markers left in it; 3 the script ran out first; 4 a snap or dump could not\n"
+    "be written or was never taken; 5 the design could not be written back; 6 --generate wrote the\n"
+    "source, but conflicts are marked in it or the file there was not Torvane's (yours is kept as\n"
+    "NAME.Pas.mine).\n"
     "\n"
     "Report bugs on the project's page: <http://www.torvane.example>\n";
 

@@ -33,10 +33,11 @@ const char kUsage[] =
     "~/torvane ($TORVANE_HOME when set). The programs it writes are yours, free of any condition.\n"
     "\n"
     "Exit status: 0 done; 1 no graphics, --generate could not write the source, or standard output\n"
-    "could not be written; 2 a bad command line or design file; 5 the design could not be written\n"
-    "back; 6 --generate wrote the source, but conflicts are marked in it or the file there was not\n"
-    "Torvane's (yours is kept as NAME.Pas.mine). SIGTERM, SIGHUP and SIGINT write the design back\n"
-    "and end the program by the signal. See torvane(1).\n"
+    "could not be written; 2 a bad command line or design file, or for --generate a source with\n"
+    "conflict markers left in it; 5 the design could not be written back; 6 --generate wrote the\n"
+    "source, but conflicts are marked in it or the file there was not Torvane's (yours is kept as\n"
+    "NAME.Pas.mine). SIGTERM, SIGHUP and SIGINT write the design back and end the program by the\n"
+    "signal. See torvane(1).\n"
     "\n"
     "Report bugs on the project's page: <http://www.torvane.example>\n";
 
