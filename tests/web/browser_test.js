@@ -312,6 +312,28 @@ async function main() {
       await page.close();
     }
     {
+      // A design that keeps no base, with a source of the user's there: the user's file is kept aside, by
+      // the same rule as in the desktop programs (a name where nothing stands), and offered for download.
+      const kept = JSON.parse(fs.readFileSync(path.join(typicalRef, 'design.json'), 'latin1'));
+      kept.Written = [];
+      const design = Buffer.from(JSON.stringify(kept, null, 2) + '\n', 'latin1');
+      const mine = Buffer.from('program Mine;\nbegin\nend.\n', 'latin1');
+      const ref = headless('kept-aside', REDESIGN, 'class.json', { 'class.json': design, 'STUDENT.Pas': mine });
+      check(fs.readFileSync(path.join(ref, 'STUDENT.Pas.mine')).equals(mine), 'the headless runner keeps the user\'s file aside');
+      const { page, errors } = await openWithLoaded(browser, url, 'upload-kept', { 'STUDENT.Pas': mine, 'class.json': design });
+      await typeSteps(page, REDESIGN);
+      await waitEnded(page);
+      for (const name of ['STUDENT.Pas', 'STUDENT.Pas.mine', 'class.json']) {
+        const got = await download(page, name);
+        check(got !== null && got.equals(fs.readFileSync(path.join(ref, name))),
+          `kept aside: ${name} is offered and equals the headless runner's, byte for byte`);
+      }
+      const status = await page.$eval('#status', (e) => e.textContent);
+      check(status.includes("STUDENT.Pas: not Torvane's, written anew"), 'the page says that the file was kept aside', status);
+      check(errors.length === 0, 'kept aside: no script errors', errors.join(' | '));
+      await page.close();
+    }
+    {
       // The summary waits for a key without blinking: what the page shows of it stays still.
       const toSummary = TYPICAL.slice(0, TYPICAL.indexOf('<snap summary.png>') + 1);
       const page = await browser.newPage();
