@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "codegen/code.h"
+#include "codegen/template_ext.h"
 #include "core/datafile.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
@@ -44,6 +46,28 @@ bool AppendPart(SafeOutFile& TargetF, const char* Name, bool& Joined) {
   return ok;
 }
 }  // namespace
+
+// No name that the screens or a design file can give the source is the unit's: the longest, 13 letters
+// and ".Pas", is shorter than the unit's file name.
+static_assert(sizeof kUnitFile > sizeof PasFName, "a source could be named like the unit");
+
+bool UnitBinding(std::string* Written) {
+  std::FILE* In = OpenDataFile(kUnitData, "rb");
+  if (In == nullptr) return false;
+  std::string Text;
+  char Buf[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(Buf, 1, sizeof Buf, In)) > 0) Text.append(Buf, n);
+  const bool Read = !std::ferror(In);
+  std::fclose(In);
+  if (!Read) return false;
+  // An existing file of the name in another letter case is the one replaced.
+  std::string Target = FindDataFile(kUnitFile);
+  if (Target.empty()) Target = kUnitFile;
+  if (!WriteFileReplacing(Target, Text, nullptr)) return false;
+  *Written = Target;
+  return true;
+}
 
 bool CodeBinding() {
   // The source is written to the current folder only.

@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "codegen/code.h"
+#include "codegen/template_ext.h"
+#include "core/datafile.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
 #include "gui/graphics.h"
@@ -9,7 +11,9 @@
 
 namespace {
 int g_lockWaitMs = 10000;
-const char* const kOutputs[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
+const char* const kOutputs[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", kUnitFile};
+std::vector<std::string> g_written;
+bool g_unitDataMissing = false;
 
 // What an interrupted run left beside the files this one writes goes first.
 void RemoveLeftovers() {
@@ -20,7 +24,14 @@ void RemoveLeftovers() {
 
 void SetGenerationLockWait(int Ms) { g_lockWaitMs = Ms; }
 
+const std::vector<std::string>& WrittenSourceFiles() { return g_written; }
+
+bool UnitDataMissing() { return g_unitDataMissing; }
+
 bool GenerateSourceFiles() {
+  g_written.clear();
+  g_unitDataMissing = false;
+  ForgetUnitRequest();
   if (PasFName[0] == '\0') return false;
   const FolderLock Lock(".", g_lockWaitMs);
   if (!Lock.Held()) return false;
@@ -29,7 +40,18 @@ bool GenerateSourceFiles() {
   const bool Declared = DeclareGenerator();
   const bool Moduled = ModuleGenerator();
   const bool Menued = MenuGenerator();
-  return Declared && Moduled && Menued && CodeBinding();
+  if (!Declared || !Moduled || !Menued) return false;
+  // The unit goes first, so that a new source never stands beside no unit or an older one.
+  std::string Unit;
+  if (UnitRequested()) {
+    g_unitDataMissing = LocateDataFile(kUnitData).empty();
+    if (!UnitBinding(&Unit)) return false;
+  }
+  if (!CodeBinding()) return false;
+  const std::string Source = FindDataFile(PasFName);
+  g_written.push_back(Source.empty() ? PasFName : Source);
+  if (!Unit.empty()) g_written.push_back(Unit);
+  return true;
 }
 
 void GenerateCode() {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "codegen/code.h"
+#include "codegen/template_ext.h"
 #include "core/datafile.h"
 #include "core/design_file.h"
 #include "core/main.h"
@@ -100,12 +101,15 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
   if (!GenerateSourceFiles()) {
     bool AnyTemplate = false;
     for (const char* t : {"Declare.res", "Module.res", "Menus.res"}) AnyTemplate = AnyTemplate || !LocateDataFile(t).empty();
-    std::fprintf(stderr, "%s: %s: %s\n", Prog, PasFName,
-                 AnyTemplate ? "the source could not be written"
-                             : "not written: no template (Declare.res, Module.res, Menus.res) was found");
+    const std::string Why = !AnyTemplate ? "not written: no template (Declare.res, Module.res, Menus.res) was found"
+                            : UnitDataMissing()
+                                ? std::string("not written: the templates use the unit ") + kUnitName + ", and " +
+                                      kUnitData + " was not found"
+                                : "the source could not be written";
+    std::fprintf(stderr, "%s: %s: %s\n", Prog, PasFName, Why.c_str());
     return kExitNotWritten;
   }
-  std::printf("%s\n", PasFName);
+  for (const std::string& Name : WrittenSourceFiles()) std::printf("%s\n", Name.c_str());
   return kExitOk;
 }
 
