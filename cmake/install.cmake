@@ -12,7 +12,7 @@ add_custom_target(torvane_icon ALL DEPENDS ${CMAKE_BINARY_DIR}/torvane.png)
 
 install(TARGETS torvane torvane-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The installed programs find these beside their bin folder when the current folder lacks them.
-install(FILES data/RWord.Dic data/Declare.res data/Module.res data/Menus.res
+install(FILES data/RWord.Dic data/Declare.res data/Module.res data/Menus.res data/TorvaneRecords.res
         DESTINATION ${CMAKE_INSTALL_DATADIR}/torvane)
 install(FILES docs/torvane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES docs/torvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -76,7 +76,7 @@ TEST_F(Cli, ATypicalRunKeepsItsDesignAndGenerateWritesTheSameSource) {
   for (const std::string& prog : {kHeadless, kWindow}) {
     const Ran g = Shell(prog + " --generate class.json");
     EXPECT_EQ(g.status, 0) << prog << g.err;
-    EXPECT_EQ(g.out, "STUDENT.Pas\n") << prog;
+    EXPECT_EQ(g.out, "STUDENT.Pas\nTorvaneRecords.pas\n") << prog;
     EXPECT_EQ(ReadFile("STUDENT.Pas"), interactive) << prog;
     EXPECT_EQ(ReadFile("class.json"), design);
     std::remove("STUDENT.Pas");
@@ -226,6 +226,33 @@ TEST_F(Cli, GenerateThatCannotWriteTheSourceFailsWithStatusOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
   EXPECT_TRUE(FilesIn(dir_ + "/STUDENT.Pas").empty());
+}
+
+TEST_F(Cli, GenerateWritesTheUnitOnlyWhenTheTemplatesUseIt) {
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  WriteFile("d.json", ModelToJson());
+  CopyShippedData();
+  // The shipped templates use the unit: without its data file nothing is written.
+  std::remove("TorvaneRecords.res");
+  Ran r = Shell(kHeadless + " --generate d.json");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("STUDENT.Pas: not written: the templates use the unit TorvaneRecords, and "
+                       "TorvaneRecords.res was not found"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(FileExists("STUDENT.Pas"));
+  EXPECT_FALSE(FileExists("TorvaneRecords.pas"));
+  // Templates without the extension's marker name no unit: the source alone is written and printed.
+  for (const char* t : {"Declare.res", "Module.res", "Menus.res"}) {
+    std::string text = ReadFile(t);
+    text.replace(text.find("torvane-extended"), 16, "an old template");
+    WriteFile(t, text);
+  }
+  r = Shell(kHeadless + " --generate d.json");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "STUDENT.Pas\n");
+  EXPECT_FALSE(FileExists("TorvaneRecords.pas"));
 }
 
 TEST_F(Cli, ADesignThatCannotBeWrittenBackIsReported) {
