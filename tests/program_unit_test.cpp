@@ -212,8 +212,8 @@ TEST_F(ProgramUnit, ADescriptionThatIsNotTheRecordsStopsTheProgramAtItsStart) {
     std::string s = source;
     ASSERT_NE(s.find(c.from), std::string::npos) << c.from;
     s.replace(s.find(c.from), c.from.size(), c.to);
-    if (c.to.find("Field(Other") != std::string::npos)
-      s.replace(s.find("var\n  R : TRecord;\n"), 19, "var\n  R : TRecord;\n  Other : Integer;\n");
+    const std::string head = "procedure DescribeFields;\nvar\n";
+    if (c.to.find("Field(Other") != std::string::npos) s.replace(s.find(head), head.size(), head + "  Other : Integer;\n");
     WriteFile(dir + "/STUDENT.Pas", s);
     WriteFile(dir + "/TorvaneRecords.pas", ReadFile(dir_ + "/STUDENT/TorvaneRecords.pas"));
     WriteFile(dir + "/STUDENT.dat", data);
