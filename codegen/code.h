@@ -16,9 +16,9 @@ bool CodeBinding();
 // its data file, found as the templates are, replaces the unit's file in the current folder. False when
 // the data file is found nowhere or the unit cannot be written; *Written gets the name on disk.
 bool UnitBinding(std::string* Written);
-// Runs the three generators and the binding (the unit first, when the templates ask for it) under a lock on the current folder, so that two runs in
-// one folder never mix their files; draws nothing. True only when the file named by PasFName was
-// written; false for an empty name.
+// Runs the three generators and the binding (the unit first, when the templates ask for it) under a lock
+// on the current folder, so that two runs in one folder never mix their files; draws nothing. True only
+// when the file named by PasFName was written; false for an empty name.
 bool GenerateSourceFiles();
 // The files that the last GenerateSourceFiles wrote, as named on disk: the source, then the unit when its
 // templates asked for one. Empty when it wrote no source.
