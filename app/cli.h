@@ -50,9 +50,10 @@ int FinishOutput(const char* Prog, int Status);
 // falls back to the installed data files; run from the build tree it has no fallback.
 void UseInstalledDataFolder();
 
-// --generate DESIGN: checks the design, writes its source in the current folder without any screen
-// and prints the name of the file written, with what became of the user's changes to it; writes the
-// design back when its merge bases changed. Gives the exit status; messages go to standard error.
+// --generate DESIGN: checks the design, writes its source (and the unit, when the templates use it) in
+// the current folder without any screen and prints the names of the files written, the source first,
+// each with what became of the user's changes to it; writes the design back when its merge bases
+// changed. Gives the exit status; messages go to standard error.
 int GenerateFromDesignFile(const char* Prog, const std::string& Path);
 
 // After an interactive run whose generation failed: the file and the reason, on standard error.

@@ -35,7 +35,7 @@ if(CMAKE_OBJCOPY)
   endforeach()
 endif()
 # The installed programs find these beside their bin folder when the current folder lacks them.
-install(FILES data/RWord.Dic data/Declare.res data/Module.res data/Menus.res
+install(FILES data/RWord.Dic data/Declare.res data/Module.res data/Menus.res data/TorvaneRecords.res
         DESTINATION ${CMAKE_INSTALL_DATADIR}/torvane)
 install(FILES ${CMAKE_BINARY_DIR}/doc/torvane.1.gz ${CMAKE_BINARY_DIR}/doc/torvane-headless.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "codegen/code.h"
+#include "codegen/template_ext.h"
 #include "codegen/template_io.h"
 #include "core/datafile.h"
 #include "core/safe_file.h"
@@ -57,6 +59,52 @@ bool NothingJoined(const std::string& Target) {
 }
 }  // namespace
 
+// No name that the screens or a design file can give the source is the unit's: the longest, 13 letters
+// and ".Pas", is shorter than the unit's file name.
+static_assert(sizeof kUnitFile > sizeof PasFName, "a source could be named like the unit");
+
+std::string UnitFileName() {
+  // An existing file of the name in another letter case is the one replaced.
+  const std::string OnDisk = FindDataFile(kUnitFile);
+  return OnDisk.empty() ? kUnitFile : OnDisk;
+}
+
+bool ReadUnit(std::string* Text) {
+  Text->clear();
+  const std::string Data = LocateDataFile(kUnitData);
+  if (Data.empty()) {
+    NoteGenerationFailure(kUnitData, std::string("was not found, and the templates use the unit ") + kUnitName +
+                                         ", whose text it holds");
+    return false;
+  }
+  std::FILE* In = OpenDataFile(kUnitData, "rb");
+  if (In == nullptr) {
+    NoteGenerationFailure(Data, "cannot be read: " + PlainError(errno));
+    return false;
+  }
+  char Buf[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(Buf, 1, sizeof Buf, In)) > 0) Text->append(Buf, n);
+  const bool Read = !std::ferror(In);
+  const int Err = errno;
+  std::fclose(In);
+  if (!Read) NoteGenerationFailure(Data, "could not be read to its end: " + PlainError(Err));
+  return Read;
+}
+
+bool UnitBinding() {
+  std::string Text;
+  if (!ReadUnit(&Text)) return false;
+  const std::string Target = UnitFileName();
+  std::string Why;
+  if (!WriteFileReplacing(Target, Text, &Why)) {
+    NoteGenerationFailure(Target, Why);
+    return false;
+  }
+  NoteFileWritten(Target);
+  return true;
+}
+
 std::string SourceFileName() {
   // The source is written to the current folder only.
   if (PasFName[0] == '\0') return "";
@@ -101,6 +149,6 @@ bool CodeBinding() {
     NoteGenerationFailure(Target, TargetF.Error());
     return false;
   }
-  NoteSourceWritten(Target);
+  NoteFileWritten(Target);
   return true;
 }

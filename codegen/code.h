@@ -19,17 +19,28 @@ std::string SourceFileName();
 // The three intermediate files joined, as CodeBinding writes them, into *Source; false when one could not
 // be read or there is none at all (noted as the generation's failure).
 bool JoinParts(std::string* Source);
-// Runs the three generators and the binding under a lock on the current folder, so that two runs in
-// one folder never mix their files; draws nothing. True only when the file named by PasFName was
-// written; false for an empty name. While a design file is in use, the user's changes are merged in
-// (codegen/regenerate.h says how, and what became of each file).
+// The file that the unit goes to (the unit the templates ask for with code 'u' of the extension): an
+// existing file of its name in any letter case, else its name, in the current folder.
+std::string UnitFileName();
+// The unit's text, from its data file found as the templates are, into *Text; false (noted as the
+// generation's failure) when the data file is found nowhere or cannot be read.
+bool ReadUnit(std::string* Text);
+// Writes the unit beside the source: its text replaces UnitFileName(). False, noted as the generation's
+// failure, when it cannot be read or written.
+bool UnitBinding();
+// Runs the three generators and the binding (the unit first, when the templates ask for it) under a lock
+// on the current folder, so that two runs in one folder never mix their files; draws nothing. True only
+// when the file named by PasFName (and the unit, when asked for) was written; false for an empty name.
+// While a design file is in use, the user's changes are merged in (codegen/regenerate.h says how, and
+// what became of each file).
 bool GenerateSourceFiles();
 // The longest GenerateSourceFiles waits for another generation in the same folder, in milliseconds.
 void SetGenerationLockWait(int Ms);
 
 // The files a generation writes in the current folder, by the names it gives them: the source named
-// by PasFName, then the intermediate files. (While a design file is in use, a user's file kept aside
-// as NAME.mine is written too, under a name that nothing stands at; codegen/regenerate.h.)
+// by PasFName, the unit (written only when the templates ask for it), then the intermediate files.
+// (While a design file is in use, a user's file kept aside as NAME.mine is written too, under a name
+// that nothing stands at; codegen/regenerate.h.)
 std::vector<std::string> GenerationOutputs();
 // The templates a generation reads, in the order the generators run.
 std::vector<std::string> GenerationTemplates();
@@ -49,9 +60,10 @@ struct GenerationFailure {
   std::string File, Why;
 };
 const GenerationFailure& LastGenerationFailure();
-// The source file that the last successful generation wrote: PasFName, or the existing file of that
-// name in another letter case, which it replaced. Empty when the last generation failed.
-const std::string& LastSourceWritten();
+// The files that the last GenerateSourceFiles wrote, as named on disk (PasFName, or the existing file of
+// that name in another letter case, which it replaced; the unit likewise): the source, then the unit when
+// the templates asked for one. The unit is written first, so after a failure it may be alone here.
+std::vector<std::string> WrittenSourceFiles();
 // Generates the source (or refuses an empty name) and shows the result panel for 1.5 seconds; while a
 // design file is in use, a panel under it then says what became of the user's changes.
 void GenerateCode();

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "codegen/code.h"
+#include <strings.h>
+
 #include "codegen/regenerate.h"
+#include "codegen/template_ext.h"
 #include "codegen/template_io.h"
 #include "core/datafile.h"
 #include "core/merge_base.h"
@@ -19,7 +22,7 @@ const char* const kIntermediates[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"}
 const char* const kTemplates[] = {"Declare.res", "Module.res", "Menus.res"};
 std::string g_kept;
 GenerationFailure g_failure;
-std::string g_written;
+std::vector<std::string> g_written;
 
 // What an interrupted run left beside the files this one writes goes first.
 void RemoveLeftovers() {
@@ -40,14 +43,21 @@ bool ReplacesKeptFile() {
 }
 
 // With a design file, the user's changes to what was written before are merged into what is made now:
-// in the source, and in every other file that generation writes, which joins this list.
-bool WriteWithDesign() {
+// in the source and in the unit, when the templates ask for it (listed after the source that uses it).
+bool WriteWithDesign(bool Unit) {
   std::vector<GeneratedFile> Files(1);
   Files[0].Name = SourceFileName();
-  if (Files[0].Name.empty() || !JoinParts(&Files[0].Bytes) || !WriteMerging(Files)) return false;
-  NoteSourceWritten(Files[0].Name);
-  return true;
+  if (Files[0].Name.empty() || !JoinParts(&Files[0].Bytes)) return false;
+  if (Unit) {
+    Files.push_back({UnitFileName(), ""});
+    if (!ReadUnit(&Files.back().Bytes)) return false;
+  }
+  return WriteMerging(Files);
 }
+
+// Without one, every file is written afresh: the unit first, so that a new source never stands beside
+// no unit or an older one.
+bool WriteAfresh(bool Unit) { return (!Unit || UnitBinding()) && CodeBinding(); }
 }  // namespace
 
 void SetGenerationLockWait(int Ms) { g_lockWaitMs = Ms; }
@@ -55,6 +65,7 @@ void SetGenerationLockWait(int Ms) { g_lockWaitMs = Ms; }
 std::vector<std::string> GenerationOutputs() {
   std::vector<std::string> Names;
   if (PasFName[0] != '\0') Names.push_back(PasFName);
+  Names.push_back(kUnitFile);
   Names.insert(Names.end(), std::begin(kIntermediates), std::end(kIntermediates));
   return Names;
 }
@@ -80,14 +91,21 @@ void NoteGenerationFailure(const std::string& File, const std::string& Why) {
 
 const GenerationFailure& LastGenerationFailure() { return g_failure; }
 
-const std::string& LastSourceWritten() { return g_written; }
+std::vector<std::string> WrittenSourceFiles() { return g_written; }
 
-void NoteSourceWritten(const std::string& Name) { g_written = Name; }
+void NoteFileWritten(const std::string& Name) {
+  // The source comes first, then the unit it uses (written before it).
+  if (strcasecmp(Name.c_str(), kUnitFile) == 0)
+    g_written.push_back(Name);
+  else
+    g_written.insert(g_written.begin(), Name);
+}
 
 bool GenerateSourceFiles() {
   ClearOutcomes();
   g_failure = {};
   g_written.clear();
+  ForgetUnitRequest();
   if (PasFName[0] == '\0') return Fail("the design", "names no source file (its file name is empty)");
   if (ReplacesKeptFile()) return false;
   const FolderLock Lock(".", g_lockWaitMs);
@@ -101,7 +119,9 @@ bool GenerateSourceFiles() {
   const bool Declared = DeclareGenerator();
   const bool Moduled = ModuleGenerator();
   const bool Menued = MenuGenerator();
-  const bool Written = Declared && Moduled && Menued && (DesignFileInUse ? WriteWithDesign() : CodeBinding());
+  // The templates that ran say whether the program uses the unit (code 'u').
+  const bool Written = Declared && Moduled && Menued &&
+                       (DesignFileInUse ? WriteWithDesign(UnitRequested()) : WriteAfresh(UnitRequested()));
   if (Written) g_failure = {};
   return Written;
 }

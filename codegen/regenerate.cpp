@@ -140,36 +140,36 @@ void KeepBases(const std::vector<GeneratedFile>& Files, const std::vector<Plan>&
 bool WriteMerging(const std::vector<GeneratedFile>& Files) {
   g_outcomes.clear();
   std::vector<Plan> Plans;
-  bool Refused = false;
+  bool Refused = false, Blocked = false;
   for (const GeneratedFile& File : Files) {
     Plans.push_back(PlanFor(File));
     Refused = Refused || Plans.back().Result.What == Outcome::kMarkersLeft;
+    Blocked = Blocked || Plans.back().Result.What == Outcome::kNotWritten;
   }
-  // Files are written in order, and none after one that could not be.
+  // Nothing is replaced when a file cannot be (what stops one is found first), nor before every copy of
+  // a user's file is kept. Files go from the last listed to the first, each after the files it uses,
+  // and none after one that could not be written.
   std::vector<bool> Written(Files.size(), false);
-  bool ok = !Refused;
-  for (std::size_t i = 0; i < Plans.size(); ++i) {
-    FileOutcome& r = Plans[i].Result;
-    if (!ok || r.What == Outcome::kNotWritten) {
-      if (r.What != Outcome::kMarkersLeft) r.What = Outcome::kNotWritten;
-      ok = false;
-      continue;
-    }
-    // The user's file is kept before anything replaces it; without that copy nothing is replaced.
-    if (Plans[i].KeepMine && (r.Kept = KeepAside(r.Name, Plans[i].Mine, Plans[i].MineMode)).empty()) {
-      r.What = Outcome::kNotWritten;
-      ok = false;
-      continue;
-    }
+  bool ok = !Refused && !Blocked;
+  for (std::size_t i = Plans.size(); ok && i-- > 0;) {
+    Plan& p = Plans[i];
+    if (p.KeepMine) ok = !(p.Result.Kept = KeepAside(p.Result.Name, p.Mine, p.MineMode)).empty();
+  }
+  for (std::size_t i = Plans.size(); ok && i-- > 0;) {
+    const FileOutcome& r = Plans[i].Result;
     std::string Why;
     Written[i] = WriteFileReplacing(r.Name, Plans[i].Bytes, &Why);
-    if (!Written[i]) {
+    if (Written[i])
+      NoteFileWritten(r.Name);
+    else
       NoteGenerationFailure(r.Name, Why);
-      r.What = Outcome::kNotWritten;
-    }
     ok = Written[i];
   }
-  for (const Plan& p : Plans) g_outcomes.push_back(p.Result);
+  for (std::size_t i = 0; i < Plans.size(); ++i) {
+    FileOutcome& r = Plans[i].Result;
+    if (!Written[i] && r.What != Outcome::kMarkersLeft) r.What = Outcome::kNotWritten;
+    g_outcomes.push_back(r);
+  }
   if (!Refused) KeepBases(Files, Plans, Written);
   return ok;
 }

@@ -29,8 +29,11 @@ struct FileOutcome {
 // Writes every file: where the user changed a file since its merge base (MergeBases), the changes are
 // merged into the new bytes; before a merge with conflicts, and before a file without a base is
 // replaced, the user's file is kept as NAME.mine (NAME.mine2, ... when that is taken). When any file
-// still holds conflict markers, nothing is written. Afterwards the bases are the bytes made for the
-// files written. True when every file was written.
+// still holds conflict markers, or cannot be replaced at all (a link, say), nothing is written; every
+// copy is kept before any file is replaced. Files are listed as their user meets them, each before the
+// files it uses (the source, then its unit), and written the other way round, none after one that
+// could not be: a new file never stands beside an older one it uses. Afterwards the bases are the
+// bytes made for the files written. True when every file was written.
 bool WriteMerging(const std::vector<GeneratedFile>& Files);
 
 // The outcomes of the last generation while a design file was in use; empty without one.

@@ -1,11 +1,28 @@
 // The opt-in extension of the template languages: element values, per-element blocks and conditionals.
 #include "codegen/template_ext.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "core/struc.h"
 
 namespace {
+bool g_unitRequested = false;
+
+// The words of Free Pascal 3.2's default mode that cannot be identifiers without '&' (its modifiers,
+// such as absolute or forward, can).
+const char* const kPascalWords[] = {
+    "and",       "array",     "asm",       "begin",     "bitpacked", "case",           "const",
+    "constructor", "cppclass", "destructor", "div",     "do",        "downto",         "else",
+    "end",       "exports",   "file",      "finalization", "for",   "function",       "goto",
+    "if",        "implementation", "in",   "inherited", "initialization", "interface", "label",
+    "library",   "mod",       "nil",       "not",       "object",    "of",             "operator",
+    "or",        "otherwise", "packed",    "procedure", "program",   "property",       "record",
+    "repeat",    "resourcestring", "set",  "shl",       "shr",       "string",         "then",
+    "threadvar", "to",        "type",      "unit",      "until",     "uses",           "var",
+    "while",     "with",      "xor"};
+
 bool IsWhole(const char* Type) {
   return std::strcmp(Type, "Integer") == 0 || std::strcmp(Type, "Longint") == 0 || std::strcmp(Type, "Word") == 0;
 }
@@ -33,6 +50,15 @@ int StringLength(const RecEle& E) {
 }
 }  // namespace
 
+bool UnitRequested() { return g_unitRequested; }
+void ForgetUnitRequest() { g_unitRequested = false; }
+
+bool IsPascalWord(const char* Name) {
+  for (const char* Word : kPascalWords)
+    if (strcasecmp(Name, Word) == 0) return true;
+  return false;
+}
+
 TemplateExt::TemplateExt(TemplateIn& In) : on_(In.FirstCommentHolds(kExtendedMarker)) {
   used_ = 0;
   while (used_ < kMaxElements && EleLst[used_].No > 0) ++used_;
@@ -42,7 +68,7 @@ TemplateExt::TemplateExt(TemplateIn& In) : on_(In.FirstCommentHolds(kExtendedMar
 
 bool TemplateExt::IsCode(int Cmd) {
   switch (Cmd) {
-    case 'n': case 'd': case 't': case 'y': case 'l': case 'i': case 'k': case 'c': case 'z':
+    case 'n': case 'd': case 't': case 'y': case 'l': case 'i': case 'k': case 'c': case 'z': case 'u':
     case '[': case ']': case ',': case '(': case ')':
       return true;
     default:
@@ -76,6 +102,9 @@ void TemplateExt::WriteValue(int Cmd, TmpOut& Out) const {
     case 'k': return Out.WriteNumber(key_ + 1);
     case 'c': return Out.WriteNumber(used_);
     case 'z': return Out.WriteNumber(DStrucItem.ArrMax);
+    case 'u':
+      g_unitRequested = true;
+      return Out.Write(kUnitName);
     default: break;
   }
   if (cur_ < 0) return;
@@ -117,6 +146,7 @@ bool TemplateExt::Holds(int Cond) const {
     case 'h': return cur_ >= 0 && IsWhole(EleLst[cur_].Type);
     case 'K': return cur_ >= 0 && cur_ == key_;
     case 'k': return cur_ >= 0 && cur_ != key_;
+    case '&': return cur_ >= 0 && IsPascalWord(EleLst[cur_].Name);
     case 'F': return cur_ == 0;
     case 'f': return cur_ > 0;
     case 'E': return used_ > 0;

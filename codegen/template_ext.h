@@ -7,6 +7,20 @@
 // What a template carries on its first line to switch the extension on.
 constexpr char kExtendedMarker[] = "torvane-extended";
 
+// The Pascal unit that programs of the shipped templates use: its name (what code 'u' writes), the data
+// file that holds its text, found as the templates are, and the file that generation writes beside the
+// source when a template of that generation wrote the name.
+constexpr char kUnitName[] = "TorvaneRecords";
+constexpr char kUnitData[] = "TorvaneRecords.res";
+constexpr char kUnitFile[] = "TorvaneRecords.pas";
+// Whether a template wrote the unit's name since ForgetUnitRequest, which each generation calls first.
+bool UnitRequested();
+void ForgetUnitRequest();
+
+// Whether a declare name is a word that Free Pascal's default mode keeps for itself, in any letter case:
+// such a name is written with '&' in front to be an identifier.
+bool IsPascalWord(const char* Name);
+
 // The extension's state during one generator run.
 class TemplateExt {
  public:

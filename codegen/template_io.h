@@ -115,8 +115,8 @@ class TemplateIn {
 
 // Notes why generation failed, for LastGenerationFailure: the first note of a generation counts.
 void NoteGenerationFailure(const std::string& File, const std::string& Why);
-// Notes the name of the source file that binding wrote, for LastSourceWritten.
-void NoteSourceWritten(const std::string& Name);
+// Notes the name of a file that generation put in place (the source or the unit), for WrittenSourceFiles.
+void NoteFileWritten(const std::string& Name);
 
 // A typed text as the body of a Pascal string literal: a quote is doubled and a control byte becomes
 // '#N', so that quotes and line breaks in it cannot break the generated source.

@@ -31,6 +31,8 @@ def model(elements, array=False, single=True, arrmax=100, opt=(0, 0, 1, 1, 0, 1)
 
 DEFAULT = [("VariableName", "VariableDesc", "Boolean", 0)]
 THREE = DEFAULT + [("Age", "Age of", "Integer", 0), ("Name", "Full name", "String", 30)]
+# Names that are words of the language (written with '&') among names that are not.
+WORDS = [("begin", "Start", "Integer", 0), ("Next", "Next one", "Word", 0), ("RECORD", "Entry", "String", 12)]
 
 TEMPLATES = {
     'declare': [b"type\n  Rec = record\n\x02$01: 2;\x02\n  end;\n\x02>  Next : ^Rec;\n\x02@var A : array [1..\x02?] of Rec;\n"
@@ -49,13 +51,16 @@ EXTENDED = {
     'declare': [b"\x02* torvane-extended\ntype\n  Rec = record\n\x02[    \x02n : \x02t; { \x02d \x02y \x02l \x02i }\n\x02]"
                 b"  end;\nconst Key = \x02k; Count = \x02c; Size = \x02z;\n\x02(S uses strings\x02)\x02(0 array\x02(2 no\x02)\x02)\n"
                 b"names: \x02[\x02n\x02(K*\x02)\x02(n#\x02)\x02,, \x02]\n\x02[\x02>dropped\x02]\x02#",
-                b"\x02* torvane-extended\n\x02[\x02(f\x02[\x02#\x02$01\x02\x02]\x02(B\x02(C"],
+                b"\x02* torvane-extended\n\x02[\x02(f\x02[\x02#\x02$01\x02\x02]\x02(B\x02(C",
+                b"\x02* torvane-extended\nuses \x02u;\n\x02[  R.\x02(&&\x02)\x02n;\n\x02]\x02(&\x02u\x02)\x02#"],
     'module': [b"\x02* torvane-extended\n\x021\nlist of \x02c \x02n\n\x02A\nadd \x02[\x02n\x02,, \x02]\n\x02D x\n\x02n no end\n"
                b"\x02V\n\x02(x\x02D\ndelete\x02)\x02[\x02V\x02t\x02\x02]\x022\nlater\n\x02#",
-               b"\x02* torvane-extended\n\x023\x02[\x02M\x02(\x02)\x02,"],
+               b"\x02* torvane-extended\n\x023\x02[\x02M\x02(\x02)\x02,",
+               b"\x02* torvane-extended\n\x022\nuses \x02u;\n\x02A\n\x02[\x02(&&\x02)\x02n \x02]\n\x02D\n\x02u\n\x02#"],
     'menu': [b"\x02* torvane-extended\n\x025 \x02k/\x02c\n\x02[\x02+ \x02i \x02n '\x02d'\x02(K key\x02)\x02,,\n\x02]"
              b"\x02A\n\x02[\x02n\x02/\x02]\x02/\x02[\x02V\x02n\x02/\x02P\x02/\x02]\x02#",
-             b"\x02* torvane-extended\n\x02[\x02X\x02(E\x02!"],
+             b"\x02* torvane-extended\n\x02[\x02X\x02(E\x02!",
+             b"\x02* torvane-extended\nuses \x02u;\n\x02A\n\x02[\x02+\x02(&&\x02)\x02n\x02,,\x02]\x02/\x02#"],
 }
 
 
@@ -77,6 +82,7 @@ def main():
             write(target, 'extended-default-%d' % i, model(DEFAULT) + t)
             write(target, 'extended-three-array-%d' % i, model(THREE, array=True, arrmax=50, opt=(0,) * 6) + t)
             write(target, 'extended-empty-%d' % i, model([], single=False) + t)
+            write(target, 'extended-words-%d' % i, model(WORDS, array=True, opt=(0,) * 6) + t)
         write(target, 'empty-list', model([], opt=(1,) * 6) + templates[0])
         write(target, 'missing-template', model(DEFAULT, template_missing=True))
         path = os.path.join(DATA, shipped[target])

@@ -48,15 +48,17 @@ class CliMerge : public ScreenTest {
 
 TEST_F(CliMerge, GenerateMergesTheUsersChangesAndKeepsTheNewBase) {
   const json first = Design();
-  ASSERT_EQ(first["Written"].size(), 1u);
+  ASSERT_EQ(first["Written"].size(), 2u);
   EXPECT_EQ(first["Written"][0]["Name"], "STUDENT.Pas");
   EXPECT_EQ(first["Written"][0]["Source"], written_);
+  EXPECT_EQ(first["Written"][1]["Name"], "TorvaneRecords.pas");
+  EXPECT_EQ(first["Written"][1]["Source"], ReadFile("TorvaneRecords.res")) << "the unit, as shipped";
   WriteFile("STUDENT.Pas", ReplacedOnce(written_, kAdded, kSaved));
   Put(Redesigned());
   for (const std::string& prog : {kHeadless, kWindow}) {
     const RunResult r = Program(prog + " --generate class.json");
     EXPECT_EQ(r.status, 0) << prog << r.out;
-    EXPECT_EQ(r.out, "STUDENT.Pas: merged with your changes\n");
+    EXPECT_EQ(r.out, "STUDENT.Pas: merged with your changes\nTorvaneRecords.pas\n");
     const std::string merged = ReadFile("STUDENT.Pas");
     const std::string made = Design()["Written"][0]["Source"];
     EXPECT_NE(made, written_);
@@ -68,25 +70,26 @@ TEST_F(CliMerge, GenerateMergesTheUsersChangesAndKeepsTheNewBase) {
   ASSERT_EQ(stat("class.json", &before), 0);
   const RunResult again = Program(kHeadless + " --generate class.json");
   EXPECT_EQ(again.status, 0) << again.out;
-  EXPECT_EQ(again.out, "STUDENT.Pas: merged with your changes\n");
+  EXPECT_EQ(again.out, "STUDENT.Pas: merged with your changes\nTorvaneRecords.pas\n");
   ASSERT_EQ(stat("class.json", &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   std::remove("STUDENT.Pas");
   const RunResult fresh = Program(kHeadless + " --generate class.json");
   EXPECT_EQ(fresh.status, 0);
-  EXPECT_EQ(fresh.out, "STUDENT.Pas\n") << "a source simply written is named, as without a merge";
+  EXPECT_EQ(fresh.out, "STUDENT.Pas\nTorvaneRecords.pas\n") << "a source simply written is named, as without a merge";
 }
 
 TEST_F(CliMerge, AConflictGivesStatusSixAndKeepsTheUsersFile) {
-  const std::string mine = ReplacedOnce(written_, "AskInteger('Student Age',", "AskInteger('Age in years',");
+  const std::string mine = ReplacedOnce(written_, "Field(R.Age, 'Age', 'Student Age');", "Field(R.Age, 'Age', 'Age in years');");
   WriteFile("STUDENT.Pas", mine);
   Put(Redesigned("Age (years)"));
   const RunResult r = Program(kHeadless + " --generate class.json");
   EXPECT_EQ(r.status, 6) << r.out;
-  EXPECT_EQ(r.out, "STUDENT.Pas: 1 conflict: see the marked lines; your file as it was: STUDENT.Pas.mine\n");
+  EXPECT_EQ(r.out, "STUDENT.Pas: 1 conflict: see the marked lines; your file as it was: STUDENT.Pas.mine\n"
+                   "TorvaneRecords.pas\n");
   EXPECT_EQ(ReadFile("STUDENT.Pas.mine"), mine);
   const std::string conflicted = ReadFile("STUDENT.Pas");
-  EXPECT_NE(conflicted.find("<<<<<<< STUDENT.Pas (yours)\n  AskInteger('Age in years',"), std::string::npos);
+  EXPECT_NE(conflicted.find("<<<<<<< STUDENT.Pas (yours)\n  Field(R.Age, 'Age', 'Age in years');"), std::string::npos);
 
   // Again, with the markers left in: refused with status 2, and nothing is written, the design neither.
   const std::string design = ReadFile("class.json");
@@ -112,10 +115,14 @@ TEST_F(CliMerge, AFileThatTorvaneDidNotWriteIsKeptAsideAndSaidSo) {
   WriteFile("STUDENT.Pas", mine);
   const RunResult r = Program(kWindow + " --generate class.json");
   EXPECT_EQ(r.status, 6) << r.out;
-  EXPECT_EQ(r.out, "STUDENT.Pas: not Torvane's, written anew; your file as it was: STUDENT.Pas.mine\n");
+  EXPECT_EQ(r.out, "STUDENT.Pas: not Torvane's, written anew; your file as it was: STUDENT.Pas.mine\n"
+                   "TorvaneRecords.pas\n")
+      << "the unit there is the one that would be written: nothing to keep aside";
   EXPECT_EQ(ReadFile("STUDENT.Pas.mine"), mine);
+  EXPECT_FALSE(FileExists("TorvaneRecords.pas.mine"));
   EXPECT_EQ(Design()["Format"], "Torvane for Pascal design 2");
   EXPECT_EQ(Design()["Written"][0]["Source"], ReadFile("STUDENT.Pas"));
+  EXPECT_EQ(Design()["Written"][1]["Source"], ReadFile("TorvaneRecords.pas"));
 }
 
 TEST_F(CliMerge, ADesignThatCannotKeepItsBaseGivesStatusFive) {
@@ -138,8 +145,89 @@ TEST_F(CliMerge, TheRunnerWithADesignMergesAndSaysSo) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("STUDENT.Pas: merged with your changes\nvirtual-ms="), std::string::npos) << r.out;
   const std::string made = Design()["Written"][0]["Source"];
-  EXPECT_NE(made.find("&Lastname : String[30];"), std::string::npos);
+  EXPECT_NE(made.find("    Lastname : String[30];\n"), std::string::npos);
   EXPECT_EQ(ReadFile("STUDENT.Pas"), ReplacedOnce(made, kAdded, kSaved));
+}
+
+// The unit beside the source is a file of generation like the source: the user's change to it is merged,
+// a conflict keeps their file aside, markers left in it refuse the generation.
+const char kShippedPrompt[] = "Write('  Press any key to go on.');";
+const char kUsersPrompt[] = "Write('  Any key goes on.');";
+
+TEST_F(CliMerge, TheUnitIsMergedAsTheSourceIs) {
+  const std::string unit = ReadFile("TorvaneRecords.pas");
+  const std::string mine = ReplacedOnce(unit, kShippedPrompt, kUsersPrompt);
+  WriteFile("TorvaneRecords.pas", mine);
+  Put(Redesigned());
+  RunResult r = Program(kHeadless + " --generate class.json");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "STUDENT.Pas\nTorvaneRecords.pas: merged with your changes\n");
+  EXPECT_EQ(ReadFile("TorvaneRecords.pas"), mine);
+  EXPECT_EQ(Design()["Written"][1]["Source"], unit) << "the base is the unit as Torvane made it";
+
+  // What an older Torvane wrote differs where the user changed it: a conflict, their file kept aside.
+  json j = Design();
+  j["Written"][1]["Source"] = ReplacedOnce(unit, kShippedPrompt, "Write('  Press a key.');");
+  Put(j);
+  r = Program(kWindow + " --generate class.json");
+  EXPECT_EQ(r.status, 6) << r.out;
+  EXPECT_EQ(r.out, "STUDENT.Pas\nTorvaneRecords.pas: 1 conflict: see the marked lines; your file as it was: "
+                   "TorvaneRecords.pas.mine\n");
+  EXPECT_EQ(ReadFile("TorvaneRecords.pas.mine"), mine);
+  const std::string conflicted = ReadFile("TorvaneRecords.pas");
+  EXPECT_NE(conflicted.find(std::string("<<<<<<< TorvaneRecords.pas (yours)\n  ") + kUsersPrompt + "\n"
+                            "||||||| TorvaneRecords.pas (as Torvane last wrote it)\n  Write('  Press a key.');\n"
+                            "=======\n  " + kShippedPrompt + "\n>>>>>>> TorvaneRecords.pas (as the design makes it now)\n"),
+            std::string::npos);
+
+  // Markers left in the unit: nothing is written, the source neither, and the design is kept as it was.
+  const std::string design = ReadFile("class.json"), source = ReadFile("STUDENT.Pas");
+  WriteFile("STUDENT.Pas", ReplacedOnce(source, kAdded, kSaved));
+  const std::vector<std::string> files = FilesIn(".");
+  r = Program(kHeadless + " --generate class.json");
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("torvane-headless: TorvaneRecords.pas: conflict markers left in it; resolve them first: "
+                       "nothing was written"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(ReadFile("STUDENT.Pas"), ReplacedOnce(source, kAdded, kSaved));
+  EXPECT_EQ(ReadFile("TorvaneRecords.pas"), conflicted);
+  EXPECT_EQ(ReadFile("class.json"), design);
+  EXPECT_EQ(FilesIn("."), files);
+}
+
+TEST_F(CliMerge, ProgramsInOneFolderShareTheUnitAndTheUsersChangeToIt) {
+  // A second program beside STUDENT.Pas, from a design of its own: one unit for both.
+  json other = Design();
+  other["PasFName"] = "OTHER.Pas";
+  other["Written"] = json::array();
+  WriteFile("other.json", other.dump());
+  RunResult r = Program(kHeadless + " --generate other.json");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "OTHER.Pas\nTorvaneRecords.pas\n") << "the unit there is the one it would write";
+
+  // The user changes the unit: each design that wrote it merges the change, which stays as it is.
+  const std::string unit = ReadFile("TorvaneRecords.pas");
+  const std::string mine = ReplacedOnce(unit, kShippedPrompt, kUsersPrompt);
+  WriteFile("TorvaneRecords.pas", mine);
+  for (const char* d : {"class.json", "other.json", "class.json"}) {
+    SCOPED_TRACE(d);
+    r = Program(kHeadless + " --generate " + d);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("\nTorvaneRecords.pas: merged with your changes\n"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFile("TorvaneRecords.pas"), mine);
+  }
+  EXPECT_FALSE(FileExists("TorvaneRecords.pas.mine"));
+
+  // A design that never wrote the unit here finds one it did not write: the user's is kept aside.
+  other["PasFName"] = "THIRD.Pas";
+  WriteFile("third.json", other.dump());
+  r = Program(kHeadless + " --generate third.json");
+  EXPECT_EQ(r.status, 6) << r.out;
+  EXPECT_EQ(r.out, "THIRD.Pas\nTorvaneRecords.pas: not Torvane's, written anew; your file as it was: "
+                   "TorvaneRecords.pas.mine\n");
+  EXPECT_EQ(ReadFile("TorvaneRecords.pas"), unit);
+  EXPECT_EQ(ReadFile("TorvaneRecords.pas.mine"), mine);
 }
 }  // namespace
 

@@ -80,7 +80,7 @@ TEST_F(Cli, ATypicalRunKeepsItsDesignAndGenerateWritesTheSameSource) {
   for (const std::string& prog : {kHeadless, kWindow}) {
     const Ran g = Shell(prog + " --generate class.json");
     EXPECT_EQ(g.status, 0) << prog << g.err;
-    EXPECT_EQ(g.out, "STUDENT.Pas\n") << prog;
+    EXPECT_EQ(g.out, "STUDENT.Pas\nTorvaneRecords.pas\n") << prog;
     EXPECT_EQ(ReadFile("STUDENT.Pas"), interactive) << prog;
     EXPECT_EQ(ReadFile("class.json"), design);
     std::remove("STUDENT.Pas");
@@ -232,6 +232,33 @@ TEST_F(Cli, GenerateThatCannotWriteTheSourceFailsWithStatusOne) {
   EXPECT_TRUE(FilesIn(dir_ + "/STUDENT.Pas").empty());
 }
 
+TEST_F(Cli, GenerateWritesTheUnitOnlyWhenTheTemplatesUseIt) {
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  WriteFile("d.json", ModelToJson());
+  CopyShippedData();
+  // The shipped templates use the unit: without its data file nothing is written.
+  std::remove("TorvaneRecords.res");
+  Ran r = Shell(kHeadless + " --generate d.json");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("STUDENT.Pas: the source could not be written: TorvaneRecords.res was not found, and "
+                       "the templates use the unit TorvaneRecords"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(FileExists("STUDENT.Pas"));
+  EXPECT_FALSE(FileExists("TorvaneRecords.pas"));
+  // Templates without the extension's marker name no unit: the source alone is written and printed.
+  for (const char* t : {"Declare.res", "Module.res", "Menus.res"}) {
+    std::string text = ReadFile(t);
+    text.replace(text.find("torvane-extended"), 16, "an old template");
+    WriteFile(t, text);
+  }
+  r = Shell(kHeadless + " --generate d.json");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "STUDENT.Pas\n");
+  EXPECT_FALSE(FileExists("TorvaneRecords.pas"));
+}
+
 // A design that could not be written back at the end is refused before the run, so that no run is
 // lost: the rule of every file the program writes.
 struct Unwritable {
@@ -337,9 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
         Line{"help names where bugs go", false, "--help", "", 0, "Report bugs on the project's page: <http", ""},
         Line{"help of the runner", true, "-h", "", 0, "-f, --keys-file=FILE", ""},
         Line{"help gives every status", false, "--help", "", 0,
-             "5 the design could not be written back; 6 --generate wrote the\nsource, but conflicts are marked in it", ""},
+             "5 the design could not be written back; 6 --generate\nwrote the files, but conflicts are marked in one", ""},
         Line{"help of the runner gives every status", true, "--help", "", 0,
-             "5 the design could not be written back; 6 --generate wrote the\nsource, but conflicts are marked in it", ""},
+             "5 the design could not be written back; 6 --generate\nwrote the files, but conflicts are marked in one", ""},
         Line{"version", false, "--version", "", 0, "torvane (Torvane for Pascal) 1.0.0\nCopyright (C) 2026", ""},
         Line{"version names the licence", true, "--version", "", 0, "License MIT", ""},
         Line{"version shortened", false, "--vers", "", 0, "torvane (Torvane for Pascal)", ""},

@@ -1,6 +1,9 @@
 // GenerateCode and CodeBinding: refusal, success and failure panels, the joined source, files left alone.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <string>
+#include <vector>
 
 #include "codegen/code.h"
 #include "core/struc.h"
@@ -181,5 +184,72 @@ TEST_F(CodegenGenerate, UnwritableSourceShowsFailureAndKeepsTheOldFile) {
     for (const std::string& f : FilesIn(".")) EXPECT_NE(f.back(), '~') << f << ": a temporary file is left";
     if (c.blocker) rmdir(c.blocker);
   }
+}
+
+// The unit is written beside the source only when a template of the generation wrote its name, and then
+// first: without it no source is written, and a link in its place is never written through.
+TEST_F(CodegenGenerate, TheUnitIsWrittenWhenATemplateWritesItsName) {
+  const std::string marker = std::string(1, kStx) + "* torvane-extended\n";
+  const std::string unit = std::string("uses ") + kStx + "u;\n";
+  struct Case {
+    const char* what;
+    std::string declare, menus;  // the templates; Module.res writes "mod"
+    bool data;                   // the unit's data file is there
+    const char* before;          // a file already in the unit's place, by this name (nullptr: none)
+    std::vector<std::string> written;
+    const char* source;          // what ABC.Pas holds afterwards (nullptr: none)
+  };
+  const Case cases[] = {
+      {"a template without the marker", unit, "menu\n", true, nullptr, {"ABC.Pas"}, "uses ;\nmod\nmenu\n"},
+      {"the declaration template", marker + unit, "menu\n", true, nullptr, {"ABC.Pas", "TorvaneRecords.pas"},
+       "uses TorvaneRecords;\nmod\nmenu\n"},
+      {"the menu template", "decl\n", marker + unit, true, nullptr, {"ABC.Pas", "TorvaneRecords.pas"},
+       "decl\nmod\nuses TorvaneRecords;\n"},
+      {"a conditional that does not hold", marker + kStx + "(x" + unit + kStx + ")", "menu\n", true, nullptr,
+       {"ABC.Pas"}, "mod\nmenu\n"},
+      {"another letter case already there", marker + unit, "", true, "torvanerecords.pas",
+       {"ABC.Pas", "torvanerecords.pas"}, "uses TorvaneRecords;\nmod\n"},
+      {"no data file for the unit", marker + unit, "", false, nullptr, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : FilesIn(".")) std::remove(f.c_str());
+    InitDataStruc();
+    Opt[kDelete] = 1;  // the 'x' condition fails
+    WriteFile("Declare.res", c.declare);
+    WriteFile("Module.res", std::string(1, kStx) + "1mod\n");
+    WriteFile("Menus.res", c.menus);
+    if (c.data) WriteFile("TorvaneRecords.res", "unit TorvaneRecords;\n");
+    if (c.before) WriteFile(c.before, "an older unit");
+    Name("ABC.Pas");
+    GenerateCode();
+    EXPECT_EQ(WrittenSourceFiles(), c.written);
+    EXPECT_EQ(FileExists("ABC.Pas"), c.source != nullptr);
+    if (c.source) {
+      EXPECT_EQ(ReadFile("ABC.Pas"), c.source);
+    }
+    const bool unitWritten = c.written.size() == 2;
+    EXPECT_EQ(FileExists(c.before ? c.before : "TorvaneRecords.pas"), unitWritten || c.before);
+    if (unitWritten) {
+      EXPECT_EQ(ReadFile(c.written[1]), "unit TorvaneRecords;\n");
+    }
+    // A missing data file is the failure named, in words for the user.
+    EXPECT_EQ(LastGenerationFailure().File, c.data ? "" : "TorvaneRecords.res");
+    EXPECT_EQ(LastGenerationFailure().Why,
+              c.data ? "" : "was not found, and the templates use the unit TorvaneRecords, whose text it holds");
+  }
+
+  // A link in the unit's place is refused: no source is written and the link's target is untouched.
+  for (const std::string& f : FilesIn(".")) std::remove(f.c_str());
+  WriteFile("Declare.res", marker + unit);
+  WriteFile("TorvaneRecords.res", "unit TorvaneRecords;\n");
+  WriteFile("target.txt", "not ours");
+  ASSERT_EQ(symlink("target.txt", "TorvaneRecords.pas"), 0);
+  Name("ABC.Pas");
+  GenerateCode();
+  EXPECT_TRUE(WrittenSourceFiles().empty());
+  EXPECT_FALSE(FileExists("ABC.Pas"));
+  EXPECT_EQ(ReadFile("target.txt"), "not ours");
+  EXPECT_TRUE(TextSpans(226, 226 + 26 * 8)) << "Cannot write source file !";
 }
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(Faults, TemplatesThatCannotBeReadCountAsMissing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", "STUDENT.Pas", "module.res"}) {
+    for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", "STUDENT.Pas", "TorvaneRecords.pas", "module.res"}) {
       std::remove(f);
       rmdir(f);
     }
@@ -149,8 +149,10 @@ TEST_F(Faults, FullDiskAtEveryStageNeverDamagesTheSource) {
   const std::string fresh = ReadFile("STUDENT.Pas");
   const long sizes[] = {static_cast<long>(ReadFile("Declare.tmp").size()),
                         static_cast<long>(ReadFile("ProgMod.tmp").size()),
-                        static_cast<long>(ReadFile("Menus.tmp").size()), static_cast<long>(fresh.size())};
+                        static_cast<long>(ReadFile("Menus.tmp").size()), static_cast<long>(fresh.size()),
+                        static_cast<long>(ReadFile("TorvaneRecords.pas").size())};
   ASSERT_GT(sizes[3], 0);
+  ASSERT_GT(sizes[4], 0) << "the unit is written with the source";
   std::set<long> limits = {0, 1, 100, 4096};
   for (long s : sizes)
     for (long d : {-1L, 0L, 1L}) limits.insert(s + d);
@@ -165,7 +167,8 @@ TEST_F(Faults, FullDiskAtEveryStageNeverDamagesTheSource) {
       const rlimit rl{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
       return setrlimit(RLIMIT_FSIZE, &rl) == 0;
     });
-    const bool fits = limit >= sizes[0] && limit >= sizes[1] && limit >= sizes[2] && limit >= sizes[3];
+    bool fits = true;
+    for (long s : sizes) fits = fits && limit >= s;
     EXPECT_EQ(face, fits ? kCyan : kRed) << "-N is death by signal N";
     EXPECT_EQ(ReadFile("STUDENT.Pas"), fits ? fresh : kOld);
     EXPECT_EQ(TemporariesLeft(), "") << "no half-written file is left";

@@ -45,7 +45,8 @@ using GenerateEdges = ScreenTest;
 
 TEST_F(GenerateEdges, ADesignNamedLikeAnOutputIsNeverReplaced) {
   CopyShippedData();
-  for (const char* name : {"student.pas", "STUDENT.Pas", "Declare.tmp", "menus.TMP"}) {
+  for (const char* name : {"student.pas", "STUDENT.Pas", "Declare.tmp", "menus.TMP", "TorvaneRecords.pas",
+                           "torvanerecords.PAS"}) {
     SCOPED_TRACE(name);
     const std::string design = DesignText("Mine");
     WriteFile(name, design);
@@ -70,22 +71,26 @@ TEST_F(GenerateEdges, ADesignNamedLikeAnOutputIsNeverReplaced) {
 }
 
 TEST_F(GenerateEdges, TheNamePrintedIsTheFileWritten) {
-  // The source replaces an existing file of its name in another letter case, and says so: one that
-  // Torvane wrote for the design, and one of the user's, which is kept aside under that name too.
+  // The source and the unit replace an existing file of their name in another letter case, and say so:
+  // one that Torvane wrote for the design, and one of the user's, which is kept aside under that name too.
   CopyShippedData();
   WriteFile("d.json", DesignText("Mine"));
   ASSERT_EQ(RunShell(kHeadless + " --generate d.json").status, 0);
   ASSERT_EQ(std::rename("STUDENT.Pas", "student.pas"), 0);
+  ASSERT_EQ(std::rename("TorvaneRecords.pas", "torvanerecords.pas"), 0);
   RunResult r = RunShell(kHeadless + " --generate d.json 2>/dev/null");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "student.pas\n");
+  EXPECT_EQ(r.out, "student.pas\ntorvanerecords.pas\n");
   EXPECT_FALSE(FileExists("STUDENT.Pas")) << "on a file system that tells the cases apart";
+  EXPECT_FALSE(FileExists("TorvaneRecords.pas"));
 
   WriteFile("d.json", DesignText("Mine"));  // no longer knows what it wrote
   WriteFile("student.pas", kOld);
   r = RunShell(kHeadless + " --generate d.json 2>/dev/null");
   EXPECT_EQ(r.status, 6);
-  EXPECT_EQ(r.out, "student.pas: not Torvane's, written anew; your file as it was: student.pas.mine\n");
+  EXPECT_EQ(r.out, "student.pas: not Torvane's, written anew; your file as it was: student.pas.mine\n"
+                   "torvanerecords.pas\n")
+      << "the unit there is the one that would be written";
   EXPECT_NE(ReadFile("student.pas"), kOld);
   EXPECT_EQ(ReadFile("student.pas.mine"), kOld);
   EXPECT_FALSE(FileExists("STUDENT.Pas"));
@@ -160,9 +165,18 @@ TEST_F(GenerateEdges, AFailureNamesTheFileAndWhy) {
        "", 1, "Menus.res could not be read to its end: the disk reported an error (Input/output error)"},
       {"a file larger than allowed", [] {}, "trap '' XFSZ; ulimit -f 4; ", 1,
        "could not be written: the file would be larger than allowed (File too large)"},
-      {"a source larger than allowed, its parts not", [] {}, "trap '' XFSZ; ulimit -f 70; ", 1,
-       "STUDENT.Pas: the source could not be written: STUDENT.Pas could not be written: the file would be larger than "
-       "allowed (File too large)"},
+      {"the unit larger than allowed, the source and its parts not", [] {}, "trap '' XFSZ; ulimit -f 70; ", 1,
+       "STUDENT.Pas: the source could not be written: TorvaneRecords.pas could not be written: the file would be "
+       "larger than allowed (File too large)"},
+      {"a link in the unit's place", [] { EXPECT_EQ(symlink("STUDENT.Pas", "TorvaneRecords.pas"), 0); }, "", 1,
+       "STUDENT.Pas: the source could not be written: TorvaneRecords.pas is a symbolic link, which is never "
+       "written through"},
+      {"the unit's data file unreadable",
+       [] {
+         std::remove("TorvaneRecords.res");
+         EXPECT_EQ(symlink("/proc/self/mem", "TorvaneRecords.res"), 0);
+       },
+       "", 1, "TorvaneRecords.res could not be read to its end: the disk reported an error (Input/output error)"},
       {"a source the user may not write", [] { WriteFile("STUDENT.Pas", kOld), chmod("STUDENT.Pas", 0444); },
        AsUser(), 1, "STUDENT.Pas may not be written: Permission denied"},
       {"a folder the user may not read", [] { chmod(".", 0333); }, AsUser(), 1,

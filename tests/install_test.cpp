@@ -66,9 +66,11 @@ class Install : public ::testing::Test {
                    "' --generate ../design.json > out.txt 2>&1 </dev/null"),
                 0)
           << prog << ": " << Slurp(empty + "/out.txt");
-      EXPECT_EQ(Slurp(empty + "/out.txt"), "STUDENT.Pas\n") << prog;
+      EXPECT_EQ(Slurp(empty + "/out.txt"), "STUDENT.Pas\nTorvaneRecords.pas\n") << prog;
       EXPECT_EQ(Slurp(empty + "/STUDENT.Pas"), reference_) << prog;
+      EXPECT_EQ(Slurp(empty + "/TorvaneRecords.pas"), Slurp(root_ + "/reference/TorvaneRecords.pas")) << prog;
       std::remove((empty + "/STUDENT.Pas").c_str());
+      std::remove((empty + "/TorvaneRecords.pas").c_str());
     }
     ASSERT_EQ(Sh("cd '" + empty + "' && '" + bin + "/torvane-headless' -k '<snap check.png><Enter><Esc>' >/dev/null"), 0);
     static Framebuffer installed, reference;
@@ -87,7 +89,8 @@ TEST_F(Install, TheInstalledTreeGeneratesFromAnEmptyFolder) {
   ASSERT_EQ(Sh("cmake --install '" + kBuild + "' --prefix '" + prefix + "' >'" + root_ + "/install.log' 2>&1"), 0)
       << Slurp(root_ + "/install.log");
   for (const char* f : {"bin/torvane", "bin/torvane-headless", "share/torvane/RWord.Dic", "share/torvane/Declare.res",
-                        "share/torvane/Module.res", "share/torvane/Menus.res", "share/man/man1/torvane.1.gz",
+                        "share/torvane/Module.res", "share/torvane/Menus.res",
+                        "share/torvane/TorvaneRecords.res", "share/man/man1/torvane.1.gz",
                         "share/man/man1/torvane-headless.1.gz", "share/applications/torvane.desktop",
                         "share/mime/packages/torvane.xml", "share/icons/hicolor/64x64/apps/torvane.png",
                         "share/doc/torvane/copyright", "share/doc/torvane/changelog.gz"})

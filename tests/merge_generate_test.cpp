@@ -35,10 +35,9 @@ const std::vector<Edit> kUsersChanges = {
      "{ Mine: a greeting before each new record. }\n"
      "procedure Greet;\nbegin\n  Writeln('  Welcome to the club.');\nend;\n\nprocedure AddNewRecord;\n"},
     {"  StartScreen('Add New');\n", "  StartScreen('Add New');\n  Greet;\n"},
-    {"  AskFields(R, False, Cancelled);\n",
-     "  AskFields(R, False, Cancelled);\n"
-     "  if not Cancelled and (R.&Age < 0) then\n  begin\n    Writeln('  An age is never below 0.');\n"
-     "    Cancelled := True;\n  end;\n"},
+    {"    Writeln('  Nothing has been added.')\n",
+     "    Writeln('  Nothing has been added.')\n"
+     "  else if R.Age < 0 then\n    Writeln('  An age is never below 0.')\n"},
     {"Writeln('  Record ', RecordCount, ' has been added.')", "Writeln('  Saved as record ', RecordCount, '.')"},
 };
 
@@ -69,9 +68,13 @@ class MergeGenerate : public ScreenTest {
     SetText(PasFName, "STUDENT.Pas");
   }
   // Generates as "Give me Source Code Now" does; the source as the design makes it, whatever was merged.
+  // The unit the source uses is listed after it.
   std::string Generate(bool written = true) {
     EXPECT_EQ(GenerateSourceFiles(), written);
-    EXPECT_EQ(LastOutcomes().size(), 1u);
+    EXPECT_EQ(LastOutcomes().size(), 2u);
+    if (LastOutcomes().size() == 2) {
+      EXPECT_EQ(LastOutcomes()[1].Name, "TorvaneRecords.pas");
+    }
     return MergeBases.empty() ? "" : MergeBases[0].Source;
   }
   Outcome What() const { return LastOutcomes().empty() ? Outcome::kNotWritten : LastOutcomes()[0].What; }
@@ -122,7 +125,7 @@ TEST_F(MergeGenerate, AConflictKeepsTheUsersFileAndIsRefusedUntilResolved) {
   Typical();
   const std::string first = Generate();
   // The user names the age their way in the questions; the redesign names it otherwise.
-  const Edit mine = {"AskInteger('Student Age',", "AskInteger('Age in years',"};
+  const Edit mine = {"Field(R.Age, 'Age', 'Student Age');", "Field(R.Age, 'Age', 'Age in years');"};
   const std::string edited = Applied(first, {mine});
   WriteFile("STUDENT.Pas", edited);
   ASSERT_EQ(chmod("STUDENT.Pas", 0640), 0);  // kept from others: so is the copy kept aside
@@ -137,16 +140,17 @@ TEST_F(MergeGenerate, AConflictKeepsTheUsersFileAndIsRefusedUntilResolved) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   const std::string conflicted = ReadFile("STUDENT.Pas");
   const std::string region = "<<<<<<< STUDENT.Pas (yours)\n"
-                             "  AskInteger('Age in years', R.&Age, Changing, Cancelled);\n"
+                             "  Field(R.Age, 'Age', 'Age in years');\n"
                              "||||||| STUDENT.Pas (as Torvane last wrote it)\n"
-                             "  AskInteger('Student Age', R.&Age, Changing, Cancelled);\n"
+                             "  Field(R.Age, 'Age', 'Student Age');\n"
                              "=======\n"
-                             "  AskInteger('Age (years)', R.&Age, Changing, Cancelled);\n"
-                             "  AskString('Surname', R.&Surname, Changing, Cancelled);\n"
+                             "  Field(R.Age, 'Age', 'Age (years)');\n"
+                             "  Field(R.Surname, 'Surname', 'Surname');\n"
                              ">>>>>>> STUDENT.Pas (as the design makes it now)\n";
   EXPECT_NE(conflicted.find(region), std::string::npos) << conflicted;
-  // Elsewhere the new design is in: the column heading the user did not touch.
-  EXPECT_NE(conflicted.find("AddColumn(Table, 'Age (years)'"), std::string::npos);
+  // Elsewhere the new design is in: the new field in the record, the new module.
+  EXPECT_NE(conflicted.find("    Surname : String[20];\n"), std::string::npos);
+  EXPECT_NE(conflicted.find("procedure ModifyRecord;"), std::string::npos);
 
   // Generating again before the markers are resolved writes nothing at all.
   const std::vector<std::string> files = FilesIn(".");
@@ -159,8 +163,8 @@ TEST_F(MergeGenerate, AConflictKeepsTheUsersFileAndIsRefusedUntilResolved) {
 
   // Resolved the user's way: the next generation keeps it as it is.
   const std::string resolved = Applied(conflicted, {{region,
-                                                     "  AskInteger('Age in years', R.&Age, Changing, Cancelled);\n"
-                                                     "  AskString('Surname', R.&Surname, Changing, Cancelled);\n"}});
+                                                     "  Field(R.Age, 'Age', 'Age in years');\n"
+                                                     "  Field(R.Surname, 'Surname', 'Surname');\n"}});
   WriteFile("STUDENT.Pas", resolved);
   EXPECT_EQ(Generate(), made);
   EXPECT_EQ(What(), Outcome::kMerged);
@@ -185,7 +189,8 @@ TEST_F(MergeGenerate, WithoutADesignFileTheSourceIsWrittenAfreshAsAlways) {
   EXPECT_TRUE(LastOutcomes().empty());
   EXPECT_TRUE(MergeBases.empty());
   EXPECT_EQ(FilesIn("."), (std::vector<std::string>{"Declare.res", "Declare.tmp", "Menus.res", "Menus.tmp",
-                                                     "Module.res", "ProgMod.tmp", "RWord.Dic", "STUDENT.Pas"}));
+                                                     "Module.res", "ProgMod.tmp", "RWord.Dic", "STUDENT.Pas",
+                                                     "TorvaneRecords.pas", "TorvaneRecords.res"}));
   std::string joined;
   ASSERT_TRUE(JoinParts(&joined));
   EXPECT_EQ(ReadFile("STUDENT.Pas"), joined);

@@ -11,28 +11,36 @@
 
 namespace {
 const char kAddedLine[] = "    Writeln('  Nothing has been added.')";
-const char kFieldCount[] = "  FieldCount = 2;";
+const char kArraySize[] = "  ArraySize = 50;";
+const char kPrompt[] = "  Write('  Press any key to go on.');";
 
-// What lies in the folder before the second typical run, made from the source S that the design makes.
+// What lies in the folder before the second typical run, made from the source S that the design makes
+// (and the unit U beside it).
 struct Case {
   const char* what;  // also the golden picture's name (screen_result_NAME)
-  bool base;         // the design keeps S (or, with a conflict, S as it was before) as the merge base
+  bool base;         // the design keeps S (or, with a conflict, S as it was before) and U as the merge bases
   std::string (*mine)(const std::string& S);  // the user's STUDENT.Pas; nullptr for none
   Outcome outcome;
+  std::string (*unit)(const std::string& U) = nullptr;  // the user's TorvaneRecords.pas; nullptr: U
+  Outcome unitOutcome = Outcome::kWritten;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 const Case kCases[] = {
     {"merged", true, [](const std::string& S) { return ReplacedOnce(S, kAddedLine, "    Writeln('  No record.')"); },
      Outcome::kMerged},
-    {"conflicts", true, [](const std::string& S) { return ReplacedOnce(S, kFieldCount, "  FieldCount = 1; { mine }"); },
+    {"conflicts", true, [](const std::string& S) { return ReplacedOnce(S, kArraySize, "  ArraySize = 1; { mine }"); },
      Outcome::kConflicts},
     {"kept aside", false, [](const std::string&) { return std::string("program Mine;\nbegin\nend.\n"); },
      Outcome::kSetAside},
     {"markers left", true,
-     [](const std::string& S) { return ReplacedOnce(S, kFieldCount, "<<<<<<< mine\n  FieldCount = 3;\n=======\n"); },
-     Outcome::kMarkersLeft},
+     [](const std::string& S) { return ReplacedOnce(S, kArraySize, "<<<<<<< mine\n  ArraySize = 3;\n=======\n"); },
+     Outcome::kMarkersLeft, nullptr, Outcome::kNotWritten},
     {"written", true, nullptr, Outcome::kWritten},
+    // Each file on lines of its own, the source first.
+    {"both merged", true, [](const std::string& S) { return ReplacedOnce(S, kAddedLine, "    Writeln('  No record.')"); },
+     Outcome::kMerged, [](const std::string& U) { return ReplacedOnce(U, kPrompt, "  Write('  Any key goes on.');"); },
+     Outcome::kMerged},
 };
 
 class MergePanels : public ScreenTest, public ::testing::WithParamInterface<Case> {
@@ -51,17 +59,20 @@ TEST_P(MergePanels, MatchTheirPictures) {
   const Case& c = GetParam();
   CopyShippedData();
   const uint64_t plain = RunTypical();  // without a design file: STUDENT.Pas as the design makes it
-  const std::string S = ReadFile("STUDENT.Pas");
+  const std::string S = ReadFile("STUDENT.Pas"), U = ReadFile("TorvaneRecords.pas");
   ASSERT_FALSE(S.empty());
   std::remove("STUDENT.Pas");
   // A conflict needs the line changed since the base: the base had it otherwise.
-  const std::string base = c.outcome == Outcome::kConflicts ? ReplacedOnce(S, kFieldCount, "  FieldCount = 1;") : S;
-  if (c.base) MergeBases = {{"STUDENT.Pas", base}};
+  const std::string base = c.outcome == Outcome::kConflicts ? ReplacedOnce(S, kArraySize, "  ArraySize = 1;") : S;
+  if (c.base) MergeBases = {{"STUDENT.Pas", base}, {"TorvaneRecords.pas", U}};
   if (c.mine) WriteFile("STUDENT.Pas", c.mine(S));
+  if (c.unit) WriteFile("TorvaneRecords.pas", c.unit(U));
   DesignFileInUse = true;
   const uint64_t took = RunTypical();
-  ASSERT_EQ(LastOutcomes().size(), 1u);
+  ASSERT_EQ(LastOutcomes().size(), 2u);
   EXPECT_EQ(LastOutcomes()[0].What, c.outcome);
+  EXPECT_EQ(LastOutcomes()[1].Name, "TorvaneRecords.pas");
+  EXPECT_EQ(LastOutcomes()[1].What, c.unitOutcome);
   const bool panel = c.outcome != Outcome::kWritten;
   const std::string golden = panel ? std::string("screen_result_") + CaseName(::testing::TestParamInfo<Case>(c, 0))
                                    : "screen_result_written";

@@ -1,9 +1,13 @@
 // Every data structure with every subset of modules, hostile names, texts and string lengths, and any
-// field as the search key: each generated program must compile with Free Pascal with no warning and no
-// note.
+// field as the search key: each generated program must compile with Free Pascal with no warning, note or
+// hint, its unit included, and hold no routine that no path from its main program reaches.
 #include <unistd.h>
 
 #include <sys/stat.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
 
 #include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
@@ -48,6 +52,37 @@ pascal::Design Hostile(pascal::Structure s, int subset) {
   for (int i = 0; i < 5; ++i) d.colours[i] = (subset * 3 + s * 5 + i * 7) % 16;
   return d;
 }
+
+// The routines (text symbols) whose names begin with Prefix in what `nm -P` printed.
+std::set<std::string> Routines(const std::string& nm, const std::string& Prefix) {
+  std::set<std::string> names;
+  std::istringstream lines(nm);
+  for (std::string name, type, rest; lines >> name >> type && std::getline(lines, rest);)
+    if ((type == "T" || type == "t") && name.compare(0, Prefix.size(), Prefix) == 0) names.insert(name);
+  return names;
+}
+
+// What of Prefix's routines the object file holds and the program, smart-linked, does not: the linker
+// keeps only what a path from the main program reaches. The symbols are those that ListSymbols wrote.
+std::vector<std::string> Unreached(const std::string& dir, const std::string& object, const std::string& Prefix,
+                                   std::size_t* all) {
+  const std::set<std::string> compiled = Routines(ReadFile(dir + "/" + object + ".nm"), Prefix);
+  const std::set<std::string> linked = Routines(ReadFile(dir + "/GEN.nm"), Prefix);
+  *all = compiled.size();
+  std::vector<std::string> unreached;
+  for (const std::string& r : compiled)
+    if (!linked.count(r)) unreached.push_back(r);
+  return unreached;
+}
+
+// Writes the symbols of each program's files beside them (FILE.nm), six folders at a time.
+void ListSymbols(const std::vector<std::string>& sources) {
+  std::string dirs;
+  for (const std::string& src : sources) dirs += src.substr(0, src.rfind('/')) + "\n";
+  WriteFile("nm-folders.txt", dirs);
+  pascal::Shell("xargs -P 6 -I{} sh -c 'cd {} && for f in GEN GEN.o TorvaneRecords.o; do nm -P $f > $f.nm; done' "
+                "< nm-folders.txt");
+}
 }  // namespace
 
 using PascalMatrix = ScreenTest;
@@ -69,9 +104,26 @@ TEST_F(PascalMatrix, EveryStructureAndModuleSubsetCompiles) {
       ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
   }
-  const std::vector<std::string> failed = pascal::CompileAll(sources);
+  // Smart linking (its own section for each routine, unreferenced sections dropped) keeps the symbols.
+  const std::vector<std::string> failed = pascal::CompileAll(sources, "-CX -XX -Xs-");
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << sources.size() << " did not compile; the first:\n"
                               << (failed.empty() ? "" : failed.front());
-  for (const std::string& src : sources)
-    EXPECT_TRUE(FileExists(src.substr(0, src.size() - 4))) << "no program from " << src;
+  ListSymbols(sources);
+  std::size_t routines = 0, unitLeast = 1000, unitMost = 0, unitAll = 0;
+  for (const std::string& src : sources) {
+    const std::string dir = src.substr(0, src.rfind('/'));
+    ASSERT_TRUE(FileExists(dir + "/GEN")) << "no program from " << src;
+    std::size_t all = 0;
+    const std::vector<std::string> unreached = Unreached(dir, "GEN.o", "P$PROGRAM", &all);
+    ASSERT_GT(all, 0u) << "no routine of the program found in " << dir << "/GEN.o";
+    EXPECT_TRUE(unreached.empty()) << src << ": " << unreached.size() << " of " << all << " routines unreached, the first "
+                                   << (unreached.empty() ? "" : unreached.front());
+    routines += all;
+    const std::size_t unitUnreached = Unreached(dir, "TorvaneRecords.o", "TORVANERECORDS_$$_", &unitAll).size();
+    unitLeast = std::min(unitLeast, unitAll - unitUnreached);
+    unitMost = std::max(unitMost, unitAll - unitUnreached);
+  }
+  std::printf("[matrix] %zu programs, %zu routines in their NAME.Pas, every one reached; the unit: %zu to %zu of its "
+              "%zu routines used\n",
+              sources.size(), routines, unitLeast, unitMost, unitAll);
 }

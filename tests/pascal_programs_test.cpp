@@ -66,13 +66,17 @@ TEST_F(PascalPrograms, OverviewTypicalRun) {
   for (const char* s : {"Name : String[20]   (the search key)", "Age : Integer\n", "an array of 50 records",
                         "Its main menu offers Add New, View, Delete, Quit.\n"})
     EXPECT_TRUE(Has(head, s)) << s << "\n" << head;
-  EXPECT_TRUE(Has(source, "{ The modules of this program, in the order of its main menu:\n"
-                          "    Add New\n    View\n    Delete\n    Quit\n}"));
-  EXPECT_TRUE(Has(source, "    &Name : String[20];\n    &Age : Integer;\n"));
-  // Only the routines of the types in use.
-  EXPECT_TRUE(Has(source, "procedure AskInteger(") && Has(source, "procedure AskString("));
-  for (const char* s : {"AskBoolean", "AskChar", "AskLongint", "AskReal", "AskWord", "RealText"})
+  EXPECT_TRUE(Has(source, "  TModule = (\n    AddNewModule,\n    ViewModule,\n    DeleteModule,\n    QuitModule);\n"));
+  // The record and the description of its fields stand side by side; no name needs '&'.
+  EXPECT_TRUE(Has(source, "    Name : String[20];\n    Age : Integer;\n  end;\n"));
+  EXPECT_TRUE(Has(source, "  Field(R.Name, 'Name', 'Student Name');\n  Field(R.Age, 'Age', 'Age');\n"
+                          "  SearchKey('Name');\n"));
+  EXPECT_TRUE(Has(source, "  ArraySize = 50;\n"));
+  // What every program shares is in the unit beside it, the shipped one as it stands.
+  EXPECT_TRUE(Has(source, "uses\n  SysUtils, TorvaneRecords;\n"));
+  for (const char* s : {"AskInteger", "RealText", "FpFlock", "procedure ReadLine", "FieldLayout"})
     EXPECT_FALSE(Has(source, s)) << s;
+  EXPECT_EQ(ReadFile(dir + "TorvaneRecords.pas"), ReadFile(std::string(TORVANE_SOURCE_DIR) + "/data/TorvaneRecords.res"));
   ASSERT_TRUE(Compile({src}));
 
   // Menu: 1 Add New, 2 View, 3 Delete, 4 Quit.
@@ -108,6 +112,11 @@ TEST_F(PascalPrograms, EveryDataStructureKeepsItsRecords) {
     d.author = "by O'Brien";
     sources.push_back(Generate(d, names[s]));
   }
+  // Only a name that is a word of the language is written with '&'.
+  const std::string source = ReadFile(sources.front());
+  for (const char* s : {"    &begin : Boolean;\n    Integer : Char;\n    Next : Integer;\n",
+                        "  Field(R.&begin, 'begin', 'Passed');\n  Field(R.Integer, 'Integer', 'Grade');\n"})
+    EXPECT_TRUE(Has(source, s)) << s;
   ASSERT_TRUE(Compile(sources));
   // Menu: 1 Add New, 2 View, 3 Modify, 4 Print, 5 Delete, 6 About, 7 Quit.
   const std::string first = std::string("1") + "maybe\nY\n" + "AB\nA\n" + "x\n70000\n19\n" + "123456\n" +
@@ -180,7 +189,7 @@ TEST_F(PascalPrograms, StringFieldsHaveTheirLength) {
   d.fields = {{"Code", "String", "Code", 5}, {"Note", "String", "Note", 0}, {"Long", "String", "Long", 300}};
   const std::string src = Generate(d, "LEN");
   const std::string source = ReadFile(src);
-  for (const char* s : {"&Code : String[5];", "&Note : String[30];", "&Long : String[255];"})
+  for (const char* s : {"    Code : String[5];", "    Note : String[30];", "    Long : String[255];"})
     EXPECT_TRUE(Has(source, s)) << s;
   ASSERT_TRUE(Compile({src}));
   const std::string out = Run("LEN", std::string("1abcdef\nabcde\n") + std::string(31, 'n') + "\nshort\nx\n" +

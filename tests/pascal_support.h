@@ -75,15 +75,15 @@ inline std::string Shell(const std::string& cmd, int* status = nullptr) {
 }
 
 // Compiles every source (a path ending in .Pas, each in a folder of its own) with fpc in its default
-// mode, warnings and notes counted as errors, six at a time. Returns the compiler's output for each
-// source that failed, empty when all compiled.
-inline std::vector<std::string> CompileAll(const std::vector<std::string>& sources) {
+// mode, warnings, notes and hints counted as errors, six at a time, with Flags added to the command line.
+// Returns the compiler's output for each source that failed, empty when all compiled.
+inline std::vector<std::string> CompileAll(const std::vector<std::string>& sources, const std::string& Flags = "") {
   const std::string list = "fpc-sources.txt";
   std::string text;
   for (const std::string& s : sources) text += s + "\n";
   WriteFile(list, text);
   int status = 0;
-  Shell("xargs -P 6 -I{} sh -c 'cd \"$(dirname {})\" && fpc -vwn -Sewn \"$(basename {})\" > fpc.log 2>&1 "
+  Shell("xargs -P 6 -I{} sh -c 'cd \"$(dirname {})\" && fpc -vwnh -Sewnh " + Flags + " \"$(basename {})\" > fpc.log 2>&1 "
         "|| echo {} >> \"$0\"' \"$PWD/fpc-failed.txt\" < " + list,
         &status);
   std::vector<std::string> failed;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "codegen/code.h"
 #include "core/main.h"
 #include "core/struc.h"
 #include "gui/backend_headless.h"
@@ -433,8 +434,8 @@ class SoakBase : public ::testing::Test {
     RemoveTree(work);
   }
 
-  // Only the data files, the intermediate files and the source file may be there, all ordinary files,
-  // the data files unchanged.
+  // Only the data files, the intermediate files, the source file and the unit (the shipped one, as it
+  // stands) may be there, all ordinary files, the data files unchanged.
   // After generation the result panel tells the truth: success only with the source written whole
   // (the three parts joined), failure with no source at all (the folder held none before).
   static std::string CheckResult() {
@@ -443,6 +444,8 @@ class SoakBase : public ::testing::Test {
     if (face == 3) {
       if (!IsRegular(PasFName)) return std::string("success shown but no ") + PasFName;
       if (ReadFile(PasFName) != joined) return std::string("success shown but ") + PasFName + " is not the parts joined";
+      for (const std::string& f : WrittenSourceFiles())
+        if (!IsRegular(f)) return "success shown but no " + f;
     } else if (face == 4) {
       if (IsRegular(PasFName)) return std::string("failure shown but ") + PasFName + " was written";
     } else {
@@ -461,6 +464,11 @@ class SoakBase : public ::testing::Test {
         continue;
       }
       if (kIntermediate.count(n)) continue;
+      if (n == "TorvaneRecords.pas") {
+        const auto unit = data.find("TorvaneRecords.res");
+        if (unit == data.end() || ReadFile(n) != unit->second) return "the unit written is not the shipped one";
+        continue;
+      }
       if (n != PasFName) return "unexpected file \"" + n + "\" (PasFName \"" + PasFName + "\")";
     }
     return "";

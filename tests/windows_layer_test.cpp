@@ -35,16 +35,19 @@ class WindowsLayer : public ScreenTest, public ::testing::WithParamInterface<Sys
     ASSERT_FALSE(ReadFile(source_).empty());
   }
 
-  // Compiles LAYER for the system under test; fpc's output.
-  std::string Compile() {
+  // Compiles LAYER for the system under test, hints, notes and warnings counted as errors; fpc's output.
+  // Compiled must be false when the source is meant to fail.
+  std::string Compile(bool Compiled = true) {
     std::string log;
+    bool ok = false;
     if (GetParam().windows) {
-      EXPECT_TRUE(windows::CrossCompile(source_, &log)) << log;
+      ok = windows::CrossCompile(source_, &log);
     } else {
       int status = -1;
-      log = pascal::Shell("cd " + Quote(dir_) + " && fpc -Sew -vwn LAYER.pas", &status);
-      EXPECT_EQ(status, 0) << log;
+      log = pascal::Shell("cd " + Quote(dir_) + " && fpc -Sewnh -vwnh LAYER.pas", &status);
+      ok = status == 0;
     }
+    EXPECT_EQ(ok, Compiled) << log;
     return log;
   }
 
@@ -60,14 +63,21 @@ class WindowsLayer : public ScreenTest, public ::testing::WithParamInterface<Sys
   std::string source_;
 };
 
-TEST_P(WindowsLayer, CompilesWithNoWarningAndNoNote) {
+TEST_P(WindowsLayer, CompilesWithNoWarningNoNoteAndNoHint) {
   const std::string log = Compile();
   EXPECT_TRUE(windows::Remarks(log).empty()) << log;
-  // The check itself: a note on the program's own source is seen.
-  std::string text = ReadFile(source_);
-  text.insert(text.find("\nvar\n  Columns"), "\nprocedure Unused;\nvar\n  N : Integer;\nbegin\nend;\n");
-  WriteFile(source_, text);
-  EXPECT_FALSE(windows::Remarks(Compile()).empty());
+  // The check itself: a note on the program's own source is seen, and stops the compiler.
+  const std::string original = ReadFile(source_);
+  const std::size_t at = original.find("\nvar\n  Size : TTerminal;");
+  std::string text = original;
+  WriteFile(source_, text.insert(at, "\nprocedure Unused;\nvar\n  N : Integer;\nbegin\nend;\n"));
+  EXPECT_FALSE(windows::Remarks(Compile(false)).empty());
+  // And so does a hint alone.
+  text = original;
+  WriteFile(source_, text.insert(at, "\nprocedure Unused(N : Integer);\nbegin\nend;\n"));
+  const std::vector<std::string> remarks = windows::Remarks(Compile(false));
+  ASSERT_EQ(remarks.size(), 1u) << log;
+  EXPECT_NE(remarks[0].find("Hint: Parameter \"N\" not used"), std::string::npos) << remarks[0];
 }
 
 TEST_P(WindowsLayer, KeepsRecordsAndShowsTheDesignedScreen) {

@@ -119,7 +119,7 @@ bool CrossCompile(const std::string& source, std::string* log) {
   const std::string exe = dir + "/" + file.substr(0, file.rfind('.')) + ".exe";
   std::remove(exe.c_str());
   int status = -1;
-  *log = Shell("cd " + Quote(dir) + " && " + FpcCommand("-Sew -vwn") + " " + Quote(file), &status);
+  *log = Shell("cd " + Quote(dir) + " && " + FpcCommand("-Sewnh -vwnh") + " " + Quote(file), &status);
   return status == 0 && FileExists(exe);
 }
 
@@ -134,7 +134,7 @@ std::vector<std::string> CrossCompileAll(const std::vector<std::string>& sources
   std::remove(failures.c_str());
   // The compiler's command in a script of its own, so that xargs passes paths only as arguments.
   const std::string script = Root() + "/fpc-win64-" + std::to_string(getpid()) + ".sh";
-  WriteFile(script, "exec " + FpcCommand("-Sewn -vwn") + " \"$1\"\n");
+  WriteFile(script, "exec " + FpcCommand("-Sewnh -vwnh") + " \"$1\"\n");
   Shell("xargs -P 6 -I{} sh -c 'cd \"$(dirname \"$2\")\" && sh \"$1\" \"$(basename \"$2\")\" > fpc.log 2>&1 "
         "|| echo \"$2\" >> \"$0\"' " + Quote(failures) + " " + Quote(script) + " {} < " + Quote(list));
   std::vector<std::string> failed;

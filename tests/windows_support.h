@@ -15,13 +15,14 @@ std::string Missing();
 // live there, kept from run to run).
 std::string Root();
 
-// Compiles the Pascal source for win64 with warnings as errors (-Sew) and notes shown (-vwn), against the
-// Windows RTL and Crt sources, with the units in the shared cache (built once, without -Sew: the RTL
-// itself has warnings). True when NAME.exe was written beside the source; *log gets fpc's output.
+// Compiles the Pascal source for win64 with warnings, notes and hints as errors (-Sewnh, shown with
+// -vwnh), against the Windows RTL and Crt sources, with the units in the shared cache (built once, without
+// -Sew: the RTL itself has warnings). True when NAME.exe was written beside the source; *log gets fpc's
+// output.
 bool CrossCompile(const std::string& source, std::string* log);
 
-// Cross-compiles every source (each in a folder of its own) as CrossCompile does, notes counted as errors
-// too, six at a time. The compiler's output for each source that failed; empty when all compiled.
+// Cross-compiles every source (each in a folder of its own) as CrossCompile does, six at a time. The
+// compiler's output for each source that failed; empty when all compiled.
 std::vector<std::string> CrossCompileAll(const std::vector<std::string>& sources);
 
 // The lines of fpc's output that are warnings, notes or hints about the program's own source.

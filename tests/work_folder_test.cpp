@@ -22,7 +22,7 @@ TEST_F(WorkFolder, CopiesOnlyTheMissingDataFilesAndWritesThroughNoLink) {
   WriteFile("work/menus.RES", "the user's menus\n");          // another letter case
   const RunResult r = RunShell(script + " work");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, "copied RWord.Dic to work\n");
+  EXPECT_EQ(r.out, "copied RWord.Dic to work\ncopied TorvaneRecords.res to work\n");
   EXPECT_EQ(ReadFile("mine.res"), "the user's own template\n") << "never written through the link";
   char target[64] = {};
   ASSERT_GT(readlink("work/Declare.res", target, sizeof target - 1), 0);
@@ -31,7 +31,8 @@ TEST_F(WorkFolder, CopiesOnlyTheMissingDataFilesAndWritesThroughNoLink) {
   EXPECT_FALSE(FileExists("gone.res")) << "nothing made at the end of a dangling link";
   EXPECT_EQ(ReadFile("work/menus.RES"), "the user's menus\n");
   EXPECT_EQ(ReadFile("work/RWord.Dic"), ReadFile(data + "RWord.Dic"));
-  EXPECT_EQ(FilesIn("work"), (std::vector<std::string>{"Declare.res", "Module.res", "RWord.Dic", "menus.RES"}));
+  EXPECT_EQ(FilesIn("work"),
+            (std::vector<std::string>{"Declare.res", "Module.res", "RWord.Dic", "TorvaneRecords.res", "menus.RES"}));
   // A new folder gets every data file; a second run copies nothing.
   EXPECT_EQ(RunShell(script + " fresh/torvane").status, 0);
   EXPECT_EQ(FilesIn("fresh/torvane"), FilesIn(data));

@@ -109,6 +109,7 @@ var
 begin
   Z := Name + #0;
 {$IFDEF UNIX}
+  Info := Default(Stat);
   if FpStat(@Z[1], Info) <> 0 then
   begin
     if FpGetErrno = ESysENOENT then
@@ -146,6 +147,7 @@ function IsDiskFile(Handle : THandle) : Boolean;
 var
   Info : Stat;
 begin
+  Info := Default(Stat);
   IsDiskFile := (FpFStat(Handle, Info) = 0) and FpS_ISREG(Info.st_mode);
 end;
 {$ENDIF}
@@ -197,46 +199,53 @@ begin
 {$ENDIF}
 end;
 
+type
+  TTerminal = record
+    Columns, Lines : Integer;
+  end;
+
 { The terminal's size in columns and lines now (it may have changed since
   the program started). }
-procedure TerminalSize(var Columns, Lines : Integer);
-{$IFDEF UNIX}
+function TerminalSize : TTerminal;
 var
-  Size : TWinSize;
+  Size : TTerminal;
+{$IFDEF UNIX}
+  Window : TWinSize;
 begin
-  Columns := 0;
-  Lines := 0;
-  if (FpIOCtl(1, TIOCGWINSZ, @Size) = 0) and (Size.ws_col > 0)
-    and (Size.ws_row > 0) then
+  Size.Columns := 0;
+  Size.Lines := 0;
+  Window := Default(TWinSize);
+  if (FpIOCtl(1, TIOCGWINSZ, @Window) = 0) and (Window.ws_col > 0)
+    and (Window.ws_row > 0) then
   begin
-    Columns := Size.ws_col;
-    Lines := Size.ws_row;
+    Size.Columns := Window.ws_col;
+    Size.Lines := Window.ws_row;
   end
   else if (ScreenWidth > 0) and (ScreenHeight > 0) then
   begin
-    Columns := ScreenWidth;
-    Lines := ScreenHeight;
+    Size.Columns := ScreenWidth;
+    Size.Lines := ScreenHeight;
   end;
 {$ENDIF}
 {$IFDEF WINDOWS}
-var
   Info : TConsoleScreenBufferInfo;
 begin
-  Columns := 0;
-  Lines := 0;
-  FillChar(Info, SizeOf(Info), 0);
+  Size.Columns := 0;
+  Size.Lines := 0;
+  Info := Default(TConsoleScreenBufferInfo);
   { The window on the console's buffer, not the buffer, which is far longer. }
   if GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), Info) then
   begin
-    Columns := Info.srWindow.Right - Info.srWindow.Left + 1;
-    Lines := Info.srWindow.Bottom - Info.srWindow.Top + 1;
+    Size.Columns := Info.srWindow.Right - Info.srWindow.Left + 1;
+    Size.Lines := Info.srWindow.Bottom - Info.srWindow.Top + 1;
   end;
 {$ENDIF}
-  if (Columns <= 0) or (Lines <= 0) then
+  if (Size.Columns <= 0) or (Size.Lines <= 0) then
   begin
-    Columns := 80;
-    Lines := 24;
+    Size.Columns := 80;
+    Size.Lines := 24;
   end;
+  TerminalSize := Size;
 end;
 
 { Text colour Fg on background Bg, both 0 to 15. Crt's TextBackground keeps
@@ -299,6 +308,8 @@ begin
   end;
   if InputEnded then Exit;
   Input := GetStdHandle(STD_INPUT_HANDLE);
+  Mode := 0;
+  Count := 0;
   if not GetConsoleMode(Input, Mode) then
   begin
     { Piped or redirected input: one byte at a time. }
@@ -309,6 +320,7 @@ begin
       InputEnded := True;
     Exit;
   end;
+  Event := Default(TInputRecord);
   repeat
     if not ReadConsoleInputA(Input, Event, 1, Count) or (Count <> 1) then
     begin
@@ -445,9 +457,10 @@ begin
   Writeln;
 end;
 
-procedure ReadEntry(var E : TEntry);
+function ReadEntry : TEntry;
 var
   C : Char;
+  E : TEntry;
 begin
   E := '';
   repeat
@@ -464,10 +477,12 @@ begin
     end;
   until (C = #13) or (C = #10) or (C = #0);
   Writeln;
+  ReadEntry := E;
 end;
 
 var
-  Columns, Lines, I : Integer;
+  Size : TTerminal;
+  I : Integer;
   Choice : Char;
   E : TEntry;
 
@@ -493,8 +508,8 @@ begin
   end;
   LoadEntries;
   repeat
-    TerminalSize(Columns, Lines);
-    Writeln('Terminal ', Columns, ' x ', Lines);
+    Size := TerminalSize;
+    Writeln('Terminal ', Size.Columns, ' x ', Size.Lines);
     ShowColours;
     Writeln(EntryCount, ' records. 1 add, 2 list, 3 delete last, 4 quit');
     Choice := NextKey;
@@ -505,7 +520,7 @@ begin
         if EntryCount < EntryMax then
         begin
           Write('Name: ');
-          ReadEntry(E);
+          E := ReadEntry;
           if AppendEntry(E) then
           begin
             Inc(EntryCount);

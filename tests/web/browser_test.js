@@ -188,7 +188,9 @@ async function openWithLoaded(browser, url, name, files) {
 
 async function checkRun(page, errors, label, ref, snaps, design = 'design.json') {
   await waitEnded(page);
-  for (const name of ['STUDENT.Pas', design]) {
+  // The unit goes with the source when the templates ask for it, as the runner's folder shows.
+  const sources = ['STUDENT.Pas'].concat(fs.existsSync(path.join(ref, 'TorvaneRecords.pas')) ? ['TorvaneRecords.pas'] : []);
+  for (const name of sources.concat([design])) {
     const got = await download(page, name);
     const want = fs.readFileSync(path.join(ref, name));
     check(got !== null, `${label}: the page offers ${name} for download`);
@@ -196,7 +198,7 @@ async function checkRun(page, errors, label, ref, snaps, design = 'design.json')
       got && `${got.length} bytes against ${want.length}`);
   }
   const listed = await page.$$eval('#downloads a', (as) => as.map((a) => a.download).sort());
-  const written = ['Declare.tmp', 'Menus.tmp', 'ProgMod.tmp', 'STUDENT.Pas', design].sort();
+  const written = ['Declare.tmp', 'Menus.tmp', 'ProgMod.tmp', design].concat(sources).sort();
   check(JSON.stringify(listed) === JSON.stringify(written),
     `${label}: every file written is listed, and only those`, listed.join(' '));
   for (const name of snaps) {
@@ -210,6 +212,7 @@ async function checkRun(page, errors, label, ref, snaps, design = 'design.json')
 async function main() {
   fs.mkdirSync(work, { recursive: true });
   const typicalRef = headless('typical', TYPICAL);
+  check(fs.existsSync(path.join(typicalRef, 'TorvaneRecords.pas')), 'the typical run writes the unit beside the source');
   const keptRef = headless('kept', KEPT);
   const snaps = TYPICAL.filter((s) => s.startsWith('<snap ')).map((s) => s.slice(6, -1));
   const { server, url } = await serve(site);
