@@ -297,21 +297,27 @@ async function main() {
       await page.close();
     }
     {
-      // The design of an earlier run and the source as the user changed it since, loaded from disk:
-      // generating again with a field more merges the user's change in, as the headless runner does,
-      // says so, and offers the merged source and the design with its new merge base for download.
+      // The design of an earlier run and the source and unit as the user changed them since, loaded from
+      // disk: generating again with a field more merges the user's changes in, as the headless runner
+      // does, says so for each file, and offers the merged files and the design with its new merge bases
+      // for download.
       const design = fs.readFileSync(path.join(typicalRef, 'design.json'));
       const edited = Buffer.from(fs.readFileSync(path.join(typicalRef, 'STUDENT.Pas'), 'latin1')
         .replace("Writeln('  Record ', RecordCount, ' has been added.')", "Writeln('  Saved.')"), 'latin1');
-      const ref = headless('merged', REDESIGN, 'class.json', { 'class.json': design, 'STUDENT.Pas': edited });
+      const unit = Buffer.from(fs.readFileSync(path.join(typicalRef, 'TorvaneRecords.pas'), 'latin1')
+        .replace("Write('  Press any key to go on.');", "Write('  Any key goes on.');"), 'latin1');
+      const files = { 'class.json': design, 'STUDENT.Pas': edited, 'TorvaneRecords.pas': unit };
+      const ref = headless('merged', REDESIGN, 'class.json', files);
       const merged = fs.readFileSync(path.join(ref, 'STUDENT.Pas'), 'latin1');
-      check(merged.includes("Writeln('  Saved.')") && merged.includes('&Lastname : String[30];'),
+      check(merged.includes("Writeln('  Saved.')") && merged.includes('    Lastname : String[30];'),
         'the headless runner merges the change into the redesigned source');
-      const { page, errors } = await openWithLoaded(browser, url, 'upload-merge', { 'STUDENT.Pas': edited, 'class.json': design });
+      check(fs.readFileSync(path.join(ref, 'TorvaneRecords.pas')).equals(unit), 'the headless runner keeps the change to the unit');
+      const { page, errors } = await openWithLoaded(browser, url, 'upload-merge', files);
       await typeSteps(page, REDESIGN);
-      await checkRun(page, errors, 'loaded design and edited source', ref, [], 'class.json');
+      await checkRun(page, errors, 'loaded design, edited source and unit', ref, [], 'class.json');
       const status = await page.$eval('#status', (e) => e.textContent);
-      check(status.includes('STUDENT.Pas: merged with your changes.'), 'the page says that the changes were merged', status);
+      check(status.includes('STUDENT.Pas: merged with your changes. TorvaneRecords.pas: merged with your changes.'),
+        'the page says that the changes were merged, file by file', status);
       await page.close();
     }
     {
@@ -321,18 +327,22 @@ async function main() {
       kept.Written = [];
       const design = Buffer.from(JSON.stringify(kept, null, 2) + '\n', 'latin1');
       const mine = Buffer.from('program Mine;\nbegin\nend.\n', 'latin1');
-      const ref = headless('kept-aside', REDESIGN, 'class.json', { 'class.json': design, 'STUDENT.Pas': mine });
-      check(fs.readFileSync(path.join(ref, 'STUDENT.Pas.mine')).equals(mine), 'the headless runner keeps the user\'s file aside');
-      const { page, errors } = await openWithLoaded(browser, url, 'upload-kept', { 'STUDENT.Pas': mine, 'class.json': design });
+      const unit = Buffer.from('unit TorvaneRecords;\ninterface\nimplementation\nend.\n', 'latin1');
+      const files = { 'class.json': design, 'STUDENT.Pas': mine, 'TorvaneRecords.pas': unit };
+      const ref = headless('kept-aside', REDESIGN, 'class.json', files);
+      check(fs.readFileSync(path.join(ref, 'STUDENT.Pas.mine')).equals(mine) &&
+        fs.readFileSync(path.join(ref, 'TorvaneRecords.pas.mine')).equals(unit), 'the headless runner keeps the user\'s files aside');
+      const { page, errors } = await openWithLoaded(browser, url, 'upload-kept', files);
       await typeSteps(page, REDESIGN);
       await waitEnded(page);
-      for (const name of ['STUDENT.Pas', 'STUDENT.Pas.mine', 'class.json']) {
+      for (const name of ['STUDENT.Pas', 'STUDENT.Pas.mine', 'TorvaneRecords.pas', 'TorvaneRecords.pas.mine', 'class.json']) {
         const got = await download(page, name);
         check(got !== null && got.equals(fs.readFileSync(path.join(ref, name))),
           `kept aside: ${name} is offered and equals the headless runner's, byte for byte`);
       }
       const status = await page.$eval('#status', (e) => e.textContent);
-      check(status.includes("STUDENT.Pas: not Torvane's, written anew"), 'the page says that the file was kept aside', status);
+      check(status.includes("STUDENT.Pas: not Torvane's, written anew") &&
+        status.includes("TorvaneRecords.pas: not Torvane's, written anew"), 'the page says that the files were kept aside', status);
       check(errors.length === 0, 'kept aside: no script errors', errors.join(' | '));
       await page.close();
     }
