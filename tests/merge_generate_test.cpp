@@ -1,6 +1,7 @@
 // Regenerating with a design file from the shipped templates: the user's changes to the written program
-// survive a redesign, and the merged program compiles for Linux and Windows and runs with them; a
-// conflict keeps the user's file aside, a file with conflicts left in is refused until they are resolved.
+// and its unit survive a redesign, and the merged program compiles for Linux and Windows and runs with
+// them; a conflict keeps the user's file aside, a file with conflicts left in is refused until they are
+// resolved.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,21 +88,30 @@ TEST_F(MergeGenerate, TheUsersChangesSurviveARedesignAndTheProgramCompilesAndRun
   EXPECT_EQ(What(), Outcome::kWritten);
   ASSERT_EQ(ReadFile("STUDENT.Pas"), first);
   WriteFile("STUDENT.Pas", Applied(first, kUsersChanges));
+  // And a prompt of their own in the unit.
+  const std::string unit = ReadFile("TorvaneRecords.pas");
+  const Edit prompt = {"Write('  Press any key to go on.');", "Write('  Any key goes on.');"};
+  WriteFile("TorvaneRecords.pas", Applied(unit, {prompt}));
 
   Redesigned();
   const std::string made = Generate();
   EXPECT_EQ(What(), Outcome::kMerged);
   EXPECT_EQ(LastOutcomes()[0].Conflicts, 0);
+  EXPECT_EQ(LastOutcomes()[1].What, Outcome::kMerged);
   ASSERT_NE(made, first);
   // Exactly the new program with the user's changes in it, and nothing kept aside.
   const std::string merged = ReadFile("STUDENT.Pas");
   EXPECT_EQ(merged, Applied(made, kUsersChanges));
+  EXPECT_EQ(ReadFile("TorvaneRecords.pas"), Applied(unit, {prompt}));
   EXPECT_FALSE(FileExists("STUDENT.Pas.mine"));
+  EXPECT_FALSE(FileExists("TorvaneRecords.pas.mine"));
 
   mkdir("linux", 0700);
   mkdir("windows", 0700);
-  WriteFile("linux/STUDENT.Pas", merged);
-  WriteFile("windows/STUDENT.Pas", merged);
+  for (const char* f : {"STUDENT.Pas", "TorvaneRecords.pas"}) {
+    WriteFile(std::string("linux/") + f, ReadFile(f));
+    WriteFile(std::string("windows/") + f, ReadFile(f));
+  }
   const std::vector<std::string> failed = pascal::CompileAll({dir_ + "/linux/STUDENT.Pas"});
   ASSERT_TRUE(failed.empty()) << failed.front();
   // Menu: 1 Add New, 2 View, 3 Modify, 4 Delete, 5 Quit. An age below 0 is turned away by the user's
@@ -111,7 +121,7 @@ TEST_F(MergeGenerate, TheUsersChangesSurviveARedesignAndTheProgramCompilesAndRun
       pascal::RunProgram(dir_ + "/linux", "STUDENT", "1y\n-5\nLee\n 1y\n19\nLee\n 5", &status);
   EXPECT_EQ(status, 0) << out;
   for (const char* shown : {"Welcome to the club.", "Surname :", "An age is never below 0.", "Saved as record 1.",
-                            "3. Modify"})
+                            "3. Modify", "Any key goes on."})
     EXPECT_NE(out.find(shown), std::string::npos) << shown << " not in\n" << out;
 
   const std::string missing = windows::Missing();
