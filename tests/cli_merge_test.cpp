@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "app/design_file.h"
@@ -43,6 +45,21 @@ class CliMerge : public ScreenTest {
     j["LstInd"] = 3;
     return j;
   }
+  // Generating again with conflict markers left in File: refused with status 2, and nothing at all is
+  // written, the design neither.
+  void ExpectRefusedForMarkersIn(const std::string& File) {
+    std::map<std::string, std::string> before;
+    for (const std::string& f : FilesIn(".")) before[f] = ReadFile(f);
+    const RunResult r = Program(kHeadless + " --generate class.json");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("torvane-headless: " + File + ": conflict markers left in it; resolve them first: "
+                         "nothing was written"),
+              std::string::npos)
+        << r.out;
+    std::map<std::string, std::string> after;
+    for (const std::string& f : FilesIn(".")) after[f] = ReadFile(f);
+    EXPECT_TRUE(after == before);
+  }
   std::string written_;
 };
 
@@ -80,7 +97,8 @@ TEST_F(CliMerge, GenerateMergesTheUsersChangesAndKeepsTheNewBase) {
 }
 
 TEST_F(CliMerge, AConflictGivesStatusSixAndKeepsTheUsersFile) {
-  const std::string mine = ReplacedOnce(written_, "Field(R.Age, 'Age', 'Student Age');", "Field(R.Age, 'Age', 'Age in years');");
+  const std::string mine =
+      ReplacedOnce(written_, "Field(R.Age, 'Age', 'Student Age');", "Field(R.Age, 'Age', 'Age in years');");
   WriteFile("STUDENT.Pas", mine);
   Put(Redesigned("Age (years)"));
   const RunResult r = Program(kHeadless + " --generate class.json");
@@ -91,18 +109,9 @@ TEST_F(CliMerge, AConflictGivesStatusSixAndKeepsTheUsersFile) {
   const std::string conflicted = ReadFile("STUDENT.Pas");
   EXPECT_NE(conflicted.find("<<<<<<< STUDENT.Pas (yours)\n  Field(R.Age, 'Age', 'Age in years');"), std::string::npos);
 
-  // Again, with the markers left in: refused with status 2, and nothing is written, the design neither.
-  const std::string design = ReadFile("class.json");
-  const std::vector<std::string> files = FilesIn(".");
-  const RunResult refused = Program(kHeadless + " --generate class.json");
-  EXPECT_EQ(refused.status, 2) << refused.out;
-  EXPECT_NE(refused.out.find("torvane-headless: STUDENT.Pas: conflict markers left in it; resolve them first: "
-                             "nothing was written"),
-            std::string::npos)
-      << refused.out;
+  // Again, with the markers left in.
+  ExpectRefusedForMarkersIn("STUDENT.Pas");
   EXPECT_EQ(ReadFile("STUDENT.Pas"), conflicted);
-  EXPECT_EQ(ReadFile("class.json"), design);
-  EXPECT_EQ(FilesIn("."), files);
 }
 
 TEST_F(CliMerge, AFileThatTorvaneDidNotWriteIsKeptAsideAndSaidSo) {
@@ -175,25 +184,17 @@ TEST_F(CliMerge, TheUnitIsMergedAsTheSourceIs) {
                    "TorvaneRecords.pas.mine\n");
   EXPECT_EQ(ReadFile("TorvaneRecords.pas.mine"), mine);
   const std::string conflicted = ReadFile("TorvaneRecords.pas");
-  EXPECT_NE(conflicted.find(std::string("<<<<<<< TorvaneRecords.pas (yours)\n  ") + kUsersPrompt + "\n"
-                            "||||||| TorvaneRecords.pas (as Torvane last wrote it)\n  Write('  Press a key.');\n"
-                            "=======\n  " + kShippedPrompt + "\n>>>>>>> TorvaneRecords.pas (as the design makes it now)\n"),
-            std::string::npos);
+  const std::string region = std::string("<<<<<<< TorvaneRecords.pas (yours)\n  ") + kUsersPrompt + "\n" +
+                             "||||||| TorvaneRecords.pas (as Torvane last wrote it)\n  Write('  Press a key.');\n" +
+                             "=======\n  " + kShippedPrompt + "\n" +
+                             ">>>>>>> TorvaneRecords.pas (as the design makes it now)\n";
+  EXPECT_NE(conflicted.find(region), std::string::npos) << conflicted;
 
-  // Markers left in the unit: nothing is written, the source neither, and the design is kept as it was.
-  const std::string design = ReadFile("class.json"), source = ReadFile("STUDENT.Pas");
-  WriteFile("STUDENT.Pas", ReplacedOnce(source, kAdded, kSaved));
-  const std::vector<std::string> files = FilesIn(".");
-  r = Program(kHeadless + " --generate class.json");
-  EXPECT_EQ(r.status, 2) << r.out;
-  EXPECT_NE(r.out.find("torvane-headless: TorvaneRecords.pas: conflict markers left in it; resolve them first: "
-                       "nothing was written"),
-            std::string::npos)
-      << r.out;
-  EXPECT_EQ(ReadFile("STUDENT.Pas"), ReplacedOnce(source, kAdded, kSaved));
+  // Markers left in the unit: nothing is written, the source (changed since, so that it would be merged)
+  // neither.
+  WriteFile("STUDENT.Pas", ReplacedOnce(ReadFile("STUDENT.Pas"), kAdded, kSaved));
+  ExpectRefusedForMarkersIn("TorvaneRecords.pas");
   EXPECT_EQ(ReadFile("TorvaneRecords.pas"), conflicted);
-  EXPECT_EQ(ReadFile("class.json"), design);
-  EXPECT_EQ(FilesIn("."), files);
 }
 
 TEST_F(CliMerge, ProgramsInOneFolderShareTheUnitAndTheUsersChangeToIt) {
