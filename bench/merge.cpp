@@ -43,7 +43,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // The source of a large design, made by the generators from the templates in data.
 std::string GeneratedSource(const std::string& data) {
-  for (const char* t : {"Declare.res", "Module.res", "Menus.res", "RWord.Dic"}) {
+  for (const char* t : {"Declare.res", "Module.res", "Menus.res", "RWord.Dic", "TorvaneRecords.res"}) {
     const std::string from = data + "/" + t;
     std::FILE* in = std::fopen(from.c_str(), "rb");
     std::FILE* out = std::fopen(t, "wb");
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   // The redesign's places and the user's lie apart: the redesign's at 80 + 160 k, the user's at 40 k + 20.
   std::vector<std::string> made = base, mine = base;
   for (int k = kDesignChanges - 1; k >= 0; --k)
-    made.insert(made.begin() + 80 + 160 * k, "  AskString('Field 10', R.&Field10, Changing, Cancelled);\n");
+    made.insert(made.begin() + 80 + 160 * k, "  Field(R.Field10, 'Field10', 'Field 10');\n");
   for (int k = kEdits - 1; k >= 0; --k) {
     const std::size_t at = static_cast<std::size_t>(40 * k + 20);
     if (k % 3 == 0) mine[at] = "  { my own note }" + mine[at];
@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
               "ms figure/limit=%.3f %s\n",
               kLines, kEdits, kDesignChanges, median, times.size(), r.Conflicts, kLimitMs, median / kLimitMs,
               quick ? "(quick run: not judged)" : met ? "MET" : "MISSED");
-  for (const char* t : {"Declare.res", "Module.res", "Menus.res", "RWord.Dic", "Declare.tmp", "ProgMod.tmp",
-                        "Menus.tmp", "BENCH.Pas"})
+  for (const char* t : {"Declare.res", "Module.res", "Menus.res", "RWord.Dic", "TorvaneRecords.res", "Declare.tmp",
+                        "ProgMod.tmp", "Menus.tmp", "BENCH.Pas", "TorvaneRecords.pas"})
     unlink(t);
   if (chdir("/") == 0) rmdir(dir.c_str());
   return r.Conflicts != 0 ? 2 : met || quick ? 0 : 1;
