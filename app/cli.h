@@ -9,13 +9,14 @@
 enum ExitStatus {
   kExitOk = 0,
   kExitGraphics = 1,       // graphics could not start
-  kExitNotWritten = 1,     // --generate: the source could not be written; or standard output could not be
+  kExitNotWritten = 1,     // --generate: the source (or its unit) could not be written; or standard output
+                           // could not be
   kExitRefused = 2,        // a bad command line, key script or design file
   kExitScriptRanOut = 3,   // runner: the key script ended before the program
   kExitRunnerFile = 4,     // runner: a snapshot or dump failed or was never taken
   kExitDesignUnsaved = 5,  // the design could not be written back to its file
-  kExitYoursKeptAside = 6,  // --generate: written, but conflicts are marked in it or the file there was
-                            // not Torvane's; the user's file as it was is NAME.mine
+  kExitYoursKeptAside = 6,  // --generate: written, but conflicts are marked in a file or the file there
+                            // was not Torvane's; the user's file as it was is NAME.mine
 };
 
 extern const char kTorvaneVersion[];

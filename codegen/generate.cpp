@@ -1,11 +1,11 @@
 // Generation driver: refuses an empty name, else generates the source and shows the result panel.
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "codegen/code.h"
-#include <strings.h>
-
 #include "codegen/regenerate.h"
 #include "codegen/template_ext.h"
 #include "codegen/template_io.h"
