@@ -132,6 +132,7 @@ TEST_F(GenerateEdges, OnlyTheProgramsOwnTemporariesAreRemoved) {
   for (const char* f : users) WriteFile(f, kOld);
   WriteFile(".torvane~STUDENT.Pas.Ab12Cd", "half a source");
   WriteFile(".torvane~Declare.tmp.Zz0000", "half a part");
+  WriteFile(".torvane~TorvaneRecords.pas.Xy12Zz", "half a unit");
   ASSERT_EQ(RunShell(kHeadless + " --generate d.json").status, 0);
   // A killed write-back of the design leaves its temporary: the next run with that design removes it.
   WriteFile(".torvane~d.json.Qq1234", "half a design");
