@@ -14,7 +14,5 @@ bool CodeBinding();
 // one folder never mix their files; draws nothing. True only when the file named by PasFName was
 // written; false for an empty name.
 bool GenerateSourceFiles();
-// The longest GenerateSourceFiles waits for another generation in the same folder, in milliseconds.
-void SetGenerationLockWait(int Ms);
 // Generates the source (or refuses an empty name) and shows the result panel for 1.5 seconds.
 void GenerateCode();

@@ -8,7 +8,8 @@
 #include "gui/gui12h.h"
 
 namespace {
-int g_lockWaitMs = 10000;
+// The longest GenerateSourceFiles waits for another generation in the same folder.
+constexpr int kLockWaitMs = 10000;
 const char* const kOutputs[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
 
 // What an interrupted run left beside the files this one writes goes first.
@@ -18,11 +19,9 @@ void RemoveLeftovers() {
 }
 }  // namespace
 
-void SetGenerationLockWait(int Ms) { g_lockWaitMs = Ms; }
-
 bool GenerateSourceFiles() {
   if (PasFName[0] == '\0') return false;
-  const FolderLock Lock(".", g_lockWaitMs);
+  const FolderLock Lock(".", kLockWaitMs);
   if (!Lock.Held()) return false;
   RemoveLeftovers();
   // Every generator runs; a part that could not be written keeps the source file from being replaced.

@@ -73,10 +73,6 @@ void PutDesign(const Design& d) {
 std::string ModelToJson() { return DesignToJson(TakeDesign()); }
 
 std::string DesignToJson(const Design& d) {
-  const RecEle* EleLst = d.EleLst;
-  const DataScr& DStrucItem = d.DStrucItem;
-  const int16_t* Opt = d.Opt;
-  const ScrClass& ScrItem = d.ScrItem;
   std::string o = "{\"Format\":\"";
   o += kDesignFormat;
   o += "\",";
@@ -85,7 +81,7 @@ std::string DesignToJson(const Design& d) {
   Num(o, "DBKey", d.DBKey);
   o += ",\"EleLst\":[";
   for (int i = 0; i < kMaxElements; ++i) {
-    const RecEle& e = EleLst[i];
+    const RecEle& e = d.EleLst[i];
     o += i ? ",{" : "{";
     Num(o, "No", e.No);
     o += ',';
@@ -99,29 +95,29 @@ std::string DesignToJson(const Design& d) {
     o += '}';
   }
   o += "],\"DStrucItem\":{";
-  Num(o, "DStrucType", DStrucItem.DStrucType);
+  Num(o, "DStrucType", d.DStrucItem.DStrucType);
   o += ',';
-  Num(o, "SingleList", DStrucItem.SingleList);
+  Num(o, "SingleList", d.DStrucItem.SingleList);
   o += ',';
-  Num(o, "ArrMax", DStrucItem.ArrMax);
+  Num(o, "ArrMax", d.DStrucItem.ArrMax);
   o += "},\"Opt\":[";
-  for (int i = 0; i < kModuleCount; ++i) o += (i ? "," : "") + std::to_string(Opt[i]);
+  for (int i = 0; i < kModuleCount; ++i) o += (i ? "," : "") + std::to_string(d.Opt[i]);
   o += "],\"ScrItem\":{";
-  Num(o, "MenuColor", ScrItem.MenuColor);
+  Num(o, "MenuColor", d.ScrItem.MenuColor);
   o += ',';
-  Num(o, "TxtColor", ScrItem.TxtColor);
+  Num(o, "TxtColor", d.ScrItem.TxtColor);
   o += ',';
-  Num(o, "BorderColor", ScrItem.BorderColor);
+  Num(o, "BorderColor", d.ScrItem.BorderColor);
   o += ',';
-  Num(o, "BorderTxtColor", ScrItem.BorderTxtColor);
+  Num(o, "BorderTxtColor", d.ScrItem.BorderTxtColor);
   o += ',';
-  Num(o, "MenuBKColor", ScrItem.MenuBKColor);
+  Num(o, "MenuBKColor", d.ScrItem.MenuBKColor);
   o += ',';
-  Str(o, "MenuAskTxt", ScrItem.MenuAskTxt);
+  Str(o, "MenuAskTxt", d.ScrItem.MenuAskTxt);
   o += ',';
-  Str(o, "AuthorTxt", ScrItem.AuthorTxt);
+  Str(o, "AuthorTxt", d.ScrItem.AuthorTxt);
   o += ',';
-  Str(o, "TitleTxt", ScrItem.TitleTxt);
+  Str(o, "TitleTxt", d.ScrItem.TitleTxt);
   o += "},";
   Str(o, "PasFName", d.PasFName);
   o += "}\n";
