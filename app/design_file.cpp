@@ -13,7 +13,6 @@
 #include "core/safe_file.h"
 #include "gui/pc_keys.h"
 #include "phases/rec.h"
-#include "phases/rec_screen.h"
 
 namespace {
 using nlohmann::json;
@@ -157,19 +156,14 @@ std::string JsonErrorAt(const std::string& text, const json::parse_error& e) {
 
 const char* NameRule(int code) {
   switch (code) {
-    case 0: return "empty; a declare name has at least one character";
-    case -1: return "begins with a digit";
-    case -2: return "holds a character other than a letter, a digit or '_'";
-    case -3: return "is a Pascal reserved word (RWord.Dic)";
+    case kNameEmpty: return "empty; a declare name has at least one character";
+    case kNameLeadingDigit: return "begins with a digit";
+    case kNameBadCharacter: return "holds a character other than a letter, a digit or '_'";
+    case kNameReserved: return "is a Pascal reserved word (RWord.Dic)";
     default: return "repeats the declare name of an earlier element";
   }
 }
 
-bool IsTypeName(const char* t) {
-  for (const char* k : RecType)
-    if (std::strcmp(t, k) == 0) return true;
-  return false;
-}
 }  // namespace
 
 std::string DesignViolation(const Design& d) {
@@ -183,10 +177,9 @@ std::string DesignViolation(const Design& d) {
     }
     if (e.No != i + 1) return at + "No: " + Num(e.No) + " in a used slot, must be " + Num(i + 1);
     const int code = DeclareNameCode(e.Name, d.EleLst, i);
-    if (code != 1) return at + "Name: " + Shown(e.Name) + " " + NameRule(code);
+    if (code != kNameValid) return at + "Name: " + Shown(e.Name) + " " + NameRule(code);
     if (e.Desc[0] == '\0') return at + "Desc: empty; a used element has a description";
-    if (!IsTypeName(e.Type))
-      return at + "Type: " + Shown(e.Type) + " is not one of Boolean, Char, Integer, Longint, Real, String, Word";
+    if (RecTypeOf(e.Type) < 0) return at + "Type: " + Shown(e.Type) + " is not one of " + RecTypeList();
     if (strcasecmp(e.Type, "String") == 0) {
       if (e.MaxLen < -99 || e.MaxLen > 999) return at + "MaxLen: " + Num(e.MaxLen) + " is more than the three typed digits";
     } else if (e.MaxLen != 0) {

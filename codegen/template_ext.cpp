@@ -6,23 +6,11 @@
 #include "core/struc.h"
 
 namespace {
-bool IsWhole(const char* Type) {
-  return std::strcmp(Type, "Integer") == 0 || std::strcmp(Type, "Longint") == 0 || std::strcmp(Type, "Word") == 0;
-}
-bool IsNumeric(const char* Type) { return IsWhole(Type) || std::strcmp(Type, "Real") == 0; }
-
-// The type a condition byte names (its upper-case form), or nullptr.
+// The type a condition byte names by its initial (its upper-case form), or nullptr.
 const char* ConditionType(int Cond) {
-  switch (Cond) {
-    case 'B': return "Boolean";
-    case 'C': return "Char";
-    case 'I': return "Integer";
-    case 'L': return "Longint";
-    case 'R': return "Real";
-    case 'S': return "String";
-    case 'W': return "Word";
-    default: return nullptr;
-  }
+  for (const char* Type : RecType)
+    if (Type[0] == Cond) return Type;
+  return nullptr;
 }
 
 // The length a String element is declared with.
@@ -107,14 +95,14 @@ bool TemplateExt::Holds(int Cond) const {
   switch (Cond) {
     case 'N':
       for (int i = 0; i < used_; ++i)
-        if (IsNumeric(EleLst[i].Type)) return true;
+        if (IsNumericType(EleLst[i].Type)) return true;
       return false;
-    case 'n': return cur_ >= 0 && IsNumeric(EleLst[cur_].Type);
+    case 'n': return cur_ >= 0 && IsNumericType(EleLst[cur_].Type);
     case 'H':
       for (int i = 0; i < used_; ++i)
-        if (IsWhole(EleLst[i].Type)) return true;
+        if (IsWholeType(EleLst[i].Type)) return true;
       return false;
-    case 'h': return cur_ >= 0 && IsWhole(EleLst[cur_].Type);
+    case 'h': return cur_ >= 0 && IsWholeType(EleLst[cur_].Type);
     case 'K': return cur_ >= 0 && cur_ == key_;
     case 'k': return cur_ >= 0 && cur_ != key_;
     case 'F': return cur_ == 0;

@@ -1,6 +1,28 @@
 // The design model's globals and their defaults.
 #include "core/struc.h"
 
+#include <cstring>
+
+const char* const RecType[kRecTypeCount] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
+
+int RecTypeOf(const char* Type) {
+  for (int i = 0; i < kRecTypeCount; ++i)
+    if (std::strcmp(Type, RecType[i]) == 0) return i;
+  return -1;
+}
+
+bool IsWholeType(const char* Type) {
+  const int i = RecTypeOf(Type);
+  return i == kInteger || i == kLongint || i == kWord;
+}
+
+bool IsNumericType(const char* Type) { return IsWholeType(Type) || RecTypeOf(Type) == kReal; }
+
+std::string RecTypeList() {
+  std::string List;
+  for (int i = 0; i < kRecTypeCount; ++i) List += (i ? ", " : "") + std::string(RecType[i]);
+  return List;
+}
 
 RecEle EleLst[kMaxElements];
 int16_t LstInd;
@@ -46,7 +68,7 @@ void InitDataStruc() {
   EleLst[0].No = 1;
   SetText(EleLst[0].Name, "VariableName");
   SetText(EleLst[0].Desc, "VariableDesc");
-  SetText(EleLst[0].Type, "Boolean");
+  SetText(EleLst[0].Type, RecType[kBoolean]);
   DBKey = 0;
   LstInd = 1;
 }

@@ -49,7 +49,6 @@ struct Setup {
 // The model as the screens can leave it (numbers in their ranges, used slots contiguous) or, with
 // bit 0 of the first byte, with any pattern of element numbers; texts hold any bytes but end in range.
 inline Setup ModelFromBytes(const uint8_t* data, std::size_t size) {
-  static const char* const kTypes[] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
   Reader r(data, size);
   const uint8_t mode = r.Byte();
   const uint16_t used = r.Word();
@@ -64,9 +63,9 @@ inline Setup ModelFromBytes(const uint8_t* data, std::size_t size) {
     r.Text(e.Name);
     r.Text(e.Desc);
     const uint8_t t = r.Byte();
-    if (t % 8 < 7) {
+    if (t % 8 < kRecTypeCount) {
       std::memset(e.Type, 0, sizeof e.Type);
-      std::strcpy(e.Type, kTypes[t % 8]);
+      std::strcpy(e.Type, RecType[t % 8]);
     } else {
       r.Text(e.Type);
     }

@@ -8,8 +8,6 @@
 #include "gui/gui12h.h"
 #include "phases/phase_frame.h"
 
-const char* const RecType[7] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
-
 namespace {
 struct Column {
   int x, w;
