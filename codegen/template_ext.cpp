@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "codegen/module_letters.h"
 #include "core/struc.h"
 
 namespace {
@@ -111,13 +112,10 @@ bool TemplateExt::Holds(int Cond) const {
     case '0': return !IsList;
     case '1': return IsList && DStrucItem.SingleList != 0;
     case '2': return IsList && DStrucItem.SingleList == 0;
-    case 'a': return Opt[kAddNew] == 0;
-    case 'v': return Opt[kView] == 0;
-    case 'm': return Opt[kModify] == 0;
-    case 'p': return Opt[kPrint] == 0;
-    case 'x': return Opt[kDelete] == 0;
-    case 'o': return Opt[kAbout] == 0;
-    default: return false;
+    default: {
+      const int Module = ConditionModule(Cond);
+      return Module >= 0 && Opt[Module] == 0;
+    }
   }
 }
 
