@@ -142,15 +142,16 @@ void TopLevel(MenuState& S) {
     }
   }
 }
+
+void Menus(TemplateIn& In, TmpOut& Out, TemplateExt& X) {
+  MenuState S{In, Out, X, -1, false, {}, {}, {}, {}};
+  for (int i = 0; i < kMaxElements; ++i) S.Desc[i] = LiteralBody(EleLst[i].Desc);
+  S.Title = LiteralBody(ScrItem.TitleTxt);
+  S.Author = LiteralBody(ScrItem.AuthorTxt);
+  S.Prompt = LiteralBody(ScrItem.MenuAskTxt);
+  TopLevel(S);
+}
 }  // namespace
 
-bool MenuGenerator() {
-  return GenerateFile("Menus.res", "Menus.tmp", [](TemplateIn& In, TmpOut& Out, TemplateExt& X) {
-    MenuState S{In, Out, X, -1, false, {}, {}, {}, {}};
-    for (int i = 0; i < kMaxElements; ++i) S.Desc[i] = LiteralBody(EleLst[i].Desc);
-    S.Title = LiteralBody(ScrItem.TitleTxt);
-    S.Author = LiteralBody(ScrItem.AuthorTxt);
-    S.Prompt = LiteralBody(ScrItem.MenuAskTxt);
-    TopLevel(S);
-  });
-}
+bool MenuGenerator() { return GenerateFile("Menus.res", "Menus.tmp", Menus); }
+std::string MenusText(const std::string& Template) { return GenerateText(Template, Menus); }

@@ -71,11 +71,12 @@ void CopySection(TemplateIn& In, TmpOut& Out, TemplateExt& X, int& F_Ch) {
     }
   }
 }
+
+void Module(TemplateIn& In, TmpOut& Out, TemplateExt& X) {
+  int F_Ch = 0;
+  if (FindSection(In, F_Ch)) CopySection(In, Out, X, F_Ch);
+}
 }  // namespace
 
-bool ModuleGenerator() {
-  return GenerateFile("Module.res", "ProgMod.tmp", [](TemplateIn& In, TmpOut& Out, TemplateExt& X) {
-    int F_Ch = 0;
-    if (FindSection(In, F_Ch)) CopySection(In, Out, X, F_Ch);
-  });
-}
+bool ModuleGenerator() { return GenerateFile("Module.res", "ProgMod.tmp", Module); }
+std::string ModuleText(const std::string& Template) { return GenerateText(Template, Module); }
