@@ -2,9 +2,7 @@
 // error, and a program killed at random moments while it saves always leaves a data file that loads and
 // holds every record it had confirmed.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -14,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
+#include "tests/support/process.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 using pascal::Design;
@@ -140,40 +139,29 @@ TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
       std::remove((dirs[s] + "/" + name + ".dat").c_str());
       std::remove((dirs[s] + "/" + name + ".dat.new").c_str());
       const std::size_t at = std::uniform_int_distribution<std::size_t>(1, total - 1)(rng);
-      int out[2];
-      ASSERT_EQ(pipe(out), 0);
-      std::fflush(nullptr);
-      const pid_t pid = fork();
-      if (pid == 0) {
-        if (chdir(dirs[s].c_str()) != 0 || !freopen("adds.txt", "r", stdin)) _exit(100);
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        close(out[1]);
-        execl(("./" + name).c_str(), name.c_str(), static_cast<char*>(nullptr));
-        _exit(101);
-      }
-      close(out[1]);
+      Child program;
+      Child::Options o;
+      o.dir = dirs[s];
+      o.inFile = "adds.txt";
+      o.capture = o.together = true;
+      ASSERT_TRUE(program.Start({"./" + name}, o));
       // Kill it once it has written `at` bytes, wherever it stands then; every other time at the next
       // moment after that when a save is under way (the data file has just grown by a record).
-      std::string seen;
-      char buf[4096];
-      ssize_t n;
-      while (seen.size() < at && (n = read(out[0], buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+      std::string seen = program.ReadOut(at);
       const std::string data = dirs[s] + "/" + name + ".dat";
       auto size = [&data] {
         struct stat st;
         return stat(data.c_str(), &st) == 0 ? st.st_size : -1;
       };
       if (kill % 2) {
-        fcntl(out[0], F_SETFL, O_NONBLOCK);
+        fcntl(program.Out(), F_SETFL, O_NONBLOCK);
         const off_t before = size();
+        char buf[4096];
+        ssize_t n;
         for (long spin = 0; spin < 5000000 && size() == before; ++spin)
-          if ((n = read(out[0], buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+          if ((n = read(program.Out(), buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
       }
-      ::kill(pid, SIGKILL);
-      close(out[0]);
-      waitpid(pid, &status, 0);
+      program.Kill();
       int confirmed = 0;  // the last add whose message came out: every add before it was saved
       for (std::sregex_iterator it(seen.begin(), seen.end(), added), end; it != end; ++it)
         confirmed = std::stoi((*it)[1]);
