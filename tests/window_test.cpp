@@ -524,6 +524,32 @@ TEST_F(SdlBackendTest, ClosingTheWindowEndsEveryWait) {
   }
 }
 
+TEST_F(SdlBackendTest, AnXErrorAboutAGoneWindowNeverEndsTheProgramEvenAfterClosing) {
+  // SDL puts back the Xlib error handler it found when it quits, and errors about the window just
+  // destroyed may reach that handler then: it must be the backend's, which lets them pass, and not
+  // Xlib's default one, which ends the process.
+  closegraph();
+  xlib::XSetErrorHandler(nullptr);  // Xlib's default, as in the program
+  int gd = DETECT, gm = 0;
+  initgraph(&gd, &gm, "");
+  ASSERT_EQ(graphresult(), grOk);
+  closegraph();
+  opened_ = false;
+  const xlib::XErrorHandler left = xlib::XSetErrorHandler([](Display*, xlib::XErrorEvent*) { return 0; });
+  ASSERT_NE(left, nullptr);
+  xlib::XErrorEvent gone{};
+  gone.type = 0;
+  gone.display = x_;
+  gone.resourceid = 0x7fffff;
+  gone.error_code = BadWindow;
+  gone.request_code = 25;  // X_SendEvent
+  const int status = RunInChild([&] {
+    left(x_, &gone);
+    return 0;
+  });
+  EXPECT_EQ(ExitOrSignal(status), 0) << "the handler in force after closing ended the process";
+}
+
 // Runs of equal samples in a stretch of mono 16-bit sound: (value, length) pairs.
 std::vector<std::pair<int, int>> Runs(const std::vector<int16_t>& pcm) {
   std::vector<std::pair<int, int>> runs;
