@@ -7,12 +7,19 @@
 #include "core/struc.h"
 
 namespace {
-// The type a condition byte names by its initial (its upper-case form), or nullptr.
-const char* ConditionType(int Cond) {
-  for (const char* Type : RecType)
-    if (Type[0] == Cond) return Type;
-  return nullptr;
+// The types that the condition bytes name by their initials (their upper-case forms).
+struct TypeOfByte {
+  const char* Type[128];
+};
+constexpr TypeOfByte ConditionTypes() {
+  TypeOfByte T{};
+  for (const char* Type : RecType) T.Type[static_cast<unsigned char>(Type[0])] = Type;
+  return T;
 }
+constexpr TypeOfByte kConditionTypes = ConditionTypes();
+
+// The type a condition byte names (its upper-case form), or nullptr.
+const char* ConditionType(int Cond) { return Cond >= 0 && Cond < 128 ? kConditionTypes.Type[Cond] : nullptr; }
 
 // The length a String element is declared with.
 int StringLength(const RecEle& E) {

@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-const char* const RecType[kRecTypeCount] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
-
 int RecTypeOf(const char* Type) {
   for (int i = 0; i < kRecTypeCount; ++i)
     if (std::strcmp(Type, RecType[i]) == 0) return i;
@@ -12,11 +10,11 @@ int RecTypeOf(const char* Type) {
 }
 
 bool IsWholeType(const char* Type) {
-  const int i = RecTypeOf(Type);
-  return i == kInteger || i == kLongint || i == kWord;
+  return std::strcmp(Type, RecType[kInteger]) == 0 || std::strcmp(Type, RecType[kLongint]) == 0 ||
+         std::strcmp(Type, RecType[kWord]) == 0;
 }
 
-bool IsNumericType(const char* Type) { return IsWholeType(Type) || RecTypeOf(Type) == kReal; }
+bool IsNumericType(const char* Type) { return IsWholeType(Type) || std::strcmp(Type, RecType[kReal]) == 0; }
 
 std::string RecTypeList() {
   std::string List;

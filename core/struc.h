@@ -37,7 +37,8 @@ enum ModuleIndex { kAddNew = 0, kView = 1, kModify = 2, kPrint = 3, kDelete = 4,
 // The Pascal types an element may have (its Type), in the order the type selector steps through them.
 constexpr int kRecTypeCount = 7;
 enum RecTypeIndex { kBoolean, kChar, kInteger, kLongint, kReal, kString, kWord };
-extern const char* const RecType[kRecTypeCount];
+inline constexpr const char* RecType[kRecTypeCount] = {"Boolean", "Char",   "Integer", "Longint",
+                                                       "Real",    "String", "Word"};
 // The index of Type in RecType, or -1 for a text that is none of them.
 int RecTypeOf(const char* Type);
 // Whether Type is a whole number (Integer, Longint, Word) / a number (those and Real).
