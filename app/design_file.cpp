@@ -17,7 +17,6 @@
 #include "core/safe_file.h"
 #include "gui/pc_keys.h"
 #include "phases/rec.h"
-#include "phases/rec_screen.h"
 
 namespace {
 using nlohmann::json;
@@ -363,10 +362,10 @@ class Places {
 
 const char* NameRule(int code) {
   switch (code) {
-    case 0: return "empty; a declare name has at least one character";
-    case -1: return "begins with a digit";
-    case -2: return "holds a character other than a letter, a digit or '_'";
-    case -3: return "is a Pascal reserved word (RWord.Dic)";
+    case kNameEmpty: return "empty; a declare name has at least one character";
+    case kNameLeadingDigit: return "begins with a digit";
+    case kNameBadCharacter: return "holds a character other than a letter, a digit or '_'";
+    case kNameReserved: return "is a Pascal reserved word (RWord.Dic)";
     default: return "repeats the declare name of an earlier element";
   }
 }
@@ -390,12 +389,6 @@ Refusal WrittenViolation(const Design& d) {
   return {};
 }
 
-bool IsTypeName(const char* t) {
-  for (const char* k : RecType)
-    if (std::strcmp(t, k) == 0) return true;
-  return false;
-}
-
 // The first rule of the screens that d breaks; an empty rule when it keeps them all.
 Refusal FirstViolation(const Design& d) {
   if (d.LstInd < 0 || d.LstInd > kMaxElements)
@@ -411,10 +404,9 @@ Refusal FirstViolation(const Design& d) {
     }
     if (e.No != i + 1) return {Member(at, "No"), Num(e.No) + ", but an element in use is numbered by its place, " + Num(i + 1)};
     const int code = DeclareNameCode(e.Name, d.EleLst, i);
-    if (code != 1) return {Member(at, "Name"), Shown(e.Name) + " " + NameRule(code)};
+    if (code != kNameValid) return {Member(at, "Name"), Shown(e.Name) + " " + NameRule(code)};
     if (e.Desc[0] == '\0') return {Member(at, "Desc"), "empty, but an element in use has a description"};
-    if (!IsTypeName(e.Type))
-      return {Member(at, "Type"), Shown(e.Type) + " is not one of Boolean, Char, Integer, Longint, Real, String, Word"};
+    if (RecTypeOf(e.Type) < 0) return {Member(at, "Type"), Shown(e.Type) + " is not one of " + RecTypeList()};
     if (strcasecmp(e.Type, "String") == 0) {
       if (e.MaxLen < -99 || e.MaxLen > 999)
         return {Member(at, "MaxLen"), Num(e.MaxLen) + " has more than the three digits the length entry takes"};

@@ -8,6 +8,11 @@
 bool DeclareGenerator();
 bool ModuleGenerator();
 bool MenuGenerator();
+// The same generators as functions of a template's text and the design model: the intermediate
+// file's text, byte for byte what the generator writes from a template file of that text.
+std::string DeclareText(const std::string& Template);
+std::string ModuleText(const std::string& Template);
+std::string MenusText(const std::string& Template);
 // Joins the three intermediate files into the file named by PasFName; false when it cannot be written
 // or there is no intermediate file at all to join, in which case an existing file of that name is left
 // as it was.

@@ -17,6 +17,7 @@
 #include "gui/gui12h.h"
 
 namespace {
+// The longest GenerateSourceFiles waits for another generation in the same folder, in milliseconds.
 int g_lockWaitMs = 10000;
 const char* const kIntermediates[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
 const char* const kTemplates[] = {"Declare.res", "Module.res", "Menus.res"};
@@ -129,16 +130,16 @@ bool GenerateSourceFiles() {
 void GenerateCode() {
   ClearOutcomes();
   if (PasFName[0] == '\0') {
-    Win3D(181, 221, 298, 49, 4);
-    Shadow("Generation Aborted !", 250, 240, 15);
+    Win3D(181, 221, 298, 49, Red);
+    Shadow("Generation Aborted !", 250, 240, White);
   } else if (GenerateSourceFiles()) {
-    Win3D(181, 221, 298, 49, 3);
-    Shadow("Program Source Code Created !", 220, 240, 15);
+    Win3D(181, 221, 298, 49, Cyan);
+    Shadow("Program Source Code Created !", 220, 240, White);
   } else {
-    Win3D(181, 221, 298, 49, 4);
-    Shadow("Cannot write source file !", 226, 240, 15);
+    Win3D(181, 221, 298, 49, Red);
+    Shadow("Cannot write source file !", 226, 240, White);
   }
-  Box(180, 220, 300, 50, 15);
+  Box(180, 220, 300, 50, White);
   delay(1500);
   ShowOutcomes();
 }

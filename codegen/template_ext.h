@@ -95,3 +95,15 @@ bool GenerateFile(const char* Template, const char* Output, Fn&& Write) {
   }
   return true;
 }
+
+// The same generator as a function of the template's text: what it would write to its intermediate file.
+template <typename Fn>
+std::string GenerateText(const std::string& Template, Fn&& Write) {
+  TemplateIn In(Template.data(), Template.size());
+  std::string Text;
+  TmpOut Out(&Text);
+  TemplateExt X(In);
+  Write(In, Out, X);
+  Out.Close();
+  return Text;
+}

@@ -50,7 +50,7 @@ bool TemplateIn::Fill() {
 }
 
 bool TemplateIn::FirstCommentHolds(const char* Word) {
-  if (pos_ != 0 || end_ != 0 || !Fill()) return false;
+  if (pos_ != 0 || (end_ == 0 && !Fill())) return false;
   const unsigned char* p = data_;
   if (end_ < 2 || p[0] != kStx || p[1] != '*') return false;
   std::size_t n = 0;  // the bytes the comment drops
@@ -131,19 +131,29 @@ std::string OutputName(const char* name) {
 }
 }  // namespace
 
-TmpOut::TmpOut(const char* name) : out_(OutputName(name)) {
-  if (out_.IsOpen()) buf_.reset(new unsigned char[kCapacity]);
+TmpOut::TmpOut(const char* name) : out_(new SafeOutFile(OutputName(name))) {
+  if (out_->IsOpen()) buf_.reset(new unsigned char[kCapacity]);
+}
+
+TmpOut::TmpOut(std::string* Text) : text_(Text), buf_(new unsigned char[kCapacity]) {}
+
+void TmpOut::Send(const void* data, std::size_t n) {
+  if (text_ != nullptr) {
+    text_->append(static_cast<const char*>(data), n);
+  } else {
+    out_->Write(data, n);
+  }
 }
 
 void TmpOut::Flush() {
-  if (len_ > 0) out_.Write(buf_.get(), len_);
+  if (len_ > 0) Send(buf_.get(), len_);
   len_ = 0;
 }
 
 void TmpOut::WriteLarge(const void* data, std::size_t n) {
   Flush();
   if (n >= kCapacity / 2) {
-    out_.Write(data, n);
+    Send(data, n);
     return;
   }
   std::memcpy(buf_.get(), data, n);
@@ -164,8 +174,8 @@ void TmpOut::WriteNumber(int n) {
 }
 
 bool TmpOut::Close() {
-  if (!out_.IsOpen() || closed_) return false;
+  if (!IsOpen() || closed_) return false;
   closed_ = true;
   Flush();
-  return out_.Commit();
+  return text_ != nullptr || out_->Commit();
 }

@@ -388,6 +388,10 @@ bool SdlBackend::Open(const Framebuffer* fb) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A keyboard program is busy while keys come; when none do, the screen may blank as usual.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Before SDL's X11 driver starts: it keeps the error handler it finds and puts it back before it
+  // closes its connections at SDL_Quit, where an error about the window just destroyed may still
+  // arrive (see backend_sdl_x11.cpp). Xlib is not used at all when another driver is chosen.
+  TolerateGoneX11Windows();
   // Drivers that find no display say so at length on standard error; the reason is told once, below.
   int init = -1;
   Quietly([&init] { init = SDL_Init(SDL_INIT_VIDEO); });
@@ -403,7 +407,6 @@ bool SdlBackend::Open(const Framebuffer* fb) {
     SDL_Quit();
     return false;
   }
-  if (driver && SDL_strcmp(driver, "x11") == 0) TolerateGoneX11Windows();
 
   SDL_Rect usable{0, 0, kScreenW, kScreenH};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);

@@ -7,7 +7,8 @@
 //             String:N gives a String of MaxLen N); nofields; key SLOT (DBKey); modules LETTERS (the selected ones among A V M P D B); colors MENU TXT BORDER
 //             BORDERTXT BACKGROUND; title/author/prompt TEXT; template_name NAME (name on disk).
 //   template  the template text.
-//   expected  the intermediate file the generator must write; absent when it must not be written.
+//   expected  the intermediate file the generator must write; absent when it must not be written. The
+//             generator as a function of the template's text must give the same bytes.
 
 #include <cstring>
 #include <sstream>
@@ -25,10 +26,11 @@ struct Generator {
   const char* templ;
   const char* out;
   bool (*run)();
+  std::string (*text)(const std::string&);
 };
-const Generator kGenerators[] = {{"declare", "Declare.res", "Declare.tmp", DeclareGenerator},
-                                 {"module", "Module.res", "ProgMod.tmp", ModuleGenerator},
-                                 {"menu", "Menus.res", "Menus.tmp", MenuGenerator}};
+const Generator kGenerators[] = {{"declare", "Declare.res", "Declare.tmp", DeclareGenerator, DeclareText},
+                                 {"module", "Module.res", "ProgMod.tmp", ModuleGenerator, ModuleText},
+                                 {"menu", "Menus.res", "Menus.tmp", MenuGenerator, MenusText}};
 
 // Sets the model from a design file; returns the generator it names.
 const Generator* ApplyDesign(const std::string& text, std::string& templateName) {
@@ -108,13 +110,15 @@ TEST_F(CodegenCases, EveryFixtureCaseWritesItsExpectedOutput) {
       std::remove(g.out);
     }
     if (templateName.empty()) templateName = gen->templ;
-    WriteFile(templateName, DecodeFixture(ReadFile(dir + "template")));
+    const std::string templ = DecodeFixture(ReadFile(dir + "template"));
+    WriteFile(templateName, templ);
     EXPECT_TRUE(gen->run());
     if (FileExists(dir + "expected")) {
       ASSERT_TRUE(FileExists(gen->out)) << gen->out << " not written";
       const std::string want = DecodeFixture(ReadFile(dir + "expected"));
       const std::string got = ReadFile(gen->out);
       EXPECT_EQ(VisibleBytes(got), VisibleBytes(want));
+      EXPECT_EQ(VisibleBytes(gen->text(templ)), VisibleBytes(want)) << "from the template's text";
     } else {
       EXPECT_FALSE(FileExists(gen->out));
     }

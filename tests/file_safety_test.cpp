@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 #include "core/safe_file.h"
 #include "core/struc.h"
 #include "tests/support/fallback_folder.h"
+#include "tests/support/file_calls.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -184,6 +187,52 @@ TEST_F(SafeFile, FolderLockIsExclusiveAndLeavesNoFile) {
   EXPECT_TRUE(again.Held()) << "let go when its holder ends";
   EXPECT_EQ(FilesIn("."), before);
   EXPECT_FALSE(FolderLock("no such folder", 0).Held());
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Whether `target` (a name in the folder `dir`, an absolute path) was put in place so that a crash at
+// any moment leaves the old file or the whole new one: every write of its temporary, then the sync of
+// the temporary, then the rename over the target, then the sync of the folder.
+::testing::AssertionResult PutInPlaceInOrder(const std::vector<FileCall>& calls, const std::string& dir,
+                                             const std::string& target) {
+  std::size_t renamed = calls.size();
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].call == "rename" && BaseName(calls[i].to) == target) renamed = i;
+  if (renamed == calls.size()) return ::testing::AssertionFailure() << target << " was never renamed into place";
+  const std::string temp = BaseName(calls[renamed].path);
+  std::size_t lastWrite = calls.size(), synced = calls.size();
+  for (std::size_t i = 0; i < renamed; ++i) {
+    if (BaseName(calls[i].path) != temp) continue;
+    if (calls[i].call == "write") lastWrite = i;
+    if (calls[i].call == "fsync") synced = i;
+  }
+  if (lastWrite == calls.size()) return ::testing::AssertionFailure() << "nothing was written to " << temp;
+  if (synced == calls.size() || synced < lastWrite)
+    return ::testing::AssertionFailure() << temp << " was not synced after its last write and before its rename";
+  for (std::size_t i = renamed + 1; i < calls.size(); ++i)
+    if (calls[i].call == "fsync" && calls[i].path == dir) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the folder was not synced after " << target << " was renamed into place";
+}
+
+TEST_F(SafeFile, AFileIsWrittenSyncedRenamedAndItsFolderSynced) {
+  char here[PATH_MAX];
+  ASSERT_NE(realpath(".", here), nullptr);
+  WriteFile("out", "old");
+  StartRecordingFileCalls();
+  EXPECT_TRUE(WriteFileReplacing("out", "new text\n", nullptr));
+  std::vector<FileCall> calls = StopRecordingFileCalls();
+  EXPECT_TRUE(PutInPlaceInOrder(calls, here, "out"));
+
+  // Generation: the intermediate files, then the source joined from them.
+  CopyShippedData();
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  StartRecordingFileCalls();
+  EXPECT_TRUE(GenerateSourceFiles());
+  calls = StopRecordingFileCalls();
+  for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", "STUDENT.Pas"})
+    EXPECT_TRUE(PutInPlaceInOrder(calls, here, f)) << f;
 }
 
 using FallbackGeneration = FallbackFolderTest;

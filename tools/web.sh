@@ -33,7 +33,7 @@ case "$mode" in
     tools/setup.sh
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_WERROR=ON >/dev/null
     cmake --build build -j 6 --target torvane-headless
-    exec node tests/web/browser_test.js build-web/site build/torvane-headless build-web/test data ;;
+    exec ctest --test-dir build-web -L browser --output-on-failure ;;
   --bench)
     exec node bench/web_page.js build-web/site ;;
 esac

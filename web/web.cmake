@@ -49,3 +49,13 @@ foreach(f ${TORVANE_PAGE_FILES})
   list(APPEND _page_outputs "${TORVANE_SITE_DIR}/${f}")
 endforeach()
 add_custom_target(torvane_page ALL DEPENDS ${_page_outputs})
+
+# The browser tests (label browser; tools/web.sh --test runs them): the page in headless Chromium against
+# the headless runner of the desktop build, with puppeteer-core from npm/.
+set(TORVANE_HEADLESS_RUNNER "${CMAKE_SOURCE_DIR}/build/torvane-headless" CACHE FILEPATH
+    "The headless runner whose pictures and files the browser tests compare the page with")
+enable_testing()
+add_test(NAME BrowserPage COMMAND node "${CMAKE_SOURCE_DIR}/tests/web/browser_test.js" "${TORVANE_SITE_DIR}"
+         "${TORVANE_HEADLESS_RUNNER}" "${CMAKE_BINARY_DIR}/test" "${CMAKE_SOURCE_DIR}/data")
+set_tests_properties(BrowserPage PROPERTIES LABELS browser
+                     ENVIRONMENT "NODE_PATH=${CMAKE_BINARY_DIR}/npm/node_modules")
