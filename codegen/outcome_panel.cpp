@@ -12,11 +12,11 @@ constexpr int kCentreX = 330, kTop = 290, kLineH = 14, kMinW = 300, kMargin = 12
 
 // The face: cyan as the success panel when all went in, brown where the user must look, red when
 // nothing was written.
-int Face(const std::vector<FileOutcome>& Files) {
-  int face = 3;
+Colour Face(const std::vector<FileOutcome>& Files) {
+  Colour face = Cyan;
   for (const FileOutcome& f : Files) {
-    if (f.What == Outcome::kMarkersLeft) return 4;
-    if (f.What == Outcome::kConflicts || f.What == Outcome::kSetAside) face = 6;
+    if (f.What == Outcome::kMarkersLeft) return Red;
+    if (f.What == Outcome::kConflicts || f.What == Outcome::kSetAside) face = Brown;
   }
   return face;
 }
@@ -34,7 +34,7 @@ void ShowOutcomes() {
   const int X = std::max(0, kCentreX - W / 2);
   Win3D(X + 1, kTop + 1, W - 2, H - 1, Face(LastOutcomes()));
   for (std::size_t i = 0; i < Lines.size(); ++i)
-    Shadow(Lines[i].c_str(), X + kMargin, kTop + kMargin + kLineH * static_cast<int>(i), 15);
-  Box(X, kTop, W, H, 15);
+    Shadow(Lines[i].c_str(), X + kMargin, kTop + kMargin + kLineH * static_cast<int>(i), White);
+  Box(X, kTop, W, H, White);
   delay(3000);
 }
