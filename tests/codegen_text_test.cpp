@@ -28,6 +28,7 @@ class CodegenText : public ScreenTest {
     ClearElements();
     AddElement("Age", "Integer", "Student Age", 0);
     AddElement("Name", "String", "Full Name", 20);
+    AddElement("Type", "Char", "Kind of member", 0);  // a word of the language
     DStrucItem.DStrucType = 1;
     DStrucItem.ArrMax = 50;
   }
@@ -47,12 +48,19 @@ TEST_F(CodegenText, TemplateCasesAsLinesOfATable) {
       {"the array's module section", ModuleText, kStx + "1list\n" + kStx + "3arr" + kStx + "A add\n", "arr add\n"},
       {"the marker as the whole template", DeclareText, kMarker, ""},
       {"the marker switches the codes on", DeclareText,
-       kMarker + kStx + "[" + kStx + "n" + kStx + ",, " + kStx + "]", "Age, Name"},
+       kMarker + kStx + "[" + kStx + "n" + kStx + ",, " + kStx + "]", "Age, Name, Type"},
       {"without the marker they mean nothing", DeclareText,
        kStx + "* plain\n" + kStx + "[" + kStx + "n" + kStx + ",, " + kStx + "]", ", "},
-      {"a block's body without its end", MenusText, kMarker + kStx + "[<" + kStx + "i>", "<1><2>"},
+      {"a block's body without its end", MenusText, kMarker + kStx + "[<" + kStx + "i>", "<1><2><3>"},
       {"a conditional without its end", ModuleText, kMarker + kStx + "3" + kStx + "(S has text" + kStx + "(B no",
        " has text"},
+      {"the unit's name", DeclareText, kMarker + "uses " + kStx + "u;", "uses TorvaneRecords;"},
+      {"the unit's name in a module section", ModuleText, kMarker + kStx + "3uses " + kStx + "u;\n",
+       "uses TorvaneRecords;\n"},
+      {"the unit's name in the menu template", MenusText, kMarker + "uses " + kStx + "u;", "uses TorvaneRecords;"},
+      {"no unit without the marker", DeclareText, "uses " + kStx + "u;", "uses ;"},
+      {"a '&' before the name that is a word of the language", DeclareText,
+       kMarker + kStx + "[" + kStx + "(&&" + kStx + ")" + kStx + "n" + kStx + ",, " + kStx + "]", "Age, Name, &Type"},
   };
   for (const TextCase& c : cases) EXPECT_EQ(c.gen(c.templ), c.want) << c.what;
 }
