@@ -60,6 +60,7 @@ TemplateExt::TemplateExt(TemplateIn& In) : on_(In.FirstCommentHolds(kExtendedMar
   while (used_ < kMaxElements && EleLst[used_].No > 0) ++used_;
   key_ = DBKey >= 0 && DBKey < used_ ? DBKey : -1;
   cur_ = key_;
+  if (on_) std::memset(holds_, -1, sizeof holds_[0] * static_cast<std::size_t>(used_ + 1));
 }
 
 bool TemplateExt::IsCode(int Cmd) {
@@ -93,7 +94,18 @@ bool TemplateExt::Act(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsComman
   return true;
 }
 
-void TemplateExt::WriteValue(int Cmd, TmpOut& Out) const {
+const TemplateExt::ElementTexts& TemplateExt::TextsOf(int Slot) {
+  ElementTexts& T = texts_[Slot];
+  if (!T.Made) {
+    const RecEle& E = EleLst[Slot];
+    T.Desc = LiteralBody(E.Desc);
+    T.Declared = std::strcmp(E.Type, "String") != 0 ? E.Type : "String[" + std::to_string(StringLength(E)) + "]";
+    T.Made = true;
+  }
+  return T;
+}
+
+void TemplateExt::WriteValue(int Cmd, TmpOut& Out) {
   switch (Cmd) {
     case 'k': return Out.WriteNumber(key_ + 1);
     case 'c': return Out.WriteNumber(used_);
@@ -107,12 +119,8 @@ void TemplateExt::WriteValue(int Cmd, TmpOut& Out) const {
   const RecEle& E = EleLst[cur_];
   switch (Cmd) {
     case 'n': return Out.Write(E.Name);
-    case 'd': return Out.Write(LiteralBody(E.Desc));
-    case 't':
-      if (std::strcmp(E.Type, "String") != 0) return Out.Write(E.Type);
-      Out.Write("String[");
-      Out.WriteNumber(StringLength(E));
-      return Out.Put(']');
+    case 'd': return Out.Write(TextsOf(cur_).Desc);
+    case 't': return Out.Write(TextsOf(cur_).Declared);
     case 'y': return Out.Write(E.Type);
     case 'l': return Out.WriteNumber(StringLength(E));
     case 'i': return Out.WriteNumber(cur_ + 1);
@@ -120,7 +128,13 @@ void TemplateExt::WriteValue(int Cmd, TmpOut& Out) const {
   }
 }
 
-bool TemplateExt::Holds(int Cond) const {
+bool TemplateExt::Holds(int Cond) {
+  signed char& Known = holds_[cur_ + 1][Cond];
+  if (Known < 0) Known = HoldsFor(Cond) ? 1 : 0;
+  return Known != 0;
+}
+
+bool TemplateExt::HoldsFor(int Cond) const {
   if (const char* Type = ConditionType(Cond)) {
     for (int i = 0; i < used_; ++i)
       if (std::strcmp(EleLst[i].Type, Type) == 0) return true;
@@ -170,8 +184,35 @@ void TemplateExt::SkipConditional(TemplateIn& In, bool StxStartsCommand) {
   }
 }
 
-std::string TemplateExt::ReadBody(TemplateIn& In, bool StxStartsCommand) {
-  std::string Text;
+namespace {
+// Looks for the end of a block's body in the n bytes at p (read as ReadBody reads them): the body's
+// length and the bytes up to and including its ']'. False when the n bytes end first.
+bool BodyEnd(const unsigned char* p, std::size_t n, bool StxStartsCommand, std::size_t& Length, std::size_t& Read) {
+  for (std::size_t i = 0;;) {
+    const std::size_t Stx = i + FindByte(p + i, n - i, kStx);
+    std::size_t Cmd = Stx + 1;
+    while (StxStartsCommand && Cmd < n && p[Cmd] == kStx) ++Cmd;
+    if (Cmd >= n) return false;
+    if (p[Cmd] == ']') {
+      Length = Stx;
+      Read = Cmd + 1;
+      return true;
+    }
+    i = Cmd + 1;
+  }
+}
+}  // namespace
+
+std::string_view TemplateExt::ReadBody(TemplateIn& In, bool StxStartsCommand) {
+  // Mostly the body ends in the block that is read: it is read there, in place.
+  const std::string_view Ahead = In.Ahead();
+  std::size_t Length, Read;
+  if (BodyEnd(reinterpret_cast<const unsigned char*>(Ahead.data()), Ahead.size(), StxStartsCommand, Length, Read)) {
+    In.Pass(Read);
+    return Ahead.substr(0, Length);
+  }
+  std::string& Text = body_;
+  Text.clear();
   for (;;) {
     int Cmd = In.SkipToCommand(&Text);
     if (Cmd == kEnd) return Text;

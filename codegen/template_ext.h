@@ -1,8 +1,10 @@
 // The opt-in extension of the template languages: element values, per-element blocks and conditionals.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "codegen/template_io.h"
+#include "core/struc.h"
 
 // What a template carries on its first line to switch the extension on.
 constexpr char kExtendedMarker[] = "torvane-extended";
@@ -46,7 +48,7 @@ class TemplateExt {
   template <typename Fn>
   void Block(TemplateIn& In, bool StxStartsCommand, Fn Body) {
     if (inBlock_) return;
-    const std::string Text = ReadBody(In, StxStartsCommand);
+    const std::string_view Text = ReadBody(In, StxStartsCommand);
     inBlock_ = true;
     for (cur_ = 0; cur_ < used_; ++cur_) {
       const TemplateIn::Place Was = In.ReadFrom(Text);
@@ -58,10 +60,21 @@ class TemplateExt {
   }
 
  private:
-  static std::string ReadBody(TemplateIn& In, bool StxStartsCommand);
+  // What the element codes 'd' and 't' write for one element, made at the first of them.
+  struct ElementTexts {
+    bool Made = false;
+    std::string Desc, Declared;
+  };
+
+  // The body where it stands in the template's read block when it ends there, else copied into body_.
+  std::string_view ReadBody(TemplateIn& In, bool StxStartsCommand);
   static void SkipConditional(TemplateIn& In, bool StxStartsCommand);
-  bool Holds(int Cond) const;
-  void WriteValue(int Cmd, TmpOut& Out) const;
+  // Holds asks HoldsFor once for each condition byte and element and keeps the answer: the design
+  // does not change while a template is read.
+  bool Holds(int Cond);
+  bool HoldsFor(int Cond) const;
+  void WriteValue(int Cmd, TmpOut& Out);
+  const ElementTexts& TextsOf(int Slot);
 
   bool on_;
   bool inBlock_ = false;
@@ -69,6 +82,9 @@ class TemplateExt {
   int used_;  // used elements: the slots from 0 on while their No is above 0
   int key_;   // the search key's slot, or -1 when there is no element
   int cur_;   // the current element's slot, or -1
+  signed char holds_[kMaxElements + 1][256];  // by cur_ + 1 and condition byte: 1, 0, or -1 not yet asked
+  ElementTexts texts_[kMaxElements];
+  std::string body_;  // a body that does not end in the read block where it begins
 };
 
 // The frame of every generator: a missing template writes nothing and counts as success; else Write

@@ -38,7 +38,7 @@ TemplateIn::~TemplateIn() {
 }
 
 bool TemplateIn::Fill() {
-  if (f_ == nullptr || failed_ || InMemory()) return false;
+  if (f_ == nullptr || failed_ || inText_) return false;
   pos_ = 0;
   errno = 0;
   end_ = std::fread(buf_.get(), 1, kReadSize, f_);
@@ -60,11 +60,12 @@ bool TemplateIn::FirstCommentHolds(const char* Word) {
   return Dropped.find(Word) != std::string::npos;
 }
 
-TemplateIn::Place TemplateIn::ReadFrom(const std::string& Text) {
-  const Place Was{data_, pos_, end_};
+TemplateIn::Place TemplateIn::ReadFrom(std::string_view Text) {
+  const Place Was{data_, pos_, end_, inText_};
   data_ = reinterpret_cast<const unsigned char*>(Text.data());
   pos_ = 0;
   end_ = Text.size();
+  inText_ = true;
   return Was;
 }
 
@@ -72,6 +73,7 @@ void TemplateIn::Resume(const Place& Was) {
   data_ = Was.data;
   pos_ = Was.pos;
   end_ = Was.end;
+  inText_ = Was.inText;
 }
 
 bool TemplateIn::CopyRun(TmpOut& Out, bool WatchLineEnd) {
@@ -88,7 +90,7 @@ bool TemplateIn::CopyRun(TmpOut& Out, bool WatchLineEnd) {
   }
 }
 
-int TemplateIn::SkipToCommand(std::string* Keep) {
+int TemplateIn::SkipToCommandAcrossBlocks(std::string* Keep) {
   for (;;) {
     if (pos_ == end_ && !Fill()) return kEnd;
     const std::size_t avail = end_ - pos_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -76,6 +77,14 @@ class TemplateIn {
   // Passes over the plain text up to the next STX (appending it to Keep when given), then reads that
   // STX and returns the command byte behind it; kEnd when the template ends first.
   int SkipToCommand(std::string* Keep = nullptr);
+  // The unread bytes that stand in memory (the rest of the read block, or of the text read in its
+  // place): at least one byte unless the template has ended. Pass moves the read position over n of
+  // them.
+  std::string_view Ahead() {
+    if (pos_ == end_) Fill();
+    return {reinterpret_cast<const char*>(data_ + pos_), end_ - pos_};
+  }
+  void Pass(std::size_t n) { pos_ += n; }
   // Copies the plain text up to the next STX (left unread) or the end of the template. With
   // WatchLineEnd, tells whether the text copied held a line end (else the result means nothing).
   bool CopyRun(TmpOut& Out, bool WatchLineEnd = false);
@@ -94,25 +103,28 @@ class TemplateIn {
   bool FirstCommentHolds(const char* Word);
 
   // Reads Text instead of the template until Resume; the end of Text reads as the end of the template.
+  // Text may stand in this template's own read block (see Ahead): no block is read while it is read.
   struct Place {
     const unsigned char* data;
     std::size_t pos, end;
+    bool inText;
   };
-  Place ReadFrom(const std::string& Text);
+  Place ReadFrom(std::string_view Text);
   void Resume(const Place& Was);
-  bool InMemory() const { return data_ != buf_.get(); }
   // While reading from memory: the rest of that text is passed over.
   void SkipRest() { pos_ = end_; }
 
  private:
   bool Fill();
   int NextCommandAcrossBlocks(TmpOut& Out);
+  int SkipToCommandAcrossBlocks(std::string* Keep);
   bool DropLineAcrossBlocks();
 
   std::FILE* f_;
   std::unique_ptr<unsigned char[]> buf_;
   const unsigned char* data_ = nullptr;
   std::size_t pos_ = 0, end_ = 0;
+  bool inText_ = false;  // between ReadFrom and Resume
   bool failed_ = false;
   int error_ = 0;
 };
@@ -185,6 +197,16 @@ inline int TemplateIn::NextCommand(TmpOut& Out) {
   } else {
     Out.Write(data_ + pos_, n);
   }
+  const int Cmd = data_[pos_ + n + 1];
+  pos_ += n + 2;
+  return Cmd;
+}
+
+inline int TemplateIn::SkipToCommand(std::string* Keep) {
+  const std::size_t Avail = end_ - pos_;
+  const std::size_t n = FindByte(data_ + pos_, Avail, kStx);
+  if (n + 1 >= Avail) return SkipToCommandAcrossBlocks(Keep);
+  if (Keep != nullptr) Keep->append(reinterpret_cast<const char*>(data_ + pos_), n);
   const int Cmd = data_[pos_ + n + 1];
   pos_ += n + 2;
   return Cmd;
