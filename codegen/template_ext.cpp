@@ -73,25 +73,21 @@ bool TemplateExt::IsCode(int Cmd) {
   }
 }
 
-bool TemplateExt::Act(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsCommand) {
-  if (!on_ || Cmd == '[' || !IsCode(Cmd)) return false;
+bool TemplateExt::ActOn(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsCommand) {
   switch (Cmd) {
-    case '(': {
-      const int Cond = In.Get();
-      skippedLast_ = Cond != kEnd && !Holds(Cond);
-      if (skippedLast_) SkipConditional(In, StxStartsCommand);
-      break;
-    }
+    case '(':
+      return Conditional(In, StxStartsCommand);
     case ',':
       if (inBlock_ && cur_ == used_ - 1) In.SkipRest();
-      break;
+      return true;
     case ']':
     case ')':
-      break;  // without its opening code: nothing
+      return true;  // without its opening code: nothing
+    case 'n': case 'd': case 't': case 'y': case 'l': case 'i': case 'k': case 'c': case 'z': case 'u':
+      return WriteValue(Cmd, Out);
     default:
-      WriteValue(Cmd, Out);
+      return false;  // '[' is no code here: see Block
   }
-  return true;
 }
 
 const TemplateExt::ElementTexts& TemplateExt::TextsOf(int Slot) {
@@ -105,27 +101,36 @@ const TemplateExt::ElementTexts& TemplateExt::TextsOf(int Slot) {
   return T;
 }
 
-void TemplateExt::WriteValue(int Cmd, TmpOut& Out) {
+bool TemplateExt::WriteValue(int Cmd, TmpOut& Out) {
   switch (Cmd) {
-    case 'k': return Out.WriteNumber(key_ + 1);
-    case 'c': return Out.WriteNumber(used_);
-    case 'z': return Out.WriteNumber(DStrucItem.ArrMax);
+    case 'k': Out.WriteNumber(key_ + 1); return true;
+    case 'c': Out.WriteNumber(used_); return true;
+    case 'z': Out.WriteNumber(DStrucItem.ArrMax); return true;
     case 'u':
       g_unitRequested = true;
-      return Out.Write(kUnitName);
+      Out.Write(kUnitName);
+      return true;
     default: break;
   }
-  if (cur_ < 0) return;
+  if (cur_ < 0) return true;
   const RecEle& E = EleLst[cur_];
   switch (Cmd) {
-    case 'n': return Out.Write(E.Name);
-    case 'd': return Out.Write(TextsOf(cur_).Desc);
-    case 't': return Out.Write(TextsOf(cur_).Declared);
-    case 'y': return Out.Write(E.Type);
-    case 'l': return Out.WriteNumber(StringLength(E));
-    case 'i': return Out.WriteNumber(cur_ + 1);
-    default: return;
+    case 'n': Out.Write(E.Name); break;
+    case 'd': Out.Write(TextsOf(cur_).Desc); break;
+    case 't': Out.Write(TextsOf(cur_).Declared); break;
+    case 'y': Out.Write(E.Type); break;
+    case 'l': Out.WriteNumber(StringLength(E)); break;
+    case 'i': Out.WriteNumber(cur_ + 1); break;
+    default: break;
   }
+  return true;
+}
+
+bool TemplateExt::Conditional(TemplateIn& In, bool StxStartsCommand) {
+  const int Cond = In.Get();
+  skippedLast_ = Cond != kEnd && !Holds(Cond);
+  if (skippedLast_) SkipConditional(In, StxStartsCommand);
+  return true;
 }
 
 bool TemplateExt::Holds(int Cond) {
@@ -202,6 +207,19 @@ bool BodyEnd(const unsigned char* p, std::size_t n, bool StxStartsCommand, std::
   }
 }
 }  // namespace
+
+void TemplateExt::RunBlock(TemplateIn& In, bool StxStartsCommand, void (*Run)(void*), void* Body) {
+  if (inBlock_) return;
+  const std::string_view Text = ReadBody(In, StxStartsCommand);
+  inBlock_ = true;
+  for (cur_ = 0; cur_ < used_; ++cur_) {
+    const TemplateIn::Place Was = In.ReadFrom(Text);
+    Run(Body);
+    In.Resume(Was);
+  }
+  inBlock_ = false;
+  cur_ = key_;
+}
 
 std::string_view TemplateExt::ReadBody(TemplateIn& In, bool StxStartsCommand) {
   // Mostly the body ends in the block that is read: it is read there, in place.

@@ -41,22 +41,15 @@ class TemplateExt {
   // handled here: see Block. False when Cmd is no extension code or the extension is off.
   // StxStartsCommand: in this context the byte after STX may itself be an STX that opens the next
   // command (the module template's section context).
-  bool Act(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsCommand);
+  bool Act(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsCommand) {
+    return on_ && ActOn(Cmd, In, Out, StxStartsCommand);
+  }
 
   // Reads a block's body up to its ']' and has Body run it once for each used element, reading the
   // body in place of the template. A '[' inside a body does nothing.
   template <typename Fn>
   void Block(TemplateIn& In, bool StxStartsCommand, Fn Body) {
-    if (inBlock_) return;
-    const std::string_view Text = ReadBody(In, StxStartsCommand);
-    inBlock_ = true;
-    for (cur_ = 0; cur_ < used_; ++cur_) {
-      const TemplateIn::Place Was = In.ReadFrom(Text);
-      Body();
-      In.Resume(Was);
-    }
-    inBlock_ = false;
-    cur_ = key_;
+    RunBlock(In, StxStartsCommand, [](void* F) { (*static_cast<Fn*>(F))(); }, &Body);
   }
 
  private:
@@ -66,6 +59,9 @@ class TemplateExt {
     std::string Desc, Declared;
   };
 
+  bool ActOn(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsCommand);
+  // Block's work, out of line: the generators' loops stay small.
+  void RunBlock(TemplateIn& In, bool StxStartsCommand, void (*Run)(void*), void* Body);
   // The body where it stands in the template's read block when it ends there, else copied into body_.
   std::string_view ReadBody(TemplateIn& In, bool StxStartsCommand);
   static void SkipConditional(TemplateIn& In, bool StxStartsCommand);
@@ -73,7 +69,9 @@ class TemplateExt {
   // does not change while a template is read.
   bool Holds(int Cond);
   bool HoldsFor(int Cond) const;
-  void WriteValue(int Cmd, TmpOut& Out);
+  // What ActOn does for a value code and for '(' (their result, true, is ActOn's).
+  bool WriteValue(int Cmd, TmpOut& Out);
+  bool Conditional(TemplateIn& In, bool StxStartsCommand);
   const ElementTexts& TextsOf(int Slot);
 
   bool on_;

@@ -163,6 +163,16 @@ class TmpOut {
     std::memcpy(buf_.get() + len_, data, n);
     len_ += n;
   }
+  // The n bytes at p, where at least `readable` bytes may be read: a short run goes in as one move of
+  // sixteen bytes, cheaper than a call to memcpy (what follows it in the buffer is written over later).
+  void WriteRun(const unsigned char* p, std::size_t n, std::size_t readable) {
+    if (n <= 16 && readable >= 16 && kCapacity - len_ >= 16) {
+      std::memcpy(buf_.get() + len_, p, 16);
+      len_ += n;
+      return;
+    }
+    Write(p, n);
+  }
   void Write(const char* s) { Write(s, std::strlen(s)); }
   void WriteNumber(int n);
   void Write(const std::string& s) { Write(s.data(), s.size()); }
@@ -192,11 +202,7 @@ inline int TemplateIn::NextCommand(TmpOut& Out) {
   const std::size_t Avail = end_ - pos_;
   const std::size_t n = FindByte(data_ + pos_, Avail, kStx);
   if (n + 1 >= Avail) return NextCommandAcrossBlocks(Out);
-  if (n < 8) {
-    for (std::size_t i = 0; i < n; ++i) Out.Put(data_[pos_ + i]);  // cheaper than a call to memcpy
-  } else {
-    Out.Write(data_ + pos_, n);
-  }
+  Out.WriteRun(data_ + pos_, n, Avail);
   const int Cmd = data_[pos_ + n + 1];
   pos_ += n + 2;
   return Cmd;
