@@ -23,6 +23,8 @@ const SCREENS = [
 ];
 // The declare-name field of a new element: its text cursor blinks, 80 ms shown and 80 ms hidden.
 const BLINKING = '<Enter><Alt+I><snap there>';
+// The design summary, which waits for a key without blinking.
+const SUMMARY = SCREENS[0][0] + '<snap there>';
 
 function figure(name, value, limit, unit) {
   const digits = unit === 'bytes' ? 0 : unit === '%' ? 2 : 1;
@@ -93,7 +95,7 @@ async function speed(url) {
 async function main() {
   const files = fs.readdirSync(site).filter((f) => fs.statSync(path.join(site, f)).isFile());
   const bytes = files.reduce((n, f) => n + fs.statSync(path.join(site, f)).size, 0);
-  const gzipped = files.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length, 0);
+  const gzipped = files.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(site, f))).length, 0);
   const server = await serve(site);
   const floor = await serve(path.join(__dirname, 'web_blink'), { prefix: '/' });
   try {
@@ -108,8 +110,11 @@ async function main() {
       const least = await idle(kind, floor.url);
       const used = await idle(kind, `${server.url}?keys=${encodeURIComponent(BLINKING)}`,
         () => window.Module && Module.torvane && Module.torvane.snaps.there);
+      const still = await idle(kind, `${server.url}?keys=${encodeURIComponent(SUMMARY)}`,
+        () => window.Module && Module.torvane && Module.torvane.snaps.there);
       const name = `${kind}, CPU over ${IDLE_SECONDS} s while the cursor blinks, all its processes (the page's own: ` +
-        `${pct(used.content)}; a blank page ${pct(blank.all)}; the least page that shows the blink ${pct(least.all)})`;
+        `${pct(used.content)}; a blank page ${pct(blank.all)}; the least page that shows the blink ${pct(least.all)}; ` +
+        `the summary, which waits without blinking, ${pct(still.all)})`;
       if (kind === 'chromium') figure(name, 100 * used.all, 100 * LIMITS.idleShare, '%');
       else console.log(`${name}: ${pct(used.all)} (shown, not judged)`);
     }

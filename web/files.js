@@ -220,6 +220,7 @@ window.TorvaneFiles = function (env) {
   input.addEventListener('change', function () {
     var files = Array.prototype.slice.call(input.files);
     input.value = '';
+    if (files.length > 0 && !env.started()) env.say('Nothing was loaded: the program has not started yet.');
     if (files.length === 0 || !env.started()) {
       env.focusScreen();
       return;

@@ -89,7 +89,7 @@
     zoomButton.hidden = !offer && !zoomed;
     zoomButton.setAttribute('aria-pressed', zoomed ? 'true' : 'false');
     zoomButton.textContent = zoomed ? 'The page\u2019s text back' :
-      offer === 'larger' ? 'Larger picture (' + aside + '\u00d7), the page\u2019s text set aside' :
+      offer === 'larger' ? 'Larger picture, the page\u2019s text set aside' :
         'Fit the picture to the window, the page\u2019s text set aside';
   }
 
@@ -104,18 +104,21 @@
     showScreen();
   }
 
+  // Keeps box to paint; many (a tab in the background paints nothing) become the one that holds them all.
+  function damage(box) {
+    dirtyBoxes.push(box);
+    if (dirtyBoxes.length <= 16) return;
+    var all = [W, H, 0, 0];
+    dirtyBoxes.forEach(function (b) {
+      all = [Math.min(all[0], b[0]), Math.min(all[1], b[1]), Math.max(all[2], b[2]), Math.max(all[3], b[3])];
+    });
+    dirtyBoxes = [all];
+  }
+
   function paint() {
     framePending = false;
-    var boxes = dirtyBoxes;
+    dirtyBoxes.forEach(function (b) { ctx.putImageData(frame, 0, 0, b[0], b[1], b[2] - b[0], b[3] - b[1]); });
     dirtyBoxes = [];
-    if (boxes.length > 16) {
-      var all = [W, H, 0, 0];
-      boxes.forEach(function (b) {
-        all = [Math.min(all[0], b[0]), Math.min(all[1], b[1]), Math.max(all[2], b[2]), Math.max(all[3], b[3])];
-      });
-      boxes = [all];
-    }
-    boxes.forEach(function (b) { ctx.putImageData(frame, 0, 0, b[0], b[1], b[2] - b[0], b[3] - b[1]); });
     var now = performance.now();
     if (!page.firstPaintAt) page.firstPaintAt = now;
     remember(page.paints, now);
@@ -222,7 +225,7 @@
           var at = 4 * (y * W + x0);
           data.set(heap.subarray(base + at, base + 4 * (y * W + x1)), at);
         }
-        dirtyBoxes.push([x0, y0, x1, y1]);
+        damage([x0, y0, x1, y1]);
       }
       if (!framePending) {
         framePending = true;
@@ -360,9 +363,10 @@
   program.onerror = function () { tell('The program could not be loaded: reload the page to try again.'); };
   document.body.appendChild(program);
 
-  // Kept for use with no network once it has loaded (not from a file, where browsers allow no workers).
+  // Kept for use with no network once it has loaded (not from a file, where browsers allow no workers);
+  // after the page's own load, which the worker's fetches would slow.
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    navigator.serviceWorker.register('sw.js').catch(function () {});
+    window.addEventListener('load', function () { navigator.serviceWorker.register('sw.js').catch(function () {}); });
   }
 
   zoomButton.addEventListener('click', function () {

@@ -20,7 +20,7 @@ const box = (page, selector) => page.$eval(selector, (e) => {
 // of a 640 x 480 window (with the browser's own bars), and a page area of 640 x 480.
 const SIZES = [
   { width: 1366, height: 657, scale: 1, offer: null },
-  { width: 1920, height: 970, scale: 1, offer: /Larger picture \(2/, zoomed: (s) => s === 2 },
+  { width: 1920, height: 970, scale: 1, offer: /Larger picture/, zoomed: (s) => s === 2 },
   { width: 640, height: 480, scale: 1, offer: /Fit the picture/, zoomed: (s) => s > 0.9 && s <= 1 },
   { width: 640, height: 370, scale: 1, offer: /Fit the picture/, zoomed: (s) => s > 0.7 && s < 0.8 },
 ];
