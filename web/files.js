@@ -151,6 +151,23 @@ window.TorvaneFiles = function (env) {
     location.reload();
   }
 
+  // Does go at once or, when the run under way has changes that were not downloaded, once the user has
+  // said so to the question what (with label on its button).
+  function askFirst(what, label, go) {
+    if (!env.running() || !dirty()) {
+      go();
+      return;
+    }
+    env.ask(what + ' The design you are working on has changes that you have not downloaded; they are ' +
+      'lost unless you download them first.', [
+      { key: 'go', label: label },
+      { key: 'stay', label: 'Go on with this design' },
+    ], designLink()).then(function (answer) {
+      if (answer === 'go') go();
+      else env.focusScreen();
+    });
+  }
+
   // The run starts again from the design file f ({ name, bytes }), which the program accepts; the
   // run under way is asked about first when it holds changes not saved.
   function replaceDesign(f) {
@@ -169,18 +186,7 @@ window.TorvaneFiles = function (env) {
       saveWork();
       restart();
     };
-    if (!env.running() || !dirty()) {
-      go();
-      return;
-    }
-    env.ask('Start again from ' + f.name + '? The design you are working on has changes that you have ' +
-      'not downloaded; they are lost unless you download them first.', [
-      { key: 'replace', label: 'Start from ' + f.name },
-      { key: 'stay', label: 'Go on with this design' },
-    ], designLink()).then(function (answer) {
-      if (answer === 'replace') go();
-      else env.focusScreen();
-    });
+    askFirst('Start again from ' + f.name + '?', 'Start from ' + f.name, go);
   }
 
   // The files a user chose: templates, the dictionary and other files go into the folder at once (they
@@ -236,18 +242,7 @@ window.TorvaneFiles = function (env) {
       saveWork();
       restart();
     };
-    if (!env.running() || !dirty()) {
-      go();
-      return;
-    }
-    env.ask('Start afresh, from the built-in design? The design you are working on has changes that you ' +
-      'have not downloaded; they are lost unless you download them first.', [
-      { key: 'afresh', label: 'Start afresh' },
-      { key: 'stay', label: 'Go on with this design' },
-    ], designLink()).then(function (answer) {
-      if (answer === 'afresh') go();
-      else env.focusScreen();
-    });
+    askFirst('Start afresh, from the built-in design?', 'Start afresh', go);
   });
 
   window.addEventListener('beforeunload', function (e) {

@@ -163,6 +163,11 @@ module.exports = [
       await sleep(1000);
       t.check(seen.join(' ') === 'beforeunload' && await same(page), 'a run with changes asks before a reload; "stay" keeps it',
         seen.join(' '));
+      await page.click('#forget');
+      const afresh = await asked(page);
+      await answer(page, 'Go on with this design');
+      t.check(/Start afresh/.test(afresh || '') && await same(page), '"Start afresh" with changes asks first; declined, the run goes on',
+        String(afresh));
       await page.close({ runBeforeUnload: true });
       await sleep(1000);
       t.check(seen.join(' ') === 'beforeunload beforeunload' && !page.isClosed(),
