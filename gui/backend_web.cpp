@@ -131,8 +131,7 @@ bool WebBackend::HaveKey() {
     if (!keys_.empty()) return true;
     for (std::size_t i = 0; i < snaps_after_key_.size();) {
       if (snaps_after_key_[i].key_seen) {
-        Present();
-        torvane_snap(snaps_after_key_[i].name.c_str());
+        Snap(snaps_after_key_[i].name, nullptr);
         snaps_after_key_.erase(snaps_after_key_.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
         ++i;

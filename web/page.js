@@ -183,6 +183,7 @@
       var done = function (key) {
         box.hidden = true;
         box.removeEventListener('keydown', onEsc);
+        fit();
         resolve(key);
       };
       var onEsc = function (e) {
@@ -372,7 +373,7 @@
   zoomButton.addEventListener('click', function () {
     zoomed = !zoomed;
     fit();
-    showScreen();
+    focusScreen();
   });
   canvas.addEventListener('focus', showScreen);
   window.addEventListener('keydown', onKeyDown, true);
