@@ -118,7 +118,7 @@ module.exports = [
       const { page } = await openPage(t.browser, t.url);
       const ring = await page.$eval('#screen', (e) => {
         const s = getComputedStyle(e);
-        return { style: s.outlineStyle, width: parseFloat(s.outlineWidth) };
+        return { style: s.outlineStyle, width: parseFloat(s.outlineWidth), focused: document.hasFocus() };
       });
       t.check(await active(page) === 'screen' && ring.style !== 'none' && ring.width >= 2,
         'the screen has the focus at the start and shows a focus ring', JSON.stringify(ring));

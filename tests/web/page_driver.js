@@ -75,6 +75,8 @@ async function openPage(browser, url, { started = true, viewport } = {}) {
     document.addEventListener('securitypolicyviolation', (e) => console.error(`policy: ${e.violatedDirective} ${e.blockedURI}`));
   });
   if (viewport) await page.setViewport(viewport);
+  // The page in front, as a user's is: keys and focus are then its own.
+  await page.bringToFront();
   await page.goto(url);
   if (started) await waitStarted(page);
   return { page, errors };

@@ -53,6 +53,37 @@ async function goOn(t, page) {
   return !!found;
 }
 
+// Reloads and closes with and without changes, in browser; then goes on from where the run was.
+async function leaving(t, browser) {
+  const { page, errors } = await openPage(browser, t.url);
+  const reply = { now: 'dismiss' };
+  const seen = dialogs(page, reply);
+  await page.evaluate(() => location.reload());
+  await t.started(page);
+  t.check(seen.length === 0, 'a run that has changed nothing does not ask', seen.join(' '));
+  await mark(page);
+  await typeAndSettle(page, FIRST_PHASE);
+  await page.evaluate(() => location.reload());
+  await sleep(1000);
+  t.check(seen.join(' ') === 'beforeunload' && await same(page), 'a run with changes asks before a reload; "stay" keeps it',
+    seen.join(' '));
+  await page.click('#forget');
+  const afresh = await asked(page);
+  await answer(page, 'Go on with this design');
+  t.check(/Start afresh/.test(afresh || '') && await same(page), '"Start afresh" with changes asks first; declined, the run goes on',
+    String(afresh));
+  await page.close({ runBeforeUnload: true });
+  await sleep(1000);
+  t.check(seen.join(' ') === 'beforeunload beforeunload' && !page.isClosed(),
+    'closing the tab asks too; "stay" keeps it', seen.join(' '));
+  reply.now = 'accept';
+  await page.reload();
+  t.check(await goOn(t, page), 'the page loaded again offers to go on from where the run was');
+  await typeSteps(page, AFTER_FIRST_PHASE);
+  await checkRun(t, page, errors, 'going on after a reload', t.ref('typical', TYPICAL), []);
+  await page.close();
+}
+
 module.exports = [
   {
     name: 'a design loaded mid-run is checked first and asked about',
@@ -149,35 +180,15 @@ module.exports = [
     },
   },
   {
+    // In a browser of its own: a prompt answered leaves a browser's window without the focus.
     name: 'leaving the page asks, and a run left is taken up again',
     run: async (t) => {
-      const { page, errors } = await openPage(t.browser, t.url);
-      const reply = { now: 'dismiss' };
-      const seen = dialogs(page, reply);
-      await page.evaluate(() => location.reload());
-      await t.started(page);
-      t.check(seen.length === 0, 'a run that has changed nothing does not ask', seen.join(' '));
-      await mark(page);
-      await typeAndSettle(page, FIRST_PHASE);
-      await page.evaluate(() => location.reload());
-      await sleep(1000);
-      t.check(seen.join(' ') === 'beforeunload' && await same(page), 'a run with changes asks before a reload; "stay" keeps it',
-        seen.join(' '));
-      await page.click('#forget');
-      const afresh = await asked(page);
-      await answer(page, 'Go on with this design');
-      t.check(/Start afresh/.test(afresh || '') && await same(page), '"Start afresh" with changes asks first; declined, the run goes on',
-        String(afresh));
-      await page.close({ runBeforeUnload: true });
-      await sleep(1000);
-      t.check(seen.join(' ') === 'beforeunload beforeunload' && !page.isClosed(),
-        'closing the tab asks too; "stay" keeps it', seen.join(' '));
-      reply.now = 'accept';
-      await page.reload();
-      t.check(await goOn(t, page), 'the page loaded again offers to go on from where the run was');
-      await typeSteps(page, AFTER_FIRST_PHASE);
-      await checkRun(t, page, errors, 'going on after a reload', t.ref('typical', TYPICAL), []);
-      await page.close();
+      const browser = await launch(t.kind, { downloads: t.downloads });
+      try {
+        await leaving(t, browser);
+      } finally {
+        await browser.close();
+      }
     },
   },
   {
