@@ -5,7 +5,7 @@
 const fs = require('fs');
 const path = require('path');
 const { openPage } = require('./page_driver.js');
-const { TYPICAL, LOADED, sleep, headless, upload, waitEnded, typeSteps, pictureDiff, shownDiff, download, listed,
+const { written, TYPICAL, LOADED, sleep, headless, upload, waitEnded, typeSteps, pictureDiff, shownDiff, download, listed,
   checkRun, status } = require('./support.js');
 
 // Keys that the page must keep from the browser, with the bytes each gives to the program.
@@ -76,8 +76,9 @@ module.exports = [
       const offered = (await listed(page)).join(' ');
       const said = await status(page);
       const design = await download(t, page, 'design.json');
-      t.check(offered === 'design.json' && /ended/.test(said) && design !== null &&
-        design.equals(fs.readFileSync(path.join(t.ref('esc', ESC), 'design.json'))),
+      const ref = t.ref('esc', ESC);
+      t.check(offered === 'design.json' && offered === written[ref].join(' ') && /ended/.test(said) && design !== null &&
+        design.equals(fs.readFileSync(path.join(ref, 'design.json'))),
         'Esc on the first step ends the program, with only the design file written',
         `files listed: "${offered}"; status "${said}"`);
       t.check(errors.length === 0, 'no script errors', errors.join(' | '));

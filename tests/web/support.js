@@ -33,14 +33,23 @@ function headless(env, name, steps, design = 'design.json', extra = {}) {
   fs.mkdirSync(dir, { recursive: true });
   for (const f of fs.readdirSync(env.data)) fs.copyFileSync(path.join(env.data, f), path.join(dir, f));
   for (const [f, bytes] of Object.entries(extra)) fs.writeFileSync(path.join(dir, f), bytes);
+  // A file's stamp: a file written again (replaced whole) has another, whatever it holds.
+  const stamp = (f) => { const st = fs.statSync(path.join(dir, f)); return `${st.ino}:${st.mtimeMs}:${st.size}`; };
+  const before = {};
+  for (const f of fs.readdirSync(dir)) before[f] = stamp(f);
   try {
     execFileSync(env.runner, ['-k', steps.join(''), design], { cwd: dir, stdio: 'pipe' });
   } catch (e) {
     // The script may end before the program does (exit 3); the pictures and files are there.
     if (e.status !== 3) throw e;
   }
+  // What the program wrote (the page offers those): every file new or changed, less the snapshots.
+  const snaps = steps.filter((s) => s.startsWith('<snap ')).map((s) => s.slice(6, -1));
+  written[dir] = fs.readdirSync(dir).filter((f) => !snaps.includes(f) && before[f] !== stamp(f)).sort();
   return dir;
 }
+// The files that the program wrote in each headless folder, by folder.
+const written = {};
 
 // Files chosen by a test for the page's file chooser: written into a folder of their own.
 function upload(t, name, bytes) {
@@ -186,10 +195,9 @@ async function checkRun(t, page, errors, label, ref, snaps, design = 'design.jso
     t.check(got !== null && got.equals(want), `${label}: ${name} downloaded equals the headless runner's, byte for byte`,
       got && `${got.length} bytes against ${want.length}`);
   }
-  const written = ['Declare.tmp', 'Menus.tmp', 'ProgMod.tmp', 'STUDENT.Pas', design].sort();
   const offered = await listed(page);
-  t.check(JSON.stringify(offered) === JSON.stringify(written), `${label}: every file written is listed, and only those`,
-    offered.join(' '));
+  t.check(JSON.stringify(offered) === JSON.stringify(written[ref]), `${label}: every file written is listed, and only those`,
+    `${offered.join(' ')} against ${written[ref].join(' ')}`);
   for (const name of snaps) {
     const d = await pictureDiff(t, page, name, path.join(ref, name));
     t.check(d.diffs === 0 && d.size === '640x480', `${label}: the canvas equals the headless picture ${name}`,
@@ -201,6 +209,6 @@ async function checkRun(t, page, errors, label, ref, snaps, design = 'design.jso
 function status(page) { return page.$eval('#status', (e) => e.textContent); }
 
 module.exports = {
-  TYPICAL, FIRST_PHASE, AFTER_FIRST_PHASE, LOADED, sleep, headless, upload, waitEnded, typeSteps, typeAndSettle,
+  written, TYPICAL, FIRST_PHASE, AFTER_FIRST_PHASE, LOADED, sleep, headless, upload, waitEnded, typeSteps, typeAndSettle,
   decodePng, pictureDiff, shownDiff, download, listed, checkRun, status,
 };
