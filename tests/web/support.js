@@ -184,11 +184,13 @@ async function listed(page) {
   return page.$$eval('#downloads a', (as) => as.map((a) => a.download).sort());
 }
 
-// The downloads of a run that ended against the headless runner's folder ref: STUDENT.Pas and the
-// design file byte for byte, exactly the files written listed, the pictures snaps.
+// The downloads of a run that ended against the headless runner's folder ref: exactly the files it
+// wrote listed, each (STUDENT.Pas and the design file among them) byte for byte, the pictures snaps.
 async function checkRun(t, page, errors, label, ref, snaps, design = 'design.json') {
   await waitEnded(page);
-  for (const name of ['STUDENT.Pas', design]) {
+  t.check(written[ref].includes('STUDENT.Pas') && written[ref].includes(design),
+    `${label}: the headless runner wrote STUDENT.Pas and ${design}`, written[ref].join(' '));
+  for (const name of written[ref]) {
     const got = await download(t, page, name);
     const want = fs.readFileSync(path.join(ref, name));
     t.check(got !== null, `${label}: the page offers ${name} for download`);
