@@ -45,14 +45,15 @@ async function serve(site, { prefix = '/school/torvane/', headers = {} } = {}) {
   };
 }
 
-// Debian's Chromium (headless; root needs it without the sandbox) or Firefox ESR (headless, through
-// WebDriver BiDi). downloads: the folder the browser saves downloads into. profile: a folder that
-// keeps the browser's profile from one launch to the next.
+// Debian's Chromium (headless, in its sandbox; as root, which the sandbox refuses, without it) or Firefox
+// ESR (headless, through WebDriver BiDi). downloads: the folder the browser saves downloads into.
+// profile: a folder that keeps the browser's profile from one launch to the next.
 function launch(kind = 'chromium', { downloads, profile } = {}) {
   const options = { browser: kind === 'chromium' ? 'chrome' : 'firefox', executablePath: BROWSERS[kind], headless: true };
   if (downloads) options.downloadBehavior = { policy: 'allow', downloadPath: downloads };
   if (kind === 'chromium') {
-    options.args = ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'];
+    options.args = ['--disable-gpu', '--disable-dev-shm-usage'];
+    if (process.getuid?.() === 0) options.args.unshift('--no-sandbox');
     if (profile) options.userDataDir = profile;
   } else {
     // Firefox's own start-up chores (updates, telemetry, the default-browser check) stay off, so that
