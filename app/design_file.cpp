@@ -522,9 +522,12 @@ DesignRead ReadDesignFile(const std::string& path, Design* out, std::string* err
   return ParseDesign(text, out, error) ? DesignRead::kRead : DesignRead::kRefused;
 }
 
-bool SaveDesignFile(const std::string& path, std::string* error) {
-  Design d = TakeDesign();
+std::string DesignFileText(Design d) {
   // The slot being filled is numbered before its entry is complete; it is not part of the design yet.
   for (int i = d.LstInd < 0 ? 0 : d.LstInd; i < kMaxElements; ++i) d.EleLst[i].No = 0;
-  return WriteFileReplacing(path, DesignToJson(d), error);
+  return DesignToJson(d);
+}
+
+bool SaveDesignFile(const std::string& path, std::string* error) {
+  return WriteFileReplacing(path, DesignFileText(TakeDesign()), error);
 }

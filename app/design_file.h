@@ -19,6 +19,8 @@ bool ParseDesign(const std::string& text, Design* out, std::string* error);
 // Declare names are checked with the reserved-word dictionary of the data files.
 std::string DesignViolation(const Design& d);
 
-// Writes the current model to path, replacing the older file whole. An element still being entered
-// is left out. False with *error when it cannot be written.
+// The text of d's design file: d less an element still being entered.
+std::string DesignFileText(Design d);
+// Writes the current model to path as DesignFileText, replacing the older file whole. False with
+// *error when it cannot be written.
 bool SaveDesignFile(const std::string& path, std::string* error);

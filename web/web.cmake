@@ -36,11 +36,15 @@ target_link_options(torvane_web PRIVATE
   # The four data files, in the in-memory folder where the program runs.
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data@/torvane"
   -sENVIRONMENT=web
-  "-sEXPORTED_FUNCTIONS=['_main','_torvane_web_key','_torvane_web_snap','_malloc','_free']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','stringToUTF8']")
+  # No eval or new Function: the page runs under a Content-Security-Policy without 'unsafe-eval'.
+  -sDYNAMIC_EXECUTION=0
+  "-sEXPORTED_FUNCTIONS=['_main','_torvane_web_key','_torvane_web_snap','_torvane_web_check_design','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','stringToUTF8','UTF8ToString','callMain']")
 
-# The page around the program.
-set(TORVANE_PAGE_FILES index.html page.js style.css)
+# The page around the program, its icons (drawn by tools/make_icon, checked by the desktop build's
+# tests) and its web app manifest.
+set(TORVANE_PAGE_FILES index.html files.js page.js style.css manifest.webmanifest icon-32.png icon-192.png
+    icon-512.png)
 set(_page_outputs "")
 foreach(f ${TORVANE_PAGE_FILES})
   add_custom_command(OUTPUT "${TORVANE_SITE_DIR}/${f}"
@@ -48,10 +52,19 @@ foreach(f ${TORVANE_PAGE_FILES})
     DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}" VERBATIM)
   list(APPEND _page_outputs "${TORVANE_SITE_DIR}/${f}")
 endforeach()
-add_custom_target(torvane_page ALL DEPENDS ${_page_outputs})
+# The service worker, which keeps every other file of the site and changes whenever one of them does.
+set(_kept ${TORVANE_PAGE_FILES} torvane.js torvane.wasm)
+string(REPLACE ";" "," _kept "${_kept}")
+add_custom_command(OUTPUT "${TORVANE_SITE_DIR}/sw.js"
+  COMMAND ${CMAKE_COMMAND} "-DSITE=${TORVANE_SITE_DIR}" "-DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js"
+          "-DFILES=${_kept}" -P "${CMAKE_SOURCE_DIR}/web/site_version.cmake"
+  DEPENDS torvane_web ${_page_outputs} "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/web/site_version.cmake"
+  VERBATIM)
+add_custom_target(torvane_page ALL DEPENDS ${_page_outputs} "${TORVANE_SITE_DIR}/sw.js")
 
-# The browser tests (label browser; tools/web.sh --test runs them): the page in headless Chromium against
-# the headless runner of the desktop build, with puppeteer-core from npm/.
+# The browser tests (label browser; tools/web.sh --test runs them): the page in headless Chromium and
+# Firefox ESR against the headless runner of the desktop build, with puppeteer-core from npm/.
+# TORVANE_BROWSERS="chromium" (or "firefox") and TORVANE_CASES=REGEX in the environment narrow them.
 set(TORVANE_HEADLESS_RUNNER "${CMAKE_SOURCE_DIR}/build/torvane-headless" CACHE FILEPATH
     "The headless runner whose pictures and files the browser tests compare the page with")
 enable_testing()
