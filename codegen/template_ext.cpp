@@ -192,19 +192,26 @@ void TemplateExt::SkipConditional(TemplateIn& In, bool StxStartsCommand) {
 namespace {
 // Looks for the end of a block's body in the n bytes at p (read as ReadBody reads them): the body's
 // length and the bytes up to and including its ']'. False when the n bytes end first.
+// Rather than passing from command to command, it looks for each ']' behind an STX and asks whether
+// that STX opens a command. An STX behind a byte that is no STX always does; in a run of STXs, with
+// StxStartsCommand the run opens one command (its byte the first that is no STX), else they pair up
+// from the run's start, the first of each pair opening a command whose byte is the second.
 bool BodyEnd(const unsigned char* p, std::size_t n, bool StxStartsCommand, std::size_t& Length, std::size_t& Read) {
-  for (std::size_t i = 0;;) {
-    const std::size_t Stx = i + FindByte(p + i, n - i, kStx);
-    std::size_t Cmd = Stx + 1;
-    while (StxStartsCommand && Cmd < n && p[Cmd] == kStx) ++Cmd;
-    if (Cmd >= n) return false;
-    if (p[Cmd] == ']') {
-      Length = Stx;
-      Read = Cmd + 1;
+  for (std::size_t From = 1; From < n;) {
+    const void* Found = std::memchr(p + From, ']', n - From);
+    if (Found == nullptr) return false;
+    const std::size_t At = static_cast<std::size_t>(static_cast<const unsigned char*>(Found) - p);
+    From = At + 1;
+    if (p[At - 1] != kStx) continue;
+    std::size_t Run = At - 1;  // where the run of STXs before the ']' begins
+    while (Run > 0 && p[Run - 1] == kStx) --Run;
+    if (StxStartsCommand || (At - 1 - Run) % 2 == 0) {
+      Length = StxStartsCommand ? Run : At - 1;
+      Read = At + 1;
       return true;
     }
-    i = Cmd + 1;
   }
+  return false;
 }
 }  // namespace
 

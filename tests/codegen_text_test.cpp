@@ -61,6 +61,17 @@ TEST_F(CodegenText, TemplateCasesAsLinesOfATable) {
       {"no unit without the marker", DeclareText, "uses " + kStx + "u;", "uses ;"},
       {"a '&' before the name that is a word of the language", DeclareText,
        kMarker + kStx + "[" + kStx + "(&&" + kStx + ")" + kStx + "n" + kStx + ",, " + kStx + "]", "Age, Name, &Type"},
+      // Where a block's body ends: at the first ']' that is a command's byte.
+      {"two STXs before ']': a command whose byte is an STX, then the text ']'", DeclareText,
+       kMarker + kStx + "[<" + kStx + kStx + "]" + kStx + "n>" + kStx + "].", "<]Age><]Name><]Type>."},
+      {"three STXs before ']': the third ends the body", DeclareText, kMarker + kStx + "[<" + kStx + kStx + kStx + "]rest",
+       "<<<rest"},
+      {"in a module section a run of STXs is one command: its ']' ends the body", ModuleText,
+       kMarker + kStx + "3" + kStx + "[<" + kStx + kStx + "]" + kStx + "n>" + kStx + "].", "<<<Age>."},
+      {"two STXs before ']' in the menu template", MenusText,
+       kMarker + kStx + "[<" + kStx + kStx + "]" + kStx + "i>" + kStx + "].", "<]1><]2><]3>."},
+      {"a ']' as a condition's byte does not end the body", DeclareText,
+       kMarker + kStx + "[<" + kStx + "(]" + kStx + "i" + kStx + ")>" + kStx + "].", "<><><>."},
   };
   for (const TextCase& c : cases) EXPECT_EQ(c.gen(c.templ), c.want) << c.what;
 }
