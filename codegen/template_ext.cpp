@@ -73,6 +73,30 @@ bool TemplateExt::IsCode(int Cmd) {
   }
 }
 
+void TemplateExt::MakeValues(int Slot, ValueTexts& T) const {
+  T.Text[kKey] = std::to_string(key_ + 1);
+  T.Text[kCount] = std::to_string(used_);
+  T.Text[kArrMax] = std::to_string(DStrucItem.ArrMax);
+  T.Text[kUnit] = kUnitName;
+  if (Slot >= 0) {  // else no element: its codes write nothing
+    const RecEle& E = EleLst[Slot];
+    T.Text[kName] = E.Name;
+    T.Text[kDesc] = LiteralBody(E.Desc);
+    T.Text[kDeclared] = std::strcmp(E.Type, "String") != 0 ? E.Type : "String[" + std::to_string(StringLength(E)) + "]";
+    T.Text[kType] = E.Type;
+    T.Text[kLength] = std::to_string(StringLength(E));
+    T.Text[kIndex] = std::to_string(Slot + 1);
+  }
+  for (std::string& Text : T.Text) Text.append(kPad, '\0');
+  T.Made = true;
+}
+
+inline bool TemplateExt::WriteValue(Value V, TmpOut& Out) {
+  const std::string& Text = ValuesOf(cur_).Text[V];
+  Out.WriteRun(reinterpret_cast<const unsigned char*>(Text.data()), Text.size() - kPad, Text.size());
+  return true;
+}
+
 bool TemplateExt::ActOn(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsCommand) {
   switch (Cmd) {
     case '(':
@@ -83,47 +107,21 @@ bool TemplateExt::ActOn(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsComm
     case ']':
     case ')':
       return true;  // without its opening code: nothing
-    case 'n': case 'd': case 't': case 'y': case 'l': case 'i': case 'k': case 'c': case 'z': case 'u':
-      return WriteValue(Cmd, Out);
+    case 'n': return WriteValue(kName, Out);
+    case 'd': return WriteValue(kDesc, Out);
+    case 't': return WriteValue(kDeclared, Out);
+    case 'y': return WriteValue(kType, Out);
+    case 'l': return WriteValue(kLength, Out);
+    case 'i': return WriteValue(kIndex, Out);
+    case 'k': return WriteValue(kKey, Out);
+    case 'c': return WriteValue(kCount, Out);
+    case 'z': return WriteValue(kArrMax, Out);
+    case 'u':
+      g_unitRequested = true;
+      return WriteValue(kUnit, Out);
     default:
       return false;  // '[' is no code here: see Block
   }
-}
-
-const TemplateExt::ElementTexts& TemplateExt::TextsOf(int Slot) {
-  ElementTexts& T = texts_[Slot];
-  if (!T.Made) {
-    const RecEle& E = EleLst[Slot];
-    T.Desc = LiteralBody(E.Desc);
-    T.Declared = std::strcmp(E.Type, "String") != 0 ? E.Type : "String[" + std::to_string(StringLength(E)) + "]";
-    T.Made = true;
-  }
-  return T;
-}
-
-bool TemplateExt::WriteValue(int Cmd, TmpOut& Out) {
-  switch (Cmd) {
-    case 'k': Out.WriteNumber(key_ + 1); return true;
-    case 'c': Out.WriteNumber(used_); return true;
-    case 'z': Out.WriteNumber(DStrucItem.ArrMax); return true;
-    case 'u':
-      g_unitRequested = true;
-      Out.Write(kUnitName);
-      return true;
-    default: break;
-  }
-  if (cur_ < 0) return true;
-  const RecEle& E = EleLst[cur_];
-  switch (Cmd) {
-    case 'n': Out.Write(E.Name); break;
-    case 'd': Out.Write(TextsOf(cur_).Desc); break;
-    case 't': Out.Write(TextsOf(cur_).Declared); break;
-    case 'y': Out.Write(E.Type); break;
-    case 'l': Out.WriteNumber(StringLength(E)); break;
-    case 'i': Out.WriteNumber(cur_ + 1); break;
-    default: break;
-  }
-  return true;
 }
 
 bool TemplateExt::Conditional(TemplateIn& In, bool StxStartsCommand) {

@@ -53,11 +53,15 @@ class TemplateExt {
   }
 
  private:
-  // What the element codes 'd' and 't' write for one element, made at the first of them.
-  struct ElementTexts {
+  // The value codes, in the order of ValueTexts::Text.
+  enum Value { kName, kDesc, kDeclared, kType, kLength, kIndex, kKey, kCount, kArrMax, kUnit, kValues };
+  // What the value codes write while one element is current (or none), made at the first of them.
+  // Each text is kept with kPad bytes behind it, so that a short one goes out in one move.
+  struct ValueTexts {
     bool Made = false;
-    std::string Desc, Declared;
+    std::string Text[kValues];
   };
+  static constexpr std::size_t kPad = 16;
 
   bool ActOn(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsCommand);
   // Block's work, out of line: the generators' loops stay small.
@@ -70,9 +74,16 @@ class TemplateExt {
   bool Holds(int Cond);
   bool HoldsFor(int Cond) const;
   // What ActOn does for a value code and for '(' (their result, true, is ActOn's).
-  bool WriteValue(int Cmd, TmpOut& Out);
+  bool WriteValue(Value V, TmpOut& Out);
   bool Conditional(TemplateIn& In, bool StxStartsCommand);
-  const ElementTexts& TextsOf(int Slot);
+  // The value texts for an element (or for none, -1); MakeValues makes them, out of line, so that
+  // looking them up stays cheap.
+  const ValueTexts& ValuesOf(int Slot) {
+    ValueTexts& T = values_[Slot + 1];
+    if (!T.Made) MakeValues(Slot, T);
+    return T;
+  }
+  void MakeValues(int Slot, ValueTexts& T) const;
 
   bool on_;
   bool inBlock_ = false;
@@ -81,7 +92,7 @@ class TemplateExt {
   int key_;   // the search key's slot, or -1 when there is no element
   int cur_;   // the current element's slot, or -1
   signed char holds_[kMaxElements + 1][256];  // by cur_ + 1 and condition byte: 1, 0, or -1 not yet asked
-  ElementTexts texts_[kMaxElements];
+  ValueTexts values_[kMaxElements + 1];  // by cur_ + 1
   std::string body_;  // a body that does not end in the read block where it begins
 };
 
