@@ -48,6 +48,7 @@ int StringLength(const RecEle& E) {
 
 bool UnitRequested() { return g_unitRequested; }
 void ForgetUnitRequest() { g_unitRequested = false; }
+void NoteUnitRequest() { g_unitRequested = true; }
 
 bool IsPascalWord(const char* Name) {
   for (const char* Word : kPascalWords)
@@ -89,39 +90,6 @@ void TemplateExt::MakeValues(int Slot, ValueTexts& T) const {
   }
   for (std::string& Text : T.Text) Text.append(kPad, '\0');
   T.Made = true;
-}
-
-inline bool TemplateExt::WriteValue(Value V, TmpOut& Out) {
-  const std::string& Text = ValuesOf(cur_).Text[V];
-  Out.WriteRun(reinterpret_cast<const unsigned char*>(Text.data()), Text.size() - kPad, Text.size());
-  return true;
-}
-
-bool TemplateExt::ActOn(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsCommand) {
-  switch (Cmd) {
-    case '(':
-      return Conditional(In, StxStartsCommand);
-    case ',':
-      if (inBlock_ && cur_ == used_ - 1) In.SkipRest();
-      return true;
-    case ']':
-    case ')':
-      return true;  // without its opening code: nothing
-    case 'n': return WriteValue(kName, Out);
-    case 'd': return WriteValue(kDesc, Out);
-    case 't': return WriteValue(kDeclared, Out);
-    case 'y': return WriteValue(kType, Out);
-    case 'l': return WriteValue(kLength, Out);
-    case 'i': return WriteValue(kIndex, Out);
-    case 'k': return WriteValue(kKey, Out);
-    case 'c': return WriteValue(kCount, Out);
-    case 'z': return WriteValue(kArrMax, Out);
-    case 'u':
-      g_unitRequested = true;
-      return WriteValue(kUnit, Out);
-    default:
-      return false;  // '[' is no code here: see Block
-  }
 }
 
 bool TemplateExt::Conditional(TemplateIn& In, bool StxStartsCommand) {

@@ -18,6 +18,7 @@ constexpr char kUnitFile[] = "TorvaneRecords.pas";
 // Whether a template wrote the unit's name since ForgetUnitRequest, which each generation calls first.
 bool UnitRequested();
 void ForgetUnitRequest();
+void NoteUnitRequest();
 
 // Whether a declare name is a word that Free Pascal's default mode keeps for itself, in any letter case:
 // such a name is written with '&' in front to be an identifier.
@@ -41,8 +42,33 @@ class TemplateExt {
   // handled here: see Block. False when Cmd is no extension code or the extension is off.
   // StxStartsCommand: in this context the byte after STX may itself be an STX that opens the next
   // command (the module template's section context).
+  // Inline, so that in a generator's loop the dispatch on the code joins the generator's own.
   bool Act(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsCommand) {
-    return on_ && ActOn(Cmd, In, Out, StxStartsCommand);
+    if (!on_) return false;
+    switch (Cmd) {
+      case '(':
+        return Conditional(In, StxStartsCommand);
+      case ',':
+        if (inBlock_ && cur_ == used_ - 1) In.SkipRest();
+        return true;
+      case ']':
+      case ')':
+        return true;  // without its opening code: nothing
+      case 'n': return WriteValue(kName, Out);
+      case 'd': return WriteValue(kDesc, Out);
+      case 't': return WriteValue(kDeclared, Out);
+      case 'y': return WriteValue(kType, Out);
+      case 'l': return WriteValue(kLength, Out);
+      case 'i': return WriteValue(kIndex, Out);
+      case 'k': return WriteValue(kKey, Out);
+      case 'c': return WriteValue(kCount, Out);
+      case 'z': return WriteValue(kArrMax, Out);
+      case 'u':
+        NoteUnitRequest();
+        return WriteValue(kUnit, Out);
+      default:
+        return false;  // '[' is no code here: see Block
+    }
   }
 
   // Reads a block's body up to its ']' and has Body run it once for each used element, reading the
@@ -63,7 +89,6 @@ class TemplateExt {
   };
   static constexpr std::size_t kPad = 16;
 
-  bool ActOn(int Cmd, TemplateIn& In, TmpOut& Out, bool StxStartsCommand);
   // Block's work, out of line: the generators' loops stay small.
   void RunBlock(TemplateIn& In, bool StxStartsCommand, void (*Run)(void*), void* Body);
   // The body where it stands in the template's read block when it ends there, else copied into body_.
@@ -74,7 +99,11 @@ class TemplateExt {
   bool Holds(int Cond);
   bool HoldsFor(int Cond) const;
   // What ActOn does for a value code and for '(' (their result, true, is ActOn's).
-  bool WriteValue(Value V, TmpOut& Out);
+  bool WriteValue(Value V, TmpOut& Out) {
+    const std::string& Text = ValuesOf(cur_).Text[V];
+    Out.WriteRun(reinterpret_cast<const unsigned char*>(Text.data()), Text.size() - kPad, Text.size());
+    return true;
+  }
   bool Conditional(TemplateIn& In, bool StxStartsCommand);
   // The value texts for an element (or for none, -1); MakeValues makes them, out of line, so that
   // looking them up stays cheap.
