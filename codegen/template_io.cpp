@@ -104,7 +104,14 @@ int TemplateIn::SkipToCommandAcrossBlocks(std::string* Keep) {
   }
 }
 
-int TemplateIn::NextCommandAcrossBlocks(TmpOut& Out) {
+int TemplateIn::NextCommandAcrossBlocks(TmpOut& Out, std::size_t n) {
+  if (f_ == nullptr || inText_) {
+    // No block follows (as at the end of every block's body): the n bytes are the text's last, and an
+    // STX behind them its last byte, which opens nothing.
+    Out.WriteRun(data_ + pos_, n, end_ - pos_);
+    pos_ = end_;
+    return kEnd;
+  }
   CopyRun(Out);
   if (Get() == kEnd) return kEnd;  // else the STX
   return Get();

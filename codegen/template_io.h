@@ -116,7 +116,9 @@ class TemplateIn {
 
  private:
   bool Fill();
-  int NextCommandAcrossBlocks(TmpOut& Out);
+  // NextCommand where the text before the next STX (n bytes, or all that are read) reaches the end of
+  // the read block, or the STX is its last byte.
+  int NextCommandAcrossBlocks(TmpOut& Out, std::size_t n);
   int SkipToCommandAcrossBlocks(std::string* Keep);
   bool DropLineAcrossBlocks();
 
@@ -199,21 +201,26 @@ class TmpOut {
 };
 
 inline int TemplateIn::NextCommand(TmpOut& Out) {
-  const std::size_t Avail = end_ - pos_;
-  const std::size_t n = FindByte(data_ + pos_, Avail, kStx);
-  if (n + 1 >= Avail) return NextCommandAcrossBlocks(Out);
-  Out.WriteRun(data_ + pos_, n, Avail);
-  const int Cmd = data_[pos_ + n + 1];
-  pos_ += n + 2;
+  // The read position and text in locals: the writes to Out's buffer could else, for all the
+  // compiler knows, have changed them, and it would read them again.
+  const std::size_t Pos = pos_;
+  const unsigned char* p = data_ + Pos;
+  const std::size_t Avail = end_ - Pos;
+  const std::size_t n = FindByte(p, Avail, kStx);
+  if (n + 1 >= Avail) return NextCommandAcrossBlocks(Out, n);
+  const int Cmd = p[n + 1];
+  pos_ = Pos + n + 2;
+  Out.WriteRun(p, n, Avail);
   return Cmd;
 }
 
 inline int TemplateIn::SkipToCommand(std::string* Keep) {
-  const std::size_t Avail = end_ - pos_;
-  const std::size_t n = FindByte(data_ + pos_, Avail, kStx);
+  const std::size_t Pos = pos_;
+  const unsigned char* p = data_ + Pos;
+  const std::size_t Avail = end_ - Pos;
+  const std::size_t n = FindByte(p, Avail, kStx);
   if (n + 1 >= Avail) return SkipToCommandAcrossBlocks(Keep);
-  if (Keep != nullptr) Keep->append(reinterpret_cast<const char*>(data_ + pos_), n);
-  const int Cmd = data_[pos_ + n + 1];
-  pos_ += n + 2;
-  return Cmd;
+  if (Keep != nullptr) Keep->append(reinterpret_cast<const char*>(p), n);
+  pos_ = Pos + n + 2;
+  return p[n + 1];
 }
