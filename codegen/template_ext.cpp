@@ -185,11 +185,12 @@ void TemplateExt::RunBlock(TemplateIn& In, bool StxStartsCommand, void (*Run)(vo
   if (inBlock_) return;
   const std::string_view Text = ReadBody(In, StxStartsCommand);
   inBlock_ = true;
+  const TemplateIn::Place Was = In.ReadFrom(Text);
   for (cur_ = 0; cur_ < used_; ++cur_) {
-    const TemplateIn::Place Was = In.ReadFrom(Text);
+    In.Rewind();
     Run(Body);
-    In.Resume(Was);
   }
+  In.Resume(Was);
   inBlock_ = false;
   cur_ = key_;
 }

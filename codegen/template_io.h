@@ -110,6 +110,8 @@ class TemplateIn {
     bool inText;
   };
   Place ReadFrom(std::string_view Text);
+  // Between ReadFrom and Resume: reads that text again from its start.
+  void Rewind() { pos_ = 0; }
   void Resume(const Place& Was);
   // While reading from memory: the rest of that text is passed over.
   void SkipRest() { pos_ = end_; }
