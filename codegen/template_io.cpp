@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "core/datafile.h"
 
@@ -140,11 +144,98 @@ std::string OutputName(const char* name) {
 }
 }  // namespace
 
+// Writes the buffers it is given to a file, in the order given, on a thread of its own, while the
+// generator fills the next one: the kernel's work of taking a buffer in (finding, clearing and filling
+// pages of the page cache) costs about as much as making it, and so runs beside the generator. It
+// writes one buffer at a time, and nothing else writes the file meanwhile; a failed write is kept by
+// the file, for its commit, as when it is written in place.
+class TmpOut::Writer {
+ public:
+  // A writer to Out of buffers of Size bytes, or nullptr where no thread can be had.
+  static std::unique_ptr<Writer> Start(SafeOutFile& Out, std::size_t Size);
+  // Waits until the last buffer given is written.
+  ~Writer();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  // Takes the n bytes (n above 0) of the buffer Buf to write; Buf gets the buffer that was written
+  // last, once it is written, to fill.
+  void Take(std::unique_ptr<unsigned char[]>& Buf, std::size_t n);
+  // Waits until every buffer given is written.
+  void Wait();
+
+ private:
+  Writer(SafeOutFile& Out, std::size_t Size) : out_(Out), spare_(new unsigned char[Size]), thread_([this] { Run(); }) {}
+  void Run();
+
+  SafeOutFile& out_;
+  std::unique_ptr<unsigned char[]> spare_;  // the buffer being written, else the one to give back
+  std::size_t pending_ = 0;                 // the bytes of spare_ still to write; 0 while idle
+  bool stop_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;  // last: it starts once the rest is made
+};
+
+std::unique_ptr<TmpOut::Writer> TmpOut::Writer::Start(SafeOutFile& Out, std::size_t Size) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  (void)Out;
+  (void)Size;
+  return nullptr;  // a browser page built without threads
+#else
+  try {
+    return std::unique_ptr<Writer>(new Writer(Out, Size));
+  } catch (const std::system_error&) {
+    return nullptr;  // the file is then written in place
+  }
+#endif
+}
+
+TmpOut::Writer::~Writer() {
+  {
+    std::unique_lock<std::mutex> Lock(mutex_);
+    changed_.wait(Lock, [this] { return pending_ == 0; });
+    stop_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void TmpOut::Writer::Take(std::unique_ptr<unsigned char[]>& Buf, std::size_t n) {
+  {
+    std::unique_lock<std::mutex> Lock(mutex_);
+    changed_.wait(Lock, [this] { return pending_ == 0; });
+    std::swap(Buf, spare_);
+    pending_ = n;
+  }
+  changed_.notify_all();
+}
+
+void TmpOut::Writer::Wait() {
+  std::unique_lock<std::mutex> Lock(mutex_);
+  changed_.wait(Lock, [this] { return pending_ == 0; });
+}
+
+void TmpOut::Writer::Run() {
+  std::unique_lock<std::mutex> Lock(mutex_);
+  for (;;) {
+    changed_.wait(Lock, [this] { return pending_ != 0 || stop_; });
+    if (pending_ == 0) return;  // stopped with nothing left to write
+    const std::size_t n = pending_;
+    Lock.unlock();
+    out_.Write(spare_.get(), n);
+    Lock.lock();
+    pending_ = 0;
+    changed_.notify_all();
+  }
+}
+
 TmpOut::TmpOut(const char* name) : out_(new SafeOutFile(OutputName(name))) {
   if (out_->IsOpen()) buf_.reset(new unsigned char[kCapacity]);
 }
 
 TmpOut::TmpOut(std::string* Text) : text_(Text), buf_(new unsigned char[kCapacity]) {}
+
+TmpOut::~TmpOut() = default;
 
 void TmpOut::Send(const void* data, std::size_t n) {
   if (text_ != nullptr) {
@@ -155,13 +246,25 @@ void TmpOut::Send(const void* data, std::size_t n) {
 }
 
 void TmpOut::Flush() {
+  if (writer_) writer_->Wait();
   if (len_ > 0) Send(buf_.get(), len_);
   len_ = 0;
 }
 
+void TmpOut::Spill() {
+  if (text_ == nullptr && !writerTried_) {
+    writerTried_ = true;
+    writer_ = Writer::Start(*out_, kCapacity);
+  }
+  if (!writer_ || len_ == 0) return Flush();
+  writer_->Take(buf_, len_);
+  len_ = 0;
+}
+
 void TmpOut::WriteLarge(const void* data, std::size_t n) {
-  Flush();
+  Spill();
   if (n >= kCapacity / 2) {
+    if (writer_) writer_->Wait();
     Send(data, n);
     return;
   }
@@ -186,5 +289,6 @@ bool TmpOut::Close() {
   if (!IsOpen() || closed_) return false;
   closed_ = true;
   Flush();
+  writer_.reset();
   return text_ != nullptr || out_->Commit();
 }

@@ -146,11 +146,13 @@ std::string LiteralBody(const char* s);
 // renames over it (an existing one is replaced, never written through); remembers whether every write
 // succeeded. Destroyed without Close(), it leaves the intermediate file as it was. Or, given a text,
 // the same output appended to that text.
+// From the first full buffer of a file on, full buffers are written on a thread of their own while the
+// next one is filled (see Writer).
 class TmpOut {
  public:
   explicit TmpOut(const char* name);
   explicit TmpOut(std::string* Text);
-  ~TmpOut() = default;
+  ~TmpOut();
   TmpOut(const TmpOut&) = delete;
   TmpOut& operator=(const TmpOut&) = delete;
   bool IsOpen() const { return text_ != nullptr || out_->IsOpen(); }
@@ -159,7 +161,7 @@ class TmpOut {
   const std::string& Name() const { return text_ != nullptr ? NoText() : out_->Path(); }
   const std::string& Error() const { return text_ != nullptr ? NoText() : out_->Error(); }
   void Put(int c) {
-    if (len_ == kCapacity) Flush();
+    if (len_ == kCapacity) Spill();
     buf_[len_++] = static_cast<unsigned char>(c);
   }
   void Write(const void* data, std::size_t n) {
@@ -187,7 +189,11 @@ class TmpOut {
   static constexpr std::size_t kCapacity = 1 << 20;
 
  private:
+  class Writer;
+  // The buffer's bytes go on: Flush writes them here and now (once the writer, if any, has written
+  // what it was given); Spill, for a full buffer, hands them to the writer where there is one.
   void Flush();
+  void Spill();
   void WriteLarge(const void* data, std::size_t n);
   void Send(const void* data, std::size_t n);
   static const std::string& NoText() {
@@ -198,6 +204,8 @@ class TmpOut {
   std::string* text_ = nullptr;
   std::unique_ptr<SafeOutFile> out_;
   std::unique_ptr<unsigned char[]> buf_;
+  std::unique_ptr<Writer> writer_;  // declared after out_ and buf_, so that it is gone before them
+  bool writerTried_ = false;        // whether one was asked for: it is asked for once
   std::size_t len_ = 0;
   bool closed_ = false;
 };

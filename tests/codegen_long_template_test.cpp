@@ -1,15 +1,29 @@
 // Templates longer than the generators' read buffer: commands, dropped lines, skips and the extension's
-// blocks and conditionals where a block of the file ends.
+// blocks and conditionals where a block of the file ends; outputs of many write buffers, whole and in
+// order, and a write among them that fails.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 
 #include "codegen/code.h"
 #include "core/struc.h"
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "tests/support/screen_test.h"
 
 namespace {
 const std::string kStx = "\x02";
 const std::string kMarker = kStx + "* torvane-extended\n";
+
+// A template whose output fills many of the generators' write buffers (of 1 MB): lines that each
+// tell where they stand, and per-element blocks among them.
+std::string ManyBuffersTemplate() {
+  std::string t = kMarker;
+  for (int i = 0; i < 150000; ++i)
+    t += "line " + std::to_string(i) + " of the template" + kStx + "[ " + kStx + "n=" + kStx + "i" + kStx + "]\n";
+  return t;
+}
 
 // Plain text of n bytes with a line end now and then.
 std::string Filler(std::size_t n) {
@@ -80,5 +94,31 @@ TEST_F(CodegenLongTemplate, CommandsWhereAReadBlockEnds) {
       }
     }
   }
+}
+
+TEST_F(CodegenLongTemplate, OutputOfManyBuffersIsWrittenWholeAndInOrder) {
+  const std::string templ = ManyBuffersTemplate();
+  const std::string want = DeclareText(templ);
+  ASSERT_GT(want.size(), 4u << 20);
+  WriteFile("Declare.res", templ);
+  WriteFile("Declare.tmp", "old");
+  ASSERT_TRUE(DeclareGenerator());
+  EXPECT_TRUE(ReadFile("Declare.tmp") == want) << "the file differs from the generator's text";
+}
+
+TEST_F(CodegenLongTemplate, AFailedWriteOfManyBuffersFailsTheGeneration) {
+  // A file-size limit of 2 MB stands for a disk that fills up while the later buffers are written.
+  WriteFile("Declare.res", ManyBuffersTemplate());
+  WriteFile("Declare.tmp", "old");
+  const int status = ExitOrSignal(RunInChild([] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit rl{2u << 20, 2u << 20};
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 2;
+    if (DeclareGenerator()) return 3;
+    return LastGenerationFailure().File == "Declare.tmp" && !LastGenerationFailure().Why.empty() ? 0 : 4;
+  }));
+  EXPECT_EQ(status, 0) << "2: no limit, 3: a success, 4: another failure; -N is death by signal N";
+  EXPECT_TRUE(ReadFile("Declare.tmp") == "old") << "the intermediate file was replaced";
+  for (const std::string& f : FilesIn(".")) EXPECT_NE(f.rfind(".torvane~", 0), 0u) << f << " was left";
 }
 }  // namespace

@@ -64,8 +64,8 @@ TEST_F(CodegenText, TemplateCasesAsLinesOfATable) {
       // Where a block's body ends: at the first ']' that is a command's byte.
       {"two STXs before ']': a command whose byte is an STX, then the text ']'", DeclareText,
        kMarker + kStx + "[<" + kStx + kStx + "]" + kStx + "n>" + kStx + "].", "<]Age><]Name><]Type>."},
-      {"three STXs before ']': the third ends the body", DeclareText, kMarker + kStx + "[<" + kStx + kStx + kStx + "]rest",
-       "<<<rest"},
+      {"three STXs before ']': the third ends the body", DeclareText,
+       kMarker + kStx + "[<" + kStx + kStx + kStx + "]rest", "<<<rest"},
       {"in a module section a run of STXs is one command: its ']' ends the body", ModuleText,
        kMarker + kStx + "3" + kStx + "[<" + kStx + kStx + "]" + kStx + "n>" + kStx + "].", "<<<Age>."},
       {"two STXs before ']' in the menu template", MenusText,
