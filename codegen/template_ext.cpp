@@ -183,7 +183,8 @@ bool BodyEnd(const unsigned char* p, std::size_t n, bool StxStartsCommand, std::
 
 void TemplateExt::RunBlock(TemplateIn& In, bool StxStartsCommand, void (*Run)(void*), void* Body) {
   if (inBlock_) return;
-  const std::string_view Text = ReadBody(In, StxStartsCommand);
+  std::size_t Behind = 0;
+  const std::string_view Text = ReadBody(In, StxStartsCommand, Behind);
   inBlock_ = true;
   const TemplateIn::Place Was = In.ReadFrom(Text);
   for (cur_ = 0; cur_ < used_; ++cur_) {
@@ -191,18 +192,18 @@ void TemplateExt::RunBlock(TemplateIn& In, bool StxStartsCommand, void (*Run)(vo
     Run(Body);
   }
   In.Resume(Was);
+  In.Pass(Behind);
   inBlock_ = false;
   cur_ = key_;
 }
 
-std::string_view TemplateExt::ReadBody(TemplateIn& In, bool StxStartsCommand) {
+std::string_view TemplateExt::ReadBody(TemplateIn& In, bool StxStartsCommand, std::size_t& Behind) {
   // Mostly the body ends in the block that is read: it is read there, in place.
   const std::string_view Ahead = In.Ahead();
-  std::size_t Length, Read;
-  if (BodyEnd(reinterpret_cast<const unsigned char*>(Ahead.data()), Ahead.size(), StxStartsCommand, Length, Read)) {
-    In.Pass(Read);
+  std::size_t Length;
+  if (BodyEnd(reinterpret_cast<const unsigned char*>(Ahead.data()), Ahead.size(), StxStartsCommand, Length, Behind))
     return Ahead.substr(0, Length);
-  }
+  Behind = 0;
   std::string& Text = body_;
   Text.clear();
   for (;;) {

@@ -92,7 +92,10 @@ class TemplateExt {
   // Block's work, out of line: the generators' loops stay small.
   void RunBlock(TemplateIn& In, bool StxStartsCommand, void (*Run)(void*), void* Body);
   // The body where it stands in the template's read block when it ends there, else copied into body_.
-  std::string_view ReadBody(TemplateIn& In, bool StxStartsCommand);
+  // Behind: how far the read position is to pass over the body and its end once the body has run (0
+  // when it was copied); passing over them only then spares ReadFrom a wait for the store of the
+  // position just moved.
+  std::string_view ReadBody(TemplateIn& In, bool StxStartsCommand, std::size_t& Behind);
   static void SkipConditional(TemplateIn& In, bool StxStartsCommand);
   // Holds asks HoldsFor once for each condition byte and element and keeps the answer: the design
   // does not change while a template is read.
