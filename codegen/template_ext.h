@@ -18,6 +18,7 @@ constexpr char kUnitFile[] = "TorvaneRecords.pas";
 // Whether a template wrote the unit's name since ForgetUnitRequest, which each generation calls first.
 bool UnitRequested();
 void ForgetUnitRequest();
+// What code 'u' notes when it writes the unit's name.
 void NoteUnitRequest();
 
 // Whether a declare name is a word that Free Pascal's default mode keeps for itself, in any letter case:
@@ -101,7 +102,7 @@ class TemplateExt {
   // does not change while a template is read.
   bool Holds(int Cond);
   bool HoldsFor(int Cond) const;
-  // What ActOn does for a value code and for '(' (their result, true, is ActOn's).
+  // What Act does for a value code and for '(' (their result, true, is Act's).
   bool WriteValue(Value V, TmpOut& Out) {
     const std::string& Text = ValuesOf(cur_).Text[V];
     Out.WriteRun(reinterpret_cast<const unsigned char*>(Text.data()), Text.size() - kPad, Text.size());

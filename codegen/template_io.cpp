@@ -164,7 +164,8 @@ class TmpOut::Writer {
   void Wait();
 
  private:
-  Writer(SafeOutFile& Out, std::size_t Size) : out_(Out), spare_(new unsigned char[Size]), thread_([this] { Run(); }) {}
+  Writer(SafeOutFile& Out, std::size_t Size)
+      : out_(Out), spare_(new unsigned char[Size]), thread_([this] { Run(); }) {}
   void Run();
 
   SafeOutFile& out_;
