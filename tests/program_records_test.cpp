@@ -144,13 +144,14 @@ TEST_F(ProgramRecords, DamagedAndForeignFilesAreKeptAsideAndWholeRecordsKept) {
   };
   const Case cases[] = {
       {"cut inside the last record", original.substr(0, last_line + 5), "is damaged: 2 whole records were read", 2},
-      {"cut before the last line end", original.substr(0, original.size() - 1), "is damaged: 2 whole records", 2},
+      // A whole last record without its final line end is whole: only a torn line is left out.
+      {"cut before the last line end", original.substr(0, original.size() - 1), nullptr, 3},
       {"cut at a line end", original.substr(0, last_line), nullptr, 2},
       {"cut inside the first line", original.substr(0, 10), "does not hold records of this program", 0},
       {"a line that is not a change", original.substr(0, last_line) + "?\tCy\n", "is damaged: 2 whole", 2},
       {"a value that does not read", original.substr(0, last_line) + "+\tCy\tforty\t1\n", "is damaged: 2 whole", 2},
       {"garbage", "garbage", "does not hold records of this program", 0},
-      {"empty", "", "does not hold records of this program", 0},
+      {"empty", "", nullptr, 0},  // a file of no records
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
