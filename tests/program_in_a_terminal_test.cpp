@@ -113,6 +113,13 @@ class ProgramInATerminal : public ScreenTest, public ::testing::WithParamInterfa
                                        << term.Text(w) << windows::Processes();
 }
 
+// Types keys ('\n' presses Enter), then waits until the window shows `shows`.
+::testing::AssertionResult Step(windows::Terminal& term, const std::string& w, const std::string& keys,
+                                const std::string& shows, int timeout_ms = 60000) {
+  term.Keys(w, keys);
+  return Shows(term, w, shows, "typing " + keys, timeout_ms);
+}
+
 const char* const kEntries[] = {"1. Add New", "2. View", "3. Modify", "4. Print", "5. Delete", "6. About", "7. Quit"};
 
 // The title, each entry, the prompt and the author line on a line of its own at every height from 12
@@ -156,8 +163,7 @@ TEST_P(ProgramInATerminal, TheLineEditorTakesEveryKey) {
   term.Start("keys", dir_ + "/KEYS", run);
   const std::string w = "keys";
   ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
-  term.Type(w, "1");
-  ASSERT_TRUE(Shows(term, w, "Name :", "1"));
+  ASSERT_TRUE(Step(term, w, "1", "Name :"));
   term.Type(w, "world");
   Home(term, w);
   term.Type(w, "hello ");
@@ -172,16 +178,12 @@ TEST_P(ProgramInATerminal, TheLineEditorTakesEveryKey) {
   ASSERT_TRUE(Shows(term, w, "Age :", "Enter"));
   term.Type(w, "3");
   term.Press(w, "BSpace");
-  term.Keys(w, "42\n");
-  ASSERT_TRUE(Shows(term, w, "Record 1 has been added.", "42 Enter"));
-  term.Type(w, " ");
-  ASSERT_TRUE(Shows(term, w, kMenu, "a key"));
-  term.Keys(w, "2hello woXl!\n");
-  ASSERT_TRUE(Shows(term, w, "1 record holds hello woXl!.", "View by the key"));
+  ASSERT_TRUE(Step(term, w, "42\n", "Record 1 has been added."));
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
+  ASSERT_TRUE(Step(term, w, "2hello woXl!\n", "1 record holds hello woXl!."));
   EXPECT_NE(term.Text(w).find("1     hello woXl!"), std::string::npos) << term.Text(w);
   EXPECT_NE(term.Text(w).find("42"), std::string::npos) << term.Text(w);
-  term.Type(w, " ");
-  ASSERT_TRUE(Shows(term, w, kMenu, "a key"));
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
   EXPECT_EQ(term.KeysUntilEnd(w, "3"), 0) << term.Text(w);
 }
 
@@ -200,8 +202,7 @@ TEST_P(ProgramInATerminal, EscGivesUpAnAnswerStopsThePagesAndLeavesTheMenu) {
   const std::string w = "esc";
   term.Start(w, dir_ + "/ESC", run);
   ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
-  term.Type(w, "1");
-  ASSERT_TRUE(Shows(term, w, "Name :", "1"));
+  ASSERT_TRUE(Step(term, w, "1", "Name :"));
   term.Type(w, "abc");
   term.Press(w, "Escape");
   // Where a key is not taken, the test goes on with the keys that get the program there.
@@ -209,8 +210,7 @@ TEST_P(ProgramInATerminal, EscGivesUpAnAnswerStopsThePagesAndLeavesTheMenu) {
     ADD_FAILURE() << "Esc does not give Add New up";
     term.Keys(w, "\n1\n");
   }
-  term.Type(w, " ");
-  ASSERT_TRUE(Shows(term, w, kMenu, "a key"));
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
   term.Keys(w, "2\n");
   ASSERT_TRUE(Shows(term, w, "-- More: press a key, Esc stops --", "View all"));
   term.Press(w, "Escape");
@@ -220,8 +220,7 @@ TEST_P(ProgramInATerminal, EscGivesUpAnAnswerStopsThePagesAndLeavesTheMenu) {
     ADD_FAILURE() << "Esc does not stop the pages";
     for (int page = 0; page < 4 && !term.WaitFor(w, " records in all.", 3000); ++page) term.Type(w, " ");
   }
-  term.Type(w, " ");
-  ASSERT_TRUE(Shows(term, w, kMenu, "a key"));
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
   term.Press(w, "Escape");
   const int status = term.WaitForEnd(w, 15000);
   EXPECT_EQ(status, 0) << "Esc leaves the menu\n" << term.Text(w);
@@ -245,47 +244,36 @@ TEST_P(ProgramInATerminal, AccentedLettersTypedAndInTheDesignsTexts) {
   term.Start(w, dir_ + "/CAFE", run);
   ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
   EXPECT_NE(term.Text(w).find("Café Müller"), std::string::npos) << term.Text(w);
-  term.Type(w, "1");
-  ASSERT_TRUE(Shows(term, w, "nom :", "1"));
+  ASSERT_TRUE(Step(term, w, "1", "nom :"));
   EXPECT_NE(term.Text(w).find("Café Müller - Add New"), std::string::npos) << term.Text(w);
   EXPECT_NE(term.Text(w).find("Prénom :"), std::string::npos) << term.Text(w);
   term.Type(w, "Zoé");
   term.Press(w, "BSpace");
-  term.Type(w, "E");
-  EXPECT_TRUE(Shows(term, w, "nom : ZoE", "Zoé Backspace E", 15000));
+  EXPECT_TRUE(Step(term, w, "E", "nom : ZoE", 15000));
   term.Press(w, "Enter");
   ASSERT_TRUE(Shows(term, w, "Grade :", "Enter"));
-  term.Keys(w, "é\n");
-  EXPECT_TRUE(Shows(term, w, "Note :", "é for a Char", 15000));
+  EXPECT_TRUE(Step(term, w, "é\n", "Note :", 15000));
   EXPECT_EQ(term.Text(w).find("exactly one character"), std::string::npos) << term.Text(w);
-  term.Keys(w, "Müller\n");
-  ASSERT_TRUE(Shows(term, w, "Record 1 has been added.", "Müller"));
-  term.Type(w, " ");
-  ASSERT_TRUE(Shows(term, w, kMenu, "a key"));
-  term.Keys(w, "1Bob\nB\nStone\n");
-  ASSERT_TRUE(Shows(term, w, "Record 2 has been added.", "a second record"));
-  term.Type(w, " ");
-  ASSERT_TRUE(Shows(term, w, kMenu, "a key"));
+  ASSERT_TRUE(Step(term, w, "Müller\n", "Record 1 has been added."));
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
+  ASSERT_TRUE(Step(term, w, "1Bob\nB\nStone\n", "Record 2 has been added."));
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
   EXPECT_EQ(term.KeysUntilEnd(w, "3"), 0) << term.Text(w);
 
   // Started again: the letters come back from the data file, and the key finds the name typed.
   const std::string again = "again";
   term.Start(again, dir_ + "/CAFE", run);
   ASSERT_TRUE(Shows(term, again, kMenu, "the start"));
-  term.Keys(again, "2\n");
-  ASSERT_TRUE(Shows(term, again, "2 records in all.", "View all"));
+  ASSERT_TRUE(Step(term, again, "2\n", "2 records in all."));
   const std::string screen = term.Text(again);
   EXPECT_NE(screen.find("Prénom"), std::string::npos) << screen;
   for (const char* shown : {"ZoE", "é", "Müller", "Bob", "Stone"})
     EXPECT_GE(ColumnOf(screen, shown), 0) << shown << "\n" << screen;
   EXPECT_EQ(ColumnOf(screen, "Müller"), ColumnOf(screen, "Stone")) << "the Note column in line\n" << screen;
   EXPECT_EQ(ColumnOf(screen, "é  "), ColumnOf(screen, "B  ")) << "the Grade column in line\n" << screen;
-  term.Type(again, " ");
-  ASSERT_TRUE(Shows(term, again, kMenu, "a key"));
-  term.Keys(again, "2ZoE\n");
-  EXPECT_TRUE(Shows(term, again, "1 record holds ZoE.", "View by the key", 15000));
-  term.Type(again, " ");
-  ASSERT_TRUE(Shows(term, again, kMenu, "a key"));
+  ASSERT_TRUE(Step(term, again, " ", kMenu));
+  EXPECT_TRUE(Step(term, again, "2ZoE\n", "1 record holds ZoE.", 15000));
+  ASSERT_TRUE(Step(term, again, " ", kMenu));
   EXPECT_EQ(term.KeysUntilEnd(again, "3"), 0);
 }
 
@@ -303,16 +291,12 @@ TEST_P(ProgramInATerminal, NumbersAreNeverCutInANarrowTable) {
   const std::string w = "wide";
   term.Start(w, dir_ + "/WIDE", run);
   ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
-  term.Keys(w, "1Ann\n-32768\n100000\n65535\n1e308\nY\nZ\nsome text\n-2147483648\n-1.5\n");
-  ASSERT_TRUE(Shows(term, w, "Record 1 has been added.", "Add New"));
-  term.Type(w, " ");
-  ASSERT_TRUE(Shows(term, w, kMenu, "a key"));
-  term.Keys(w, "3");
-  ASSERT_TRUE(Shows(term, w, "printed to WIDE.txt", "Print"));
-  term.Type(w, " ");
-  ASSERT_TRUE(Shows(term, w, kMenu, "a key"));
-  term.Keys(w, "2\n");
-  ASSERT_TRUE(Shows(term, w, "1 record in all.", "View all"));
+  ASSERT_TRUE(Step(term, w, "1Ann\n-32768\n100000\n65535\n1e308\nY\nZ\nsome text\n-2147483648\n-1.5\n",
+                   "Record 1 has been added."));
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
+  ASSERT_TRUE(Step(term, w, "3", "printed to WIDE.txt"));
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
+  ASSERT_TRUE(Step(term, w, "2\n", "1 record in all."));
   const std::string screen = term.Text(w);
   // The Real as the data file holds it: the shortest text that reads back as the number.
   const std::string file = ReadFile(dir_ + "/WIDE/WIDE.dat");
@@ -330,8 +314,7 @@ TEST_P(ProgramInATerminal, NumbersAreNeverCutInANarrowTable) {
   }
   for (std::size_t at = screen.find('~'); at != std::string::npos; at = screen.find('~', at + 1))
     EXPECT_FALSE(at > 0 && std::isdigit(static_cast<unsigned char>(screen[at - 1]))) << "a number cut\n" << screen;
-  term.Type(w, " ");
-  ASSERT_TRUE(Shows(term, w, kMenu, "a key"));
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
   EXPECT_EQ(term.KeysUntilEnd(w, "4"), 0);
 }
 
