@@ -187,7 +187,7 @@ TEST_P(ProgramInATerminal, TheLineEditorTakesEveryKey) {
   EXPECT_EQ(term.KeysUntilEnd(w, "3"), 0) << term.Text(w);
 }
 
-// Esc gives up Add New, stops View's pages, and leaves the main menu.
+// Esc gives up Add New, stops View's pages, and leaves the main menu; the other keys mean nothing there.
 TEST_P(ProgramInATerminal, EscGivesUpAnAnswerStopsThePagesAndLeavesTheMenu) {
   pascal::Design d;
   d.modules = "AV";
@@ -221,6 +221,12 @@ TEST_P(ProgramInATerminal, EscGivesUpAnAnswerStopsThePagesAndLeavesTheMenu) {
     for (int page = 0; page < 4 && !term.WaitFor(w, " records in all.", 3000); ++page) term.Type(w, " ");
   }
   ASSERT_TRUE(Step(term, w, " ", kMenu));
+  // Keys that mean nothing in the menu leave it as it is.
+  term.Press(w, "Up Down Left Right DC Tab BSpace");
+  Home(term, w);
+  End(term, w);
+  EXPECT_EQ(term.WaitForEnd(w, 2000), -1) << "the program ended on a key that means nothing\n" << term.Text(w);
+  EXPECT_TRUE(Step(term, w, " ", kMenu));
   term.Press(w, "Escape");
   const int status = term.WaitForEnd(w, 15000);
   EXPECT_EQ(status, 0) << "Esc leaves the menu\n" << term.Text(w);
