@@ -264,21 +264,25 @@ std::string Terminal::Tmux(const std::string& args, int* status) {
   return Shell("tmux -S " + Quote(socket_) + " " + args, status);
 }
 
-void Terminal::Start(const std::string& name, const std::string& folder, const std::string& command) {
+void Terminal::Start(const std::string& name, const std::string& folder, const std::string& command, int columns,
+                     int lines) {
   const std::string run = "cd " + Quote(folder) + " && " + command;
+  // The window waits first, so that it has its size before the program starts.
   if (!started_) {
     Tmux("-f /dev/null new-session -d -s t -n " + Quote(name) + " -x " + std::to_string(columns_) + " -y " +
          std::to_string(lines_) + " " + Quote("sleep 86400"));
     Tmux("set-option -g remain-on-exit on");
     started_ = true;
-    Tmux("respawn-window -k -t " + Quote("t:" + name) + " " + Quote(run));
   } else {
-    Tmux("new-window -d -t t: -n " + Quote(name) + " " + Quote(run));
+    Tmux("new-window -d -t t: -n " + Quote(name) + " " + Quote("sleep 86400"));
   }
+  if (columns > 0 && lines > 0)
+    Tmux("resize-window -t " + Quote("t:" + name) + " -x " + std::to_string(columns) + " -y " + std::to_string(lines));
+  Tmux("respawn-window -k -t " + Quote("t:" + name) + " " + Quote(run));
 }
 
 void Terminal::Type(const std::string& name, const std::string& text) {
-  Tmux("send-keys -l -t " + Quote("t:" + name) + " " + Quote(text));
+  Tmux("send-keys -l -t " + Quote("t:" + name) + " -- " + Quote(text));  // text may start with a -
 }
 
 void Terminal::Press(const std::string& name, const std::string& keys) {

@@ -62,8 +62,10 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Starts a window named name running command in folder; the window stays when the program ends.
-  void Start(const std::string& name, const std::string& folder, const std::string& command);
+  // Starts a window named name running command in folder; the window stays when the program ends. The
+  // window has the terminal's size, or columns x lines when they are given.
+  void Start(const std::string& name, const std::string& folder, const std::string& command, int columns = 0,
+             int lines = 0);
   // Types text as it is, or presses keys by tmux's names (Enter, Escape, Up...).
   void Type(const std::string& name, const std::string& text);
   void Press(const std::string& name, const std::string& keys);

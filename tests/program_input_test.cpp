@@ -1,0 +1,171 @@
+// What the written program takes as input and writes as output, through piped input: numbers in plain
+// decimal only, answers too long refused and never cut, a `\` kept through a restart, every row of View
+// written when its output is no terminal, the report's pages of exactly 54 records, and texts that read
+// well for a design with no fields.
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/pascal_support.h"
+#include "tests/support/files.h"
+#include "tests/support/screen_test.h"
+
+namespace {
+using Rows = std::vector<std::vector<std::string>>;
+
+bool Has(const std::string& out, const std::string& s) { return out.find(s) != std::string::npos; }
+
+int Count(const std::string& out, const std::string& s) {
+  int n = 0;
+  for (std::size_t at = out.find(s); at != std::string::npos; at = out.find(s, at + 1)) ++n;
+  return n;
+}
+
+const char kKey[] = " ";  // where the program waits for any key
+
+class ProgramInput : public ScreenTest {
+ protected:
+  void Build(const std::string& name, const pascal::Design& d) {
+    const std::vector<std::string> failed = pascal::CompileAll({pascal::GenerateIn(dir_, name, d)});
+    ASSERT_TRUE(failed.empty()) << failed.front();
+  }
+  std::string Run(const std::string& name, const std::string& keys) {
+    int status = -1;
+    const std::string out = pascal::RunProgram(dir_ + "/" + name, name, keys, &status);
+    EXPECT_EQ(status, 0) << out;
+    return out;
+  }
+};
+
+pascal::Design Fields(const std::string& modules, std::vector<pascal::Field> fields) {
+  pascal::Design d;
+  d.modules = modules;
+  d.fields = std::move(fields);
+  return d;
+}
+
+// A whole number is a sign and digits: Pascal's $ (hexadecimal), & (octal) and % (binary) prefixes and
+// C's 0x are refused with the message that says what is expected, in every whole-number type and in a
+// Real.
+TEST_F(ProgramInput, NumbersArePlainDecimalOnly) {
+  Build("NUM", Fields("AV", {{"Name", "String", "Name", 10},
+                             {"Age", "Integer", "Age"},
+                             {"Points", "Longint", "Points"},
+                             {"Year", "Word", "Year"},
+                             {"Score", "Real", "Score"}}));
+  const char* const prefixed[] = {"$12", "&17", "%101", "0x1F"};
+  std::string keys;
+  for (const char* p : prefixed) {
+    keys += std::string("1") + (p[0] == '0' ? "hex" : p[0] == '$' ? "dollar" : p[0] == '&' ? "amp" : "pct") + "\n";
+    for (int field = 0; field < 4; ++field) keys += std::string(p) + "\n7\n";
+    keys += kKey;
+  }
+  const std::string out = Run("NUM", keys + "1sign\n+7\n-7\n+7\n7\n" + kKey + "2\n" + kKey + "3");
+  EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "dollar", "7", "7", "7", "7"},
+                                          {"2", "amp", "7", "7", "7", "7"},
+                                          {"3", "pct", "7", "7", "7", "7"},
+                                          {"4", "hex", "7", "7", "7", "7"},
+                                          {"5", "sign", "7", "-7", "7", "7"}}))
+      << out;
+  EXPECT_EQ(Count(out, "Please type a whole number from -32768 to 32767."), 4) << out;
+  EXPECT_EQ(Count(out, "Please type a whole number from -2147483648 to 2147483647."), 4) << out;
+  EXPECT_EQ(Count(out, "Please type a whole number from 0 to 65535."), 4) << out;
+  EXPECT_EQ(Count(out, "Please type a number, for example 12 or -3.75 or 1.5E10."), 4) << out;
+}
+
+// An answer longer than a String[255] takes is refused as any answer too long, not cut to fit.
+TEST_F(ProgramInput, AnAnswerLongerThan255IsRefusedNotCut) {
+  Build("LONG", Fields("AP", {{"Name", "String", "Name", 10}, {"Note", "String", "Note", 255}}));
+  const std::string out = Run("LONG", "1Ann\n" + std::string(300, 'x') + "\nshort\n" + kKey + "2" + kKey + "3");
+  EXPECT_TRUE(Has(out, "Please type at most 255 characters.")) << out;
+  EXPECT_TRUE(Has(out, "Record 1 has been added.")) << out;
+  EXPECT_EQ(pascal::TableRows(ReadFile(dir_ + "/LONG/LONG.txt")), (Rows{{"1", "Ann", "short"}}));
+}
+
+// A `\` in a text is kept through the data file: after a restart, and after the file has been written
+// afresh, the text reads as it was typed, and the key finds it.
+TEST_F(ProgramInput, ABackslashReadsBackAfterARestart) {
+  Build("BACK", Fields("AVD", {{"Name", "String", "Name", 20}, {"Age", "Integer", "Age"}}));
+  Run("BACK", std::string("1C:\\new\\x\n5\n") + kKey + "1Other\n6\n" + kKey + "4");
+  std::string out = Run("BACK", std::string("2C:\\new\\x\n") + kKey + "4");
+  EXPECT_TRUE(Has(out, "1 record holds C:\\new\\x.")) << out;
+  EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "C:\\new\\x", "5"}})) << out;
+  // Deleting the other record writes the file afresh.
+  Run("BACK", std::string("3Other\nY") + kKey + "4");
+  out = Run("BACK", std::string("2\n") + kKey + "4");
+  EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "C:\\new\\x", "5"}})) << out;
+  EXPECT_TRUE(Has(ReadFile(dir_ + "/BACK/BACK.dat"), "\n+\tC:\\5Cnew\\5Cx\t5\n")) << "the data file escapes the \\";
+}
+
+// When its output is not a terminal (a file, a pipe), View writes every row and takes no key for paging.
+TEST_F(ProgramInput, ViewWritesEveryRowWhenItsOutputIsNoTerminal) {
+  Build("PAGE", Fields("AV", {{"Name", "String", "Name", 10}, {"Age", "Integer", "Age"}}));
+  std::string adds;
+  for (int i = 1; i <= 100; ++i) adds += "1R" + std::to_string(i) + "\n" + std::to_string(i) + "\n" + kKey;
+  Run("PAGE", adds + "3");
+  // The keys after View's own: what a pager would take for its keys.
+  const std::string out = Run("PAGE", std::string("2\n") + kKey + "2\n" + kKey + "3");
+  const Rows rows = pascal::TableRows(out);
+  ASSERT_EQ(rows.size(), 200u) << "two Views of 100 rows\n" << out;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i], (std::vector<std::string>{std::to_string(i % 100 + 1), "R" + std::to_string(i % 100 + 1),
+                                                 std::to_string(i % 100 + 1)}));
+  EXPECT_FALSE(Has(out, "-- More")) << out;
+}
+
+// The report holds 54 records a page: a form feed follows the 54th row at once, and each page has the
+// heading lines and its number.
+TEST_F(ProgramInput, TheReportHoldsExactly54RecordsAPage) {
+  Build("REP", Fields("AP", {{"Name", "String", "Name", 10}}));  // 1 Add New, 2 Print, 3 Quit
+  int added = 0;
+  for (int total : {54, 55, 108, 109}) {
+    SCOPED_TRACE(std::to_string(total) + " records");
+    std::string keys;
+    for (; added < total; ++added) keys += "1R" + std::to_string(added + 1) + "\n" + kKey;
+    Run("REP", keys + "2" + kKey + "3");
+    const std::string report = ReadFile(dir_ + "/REP/REP.txt");
+    std::vector<std::string> pages;
+    for (std::size_t start = 0;;) {
+      const std::size_t ff = report.find('\f', start);
+      pages.push_back(report.substr(start, ff == std::string::npos ? std::string::npos : ff - start));
+      if (ff == std::string::npos) break;
+      start = ff + 1;
+    }
+    ASSERT_EQ(pages.size(), static_cast<std::size_t>((total + 53) / 54)) << report;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      const int first = static_cast<int>(p) * 54 + 1, last = std::min(total, first + 53);
+      const std::string& page = pages[p];
+      EXPECT_EQ(page.rfind("A Skeleton Program\n(c) The Torvane Project 2026\nPrinted ", 0), 0u) << page;
+      EXPECT_TRUE(Has(page.substr(0, page.find('\n', page.find("Printed "))), "   Page " + std::to_string(p + 1)))
+          << page;
+      Rows expected;
+      for (int r = first; r <= last; ++r) expected.push_back({std::to_string(r), "R" + std::to_string(r)});
+      EXPECT_EQ(pascal::TableRows(page), expected);
+      ASSERT_TRUE(!page.empty() && page.back() == '\n') << page;
+      const std::string last_line = page.substr(page.rfind('\n', page.size() - 2) + 1);
+      if (p + 1 < pages.size()) {
+        EXPECT_EQ(pascal::TableRows(last_line), (Rows{{std::to_string(last), "R" + std::to_string(last)}}))
+            << "the form feed follows the page's last row at once: " << last_line;
+      } else {
+        EXPECT_EQ(last_line, "In all: " + std::to_string(total) + " records.\n");
+      }
+    }
+  }
+}
+
+// A design with no fields: every module runs, and no text has an empty place where a field's name
+// would stand.
+TEST_F(ProgramInput, TextsReadWellForADesignWithNoFields) {
+  Build("NONE", Fields("AVMPDB", {}));  // 1 Add New ... 6 About, 7 Quit
+  const std::string out = Run("NONE", std::string("1") + kKey + "2\n" + kKey + "3\n" + kKey + "4" + kKey + "5x\n" +
+                                          kKey + "6" + kKey + "7");
+  EXPECT_TRUE(Has(out, "Record 1 has been added.")) << out;
+  EXPECT_TRUE(Has(out, "1 record in all.")) << out;
+  EXPECT_TRUE(Has(out, "1 record printed to NONE.txt.")) << out;
+  EXPECT_FALSE(std::regex_search(out, std::regex("(^|\n) *(to look for|of the record to)"))) << out;
+  EXPECT_FALSE(Has(out, "found by ,")) << out;
+  EXPECT_FALSE(std::regex_search(out, std::regex("these fields:\\s*\n\\s*They are found by"))) << out;
+}
+
+}  // namespace
