@@ -178,10 +178,12 @@ TEST_F(ProgramRecords, DamagedAndForeignFilesAreKeptAsideAndWholeRecordsKept) {
     EXPECT_EQ(pascal::TableRows(again).size(), c.records + 1) << again;
   }
   // A file kept aside is never written over: the next one goes beside it.
+  WriteFile(Folder("other") + "/STUDENT.bad", "kept before\n");
   WriteFile(Folder("other") + "/STUDENT.dat", "more garbage");
   const std::string out = Run("other", kViewAll);
   EXPECT_TRUE(Has(out, "The file has been kept as STUDENT.bad2.")) << out;
   EXPECT_EQ(ReadFile(Folder("other") + "/STUDENT.bad2"), "more garbage");
+  EXPECT_EQ(ReadFile(Folder("other") + "/STUDENT.bad"), "kept before\n");
 }
 
 TEST_F(ProgramRecords, ADataFileThatIsNoOrdinaryFileIsRefused) {
