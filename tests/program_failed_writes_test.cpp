@@ -55,12 +55,15 @@ TEST_F(ProgramFailedWrites, AFailedAddLeavesTheFileAsBeforeAndTheNextAddsWhole) 
   Build("AV");  // 1 Add New, 2 View, 3 Quit
   struct Case {
     const char* what;
-    const char* rule;
+    std::vector<std::string> rules;
   };
   const Case cases[] = {
-      {"the disk fills up during the write: only its first byte is written", "write@1:STUDENT.dat=short:1"},
-      {"no room at all", "write@1:STUDENT.dat=ENOSPC"},
-      {"the write is done but the sync to the disk fails", "fsync@1:STUDENT.dat=EIO"},
+      {"the disk fills up during the write: only its first byte is written", {"write@1:STUDENT.dat=short:1"}},
+      {"no room at all", {"write@1:STUDENT.dat=ENOSPC"}},
+      {"the write is done but the sync to the disk fails", {"fsync@1:STUDENT.dat=EIO"}},
+      // The byte written stays: the file is written afresh without it.
+      {"the disk fills up, and the file cannot be cut back",
+       {"write@1:STUDENT.dat=short:1", "ftruncate@1+:STUDENT.dat=EIO"}},
   };
   const Rows after = {{"1", "Zed", "50"}, {"2", "Bob", "31"}, {"3", "Cy", "42"}};
   for (const Case& c : cases) {
@@ -70,7 +73,7 @@ TEST_F(ProgramFailedWrites, AFailedAddLeavesTheFileAsBeforeAndTheNextAddsWhole) 
     int status = -1;
     const std::string out = pascal::RunWithFaults(
         Folder(), "./STUDENT", std::string("1Ann\n20\n") + kKey + "1Bob\n31\n" + kKey + "1Cy\n42\n" + kKey + "2\n" + kKey + "3",
-        {c.rule}, &log, &status);
+        c.rules, &log, &status);
     EXPECT_EQ(status, 0) << out;
     ASSERT_FALSE(Has(log, "never:")) << "the fault was not made: " << log;
     EXPECT_TRUE(Has(out, "The record could not be saved in STUDENT.dat !")) << out;
@@ -85,6 +88,26 @@ TEST_F(ProgramFailedWrites, AFailedAddLeavesTheFileAsBeforeAndTheNextAddsWhole) 
     EXPECT_TRUE(!file.empty() && file.back() == '\n') << file;
     EXPECT_FALSE(Has(file, "Ann")) << "a record that was not saved is not in the file\n" << file;
   }
+}
+
+// A record whose sync fails is not saved, even when the file cannot be cut back to its length before:
+// the program writes it afresh at once, without the record, so that the record the program said it
+// had not saved is not found in it when the program starts again.
+TEST_F(ProgramFailedWrites, ARecordNotSavedStaysOutOfTheFileWhenItCannotBeCutBack) {
+  Build("AV");  // 1 Add New, 2 View, 3 Quit
+  Seed(std::string("1Zed\n50\n") + kKey, "3");
+  std::string log;
+  int status = -1;
+  const std::string out =
+      pascal::RunWithFaults(Folder(), "./STUDENT", std::string("1Ann\n20\n") + kKey + "3",
+                            {"fsync@1:STUDENT.dat=EIO", "ftruncate@1+:STUDENT.dat=EIO"}, &log, &status);
+  EXPECT_EQ(status, 0) << out;
+  ASSERT_FALSE(Has(log, "never:")) << "the fault was not made: " << log;
+  EXPECT_TRUE(Has(out, "The record could not be saved in STUDENT.dat !")) << out;
+  const std::string file = ReadFile(Folder() + "/STUDENT.dat");
+  EXPECT_FALSE(Has(file, "Ann")) << file;
+  EXPECT_EQ(pascal::TableRows(Run(std::string("2\n") + kKey + "3")), (Rows{{"1", "Zed", "50"}}));
+  EXPECT_EQ(Strays(), std::vector<std::string>{});
 }
 
 // A change or deletion whose writing fails leaves the record as it was, both in the file and in what
