@@ -327,6 +327,7 @@ TEST_F(ProgramRecords, KilledWhileDeletingLeavesTheFileBeforeOrAfter) {
     SCOPED_TRACE("killed after " + std::to_string(at) + " bytes, " + std::to_string(confirmed) + " deletions confirmed");
     EXPECT_FALSE(Has(after, "damaged") || Has(after, "does not hold")) << after;
     EXPECT_FALSE(FileExists(folder + "/STUDENT.bad"));
+    EXPECT_FALSE(FileExists(folder + "/STUDENT.dat.new")) << "a temporary left by the kill is removed at the start";
     const Rows rows = pascal::TableRows(after);
     ASSERT_FALSE(rows.empty()) << after;
     const int first = std::stoi(rows.front()[1].substr(1));
