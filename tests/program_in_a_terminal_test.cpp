@@ -61,6 +61,17 @@ int ColumnOf(const std::string& screen, const std::string& what) {
   return -1;
 }
 
+// The column (in letters, from 0) where `what` starts on the first line that begins with `row`; -1 when
+// no such line shows it.
+int ColumnIn(const std::string& screen, const std::string& row, const std::string& what) {
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find(what);
+    if (line.rfind(row, 0) == 0 && at != std::string::npos) return static_cast<int>(Letters(line.substr(0, at)).size());
+  }
+  return -1;
+}
+
 class ProgramInATerminal : public ScreenTest, public ::testing::WithParamInterface<System> {
  protected:
   // Writes NAME.Pas from d into dir_/NAME, builds it for the system, and returns the command that runs
@@ -275,8 +286,10 @@ TEST_P(ProgramInATerminal, AccentedLettersTypedAndInTheDesignsTexts) {
   EXPECT_NE(screen.find("Prénom"), std::string::npos) << screen;
   for (const char* shown : {"ZoE", "é", "Müller", "Bob", "Stone"})
     EXPECT_GE(ColumnOf(screen, shown), 0) << shown << "\n" << screen;
-  EXPECT_EQ(ColumnOf(screen, "Müller"), ColumnOf(screen, "Stone")) << "the Note column in line\n" << screen;
-  EXPECT_EQ(ColumnOf(screen, "é  "), ColumnOf(screen, "B  ")) << "the Grade column in line\n" << screen;
+  // The rows' cells (the title, Café Müller, holds one of them too).
+  EXPECT_EQ(ColumnIn(screen, "1 ", "Müller"), ColumnIn(screen, "2 ", "Stone")) << "the Note column in line\n" << screen;
+  EXPECT_EQ(ColumnIn(screen, "1 ", "é "), ColumnIn(screen, "2 ", "B ")) << "the Grade column in line\n" << screen;
+  EXPECT_GT(ColumnIn(screen, "1 ", "Müller"), 0) << screen;
   ASSERT_TRUE(Step(term, again, " ", kMenu));
   EXPECT_TRUE(Step(term, again, "2ZoE\n", "1 record holds ZoE.", 15000));
   ASSERT_TRUE(Step(term, again, " ", kMenu));
