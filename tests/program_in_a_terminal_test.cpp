@@ -337,6 +337,108 @@ TEST_P(ProgramInATerminal, NumbersAreNeverCutInANarrowTable) {
   EXPECT_EQ(term.KeysUntilEnd(w, "4"), 0);
 }
 
+// A letter that code page 437 lacks (the euro sign) is not taken: the answer is what the screen shows, and
+// the line after it says why; a Char field given only that letter says that it has none.
+TEST_P(ProgramInATerminal, ALetterThatCodePage437LacksIsLeftOutAndSaid) {
+  pascal::Design d;
+  d.modules = "AV";  // 1 Add New, 2 View, 3 Quit
+  d.fields = {{"Name", "String", "Name", 10}, {"Mark", "Char", "Mark"}};
+  const std::string run = Build("EURO", d);
+  ASSERT_FALSE(run.empty() || HasFailure());
+  windows::Terminal term(80, 25);
+  const std::string w = "euro";
+  term.Start(w, dir_ + "/EURO", run);
+  ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
+  ASSERT_TRUE(Step(term, w, "1", "Name :"));
+  term.Type(w, "Zo€é");
+  ASSERT_TRUE(Shows(term, w, "Name : Zoé", "a letter the code page lacks", 15000));
+  term.Press(w, "Enter");
+  ASSERT_TRUE(Shows(term, w, "Mark :", "Enter"));
+  EXPECT_NE(term.Text(w).find("  A letter typed was left out: it is not one of code page 437."), std::string::npos)
+      << term.Text(w);
+  ASSERT_TRUE(Step(term, w, "€\n", "Please type exactly one character."));
+  ASSERT_TRUE(Step(term, w, "x\n", "Record 1 has been added."));
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
+  ASSERT_TRUE(Step(term, w, "2\n", "1 record in all."));
+  EXPECT_NE(term.Text(w).find("1     Zoé"), std::string::npos) << term.Text(w);
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
+  EXPECT_EQ(term.KeysUntilEnd(w, "3"), 0) << term.Text(w);
+}
+
+// Whether `screen` has a line that begins with `start`.
+bool HasLine(const std::string& screen, const std::string& start) {
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+// View pages by the terminal's height now: 16 rows a page at 25 lines, 3 at 12, each page headed by the
+// columns again. A record shown as lines is kept whole on a page that can hold it.
+TEST_P(ProgramInATerminal, ViewPagesByTheTerminalsHeight) {
+  pascal::Design d;
+  d.modules = "AV";
+  d.fields = {{"Name", "String", "Name", 10}, {"Age", "Integer", "Age"}};
+  const std::string run = Build("PAGE", d);
+  ASSERT_FALSE(run.empty() || HasFailure());
+  std::string file = "Torvane records\tsingle linked list\tName:String:10 Age:Integer:0\n";
+  for (int i = 1; i <= 40; ++i) file += "+\tR" + std::to_string(i) + "\t" + std::to_string(i) + "\n";
+  WriteFile(dir_ + "/PAGE/PAGE.dat", file);
+  windows::Terminal term(80, 25);
+  for (int h : {25, 12}) {
+    const int rows = h - 9;
+    const std::string w = "p" + std::to_string(h);
+    SCOPED_TRACE(std::to_string(h) + " lines");
+    term.Start(w, dir_ + "/PAGE", run, 80, h);
+    ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
+    ASSERT_TRUE(Step(term, w, "2\n", "-- More: press a key, Esc stops --"));
+    std::string screen = term.Text(w);
+    const std::string last = std::to_string(rows);
+    EXPECT_TRUE(HasLine(screen, last + std::string(6 - last.size(), ' ') + "R" + last + " ")) << screen;
+    EXPECT_FALSE(HasLine(screen, std::to_string(rows + 1) + " ")) << screen;
+    ASSERT_TRUE(Step(term, w, " ", "View (continued)"));
+    ASSERT_TRUE(Shows(term, w, "-- More", "the next page"));
+    screen = term.Text(w);
+    EXPECT_TRUE(HasLine(screen, "No.   Name       Age")) << screen;
+    EXPECT_TRUE(HasLine(screen, std::to_string(rows + 1) + " ")) << screen;
+    EXPECT_TRUE(HasLine(screen, std::to_string(2 * rows) + " ")) << screen;
+    EXPECT_FALSE(HasLine(screen, std::to_string(2 * rows + 1) + " ")) << screen;
+    term.Press(w, "Escape");
+    ASSERT_TRUE(Shows(term, w, "40 records in all.", "Esc"));
+    ASSERT_TRUE(Step(term, w, " ", kMenu));
+    EXPECT_EQ(term.KeysUntilEnd(w, "3"), 0) << term.Text(w);
+  }
+
+  // Ten fields at 40 columns: each record as eleven lines, two of which a page of 16 lines cannot hold.
+  pascal::Design ten;
+  ten.modules = "AV";
+  for (const char* n : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"}) ten.fields.push_back({n, "Longint", n});
+  const std::string run10 = Build("TEN", ten);
+  ASSERT_FALSE(run10.empty());
+  std::string add;
+  for (int r = 1; r <= 2; ++r) {
+    add += "1";
+    for (int f = 1; f <= 10; ++f) add += std::to_string(-1000000000 - r * 100 - f) + "\n";
+  }
+  const std::string w = "ten";
+  term.Start(w, dir_ + "/TEN", run10, 40, 25);
+  ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
+  ASSERT_TRUE(Step(term, w, add.substr(0, add.size() / 2), "Record 1 has been added."));
+  ASSERT_TRUE(Step(term, w, " " + add.substr(add.size() / 2), "Record 2 has been added."));
+  ASSERT_TRUE(Step(term, w, " 2\n", "-- More"));
+  std::string screen = term.Text(w);
+  EXPECT_TRUE(HasLine(screen, "No. 1")) << screen;
+  EXPECT_TRUE(HasLine(screen, "  F10 : -1000000110")) << screen;
+  EXPECT_FALSE(HasLine(screen, "No. 2")) << screen;
+  ASSERT_TRUE(Step(term, w, " ", "2 records in all."));
+  screen = term.Text(w);
+  EXPECT_TRUE(HasLine(screen, "No. 2")) << screen;
+  EXPECT_TRUE(HasLine(screen, "  F1  : -1000000201")) << screen;
+  EXPECT_TRUE(HasLine(screen, "  F10 : -1000000210")) << screen;
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
+  EXPECT_EQ(term.KeysUntilEnd(w, "3"), 0) << term.Text(w);
+}
+
 INSTANTIATE_TEST_SUITE_P(OnBothSystems, ProgramInATerminal, ::testing::ValuesIn(kSystems), CaseName<System>);
 
 }  // namespace

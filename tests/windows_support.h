@@ -62,8 +62,9 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Starts a window named name running command in folder; the window stays when the program ends. The
-  // window has the terminal's size, or columns x lines when they are given.
+  // Starts a window named name running command in folder, in a UTF-8 locale (LC_ALL=C.UTF-8); the window
+  // stays when the program ends. The window has the terminal's size, or columns x lines when they are
+  // given.
   void Start(const std::string& name, const std::string& folder, const std::string& command, int columns = 0,
              int lines = 0);
   // Types text as it is, or presses keys by tmux's names (Enter, Escape, Up...).
