@@ -72,6 +72,14 @@ int ColumnIn(const std::string& screen, const std::string& row, const std::strin
   return -1;
 }
 
+// Whether `screen` has a line that begins with `start`.
+bool HasLine(const std::string& screen, const std::string& start) {
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(start, 0) == 0) return true;
+  return false;
+}
+
 class ProgramInATerminal : public ScreenTest, public ::testing::WithParamInterface<System> {
  protected:
   // Writes NAME.Pas from d into dir_/NAME, builds it for the system, and returns the command that runs
@@ -337,6 +345,31 @@ TEST_P(ProgramInATerminal, NumbersAreNeverCutInANarrowTable) {
   EXPECT_EQ(term.KeysUntilEnd(w, "4"), 0);
 }
 
+// Where a table fits by cutting its texts, the texts are cut and the numbers are not: at 40 columns two
+// Longints keep their 11 columns and the text gives way, down to 9 letters with its mark. The report
+// cuts nothing.
+TEST_P(ProgramInATerminal, TextsAreCutBeforeNumbers) {
+  pascal::Design d;
+  d.modules = "AVP";  // 1 Add New, 2 View, 3 Print, 4 Quit
+  d.fields = {{"Name", "String", "Name", 20}, {"Big", "Longint", "Big"}, {"Low", "Longint", "Low"}};
+  const std::string run = Build("CUT", d);
+  ASSERT_FALSE(run.empty() || HasFailure());
+  windows::Terminal term(40, 25);
+  const std::string w = "cut";
+  term.Start(w, dir_ + "/CUT", run);
+  ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
+  ASSERT_TRUE(Step(term, w, "1abcdefghijklmnopqrst\n-2147483648\n2147483647\n", "Record 1 has been added."));
+  ASSERT_TRUE(Step(term, w, " 3", "printed to CUT.txt"));
+  ASSERT_TRUE(Step(term, w, " 2\n", "1 record in all."));
+  const std::string screen = term.Text(w);
+  EXPECT_TRUE(HasLine(screen, "No.   Name      Big         Low")) << screen;
+  EXPECT_TRUE(HasLine(screen, "1     abcdefgh~ -2147483648 2147483647")) << screen;
+  EXPECT_TRUE(HasLine(ReadFile(dir_ + "/CUT/CUT.txt"), "1     abcdefghijklmnopqrst -2147483648 2147483647"))
+      << ReadFile(dir_ + "/CUT/CUT.txt");
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
+  EXPECT_EQ(term.KeysUntilEnd(w, "4"), 0) << term.Text(w);
+}
+
 // A letter that code page 437 lacks (the euro sign) is not taken: the answer is what the screen shows, and
 // the line after it says why; a Char field given only that letter says that it has none.
 TEST_P(ProgramInATerminal, ALetterThatCodePage437LacksIsLeftOutAndSaid) {
@@ -363,14 +396,6 @@ TEST_P(ProgramInATerminal, ALetterThatCodePage437LacksIsLeftOutAndSaid) {
   EXPECT_NE(term.Text(w).find("1     Zoé"), std::string::npos) << term.Text(w);
   ASSERT_TRUE(Step(term, w, " ", kMenu));
   EXPECT_EQ(term.KeysUntilEnd(w, "3"), 0) << term.Text(w);
-}
-
-// Whether `screen` has a line that begins with `start`.
-bool HasLine(const std::string& screen, const std::string& start) {
-  std::istringstream in(screen);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(start, 0) == 0) return true;
-  return false;
 }
 
 // View pages by the terminal's height now: 16 rows a page at 25 lines, 3 at 12, each page headed by the
