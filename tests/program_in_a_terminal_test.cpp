@@ -72,6 +72,14 @@ int ColumnIn(const std::string& screen, const std::string& row, const std::strin
   return -1;
 }
 
+// A data file of forty records, R1 to R40 with the ages 1 to 40, for a design of a Name of the given
+// length and an Age.
+std::string FortyRecords(int length) {
+  std::string file = "Torvane records\tsingle linked list\tName:String:" + std::to_string(length) + " Age:Integer:0\n";
+  for (int i = 1; i <= 40; ++i) file += "+\tR" + std::to_string(i) + "\t" + std::to_string(i) + "\n";
+  return file;
+}
+
 // Whether `screen` has a line that begins with `start`.
 bool HasLine(const std::string& screen, const std::string& start) {
   std::istringstream in(screen);
@@ -214,9 +222,7 @@ TEST_P(ProgramInATerminal, EscGivesUpAnAnswerStopsThePagesAndLeavesTheMenu) {
   const std::string run = Build("ESC", d);
   ASSERT_FALSE(run.empty() || HasFailure());
   // Forty records, more than a page of 25 lines holds.
-  std::string file = "Torvane records\tsingle linked list\tName:String:30 Age:Integer:0\n";
-  for (int i = 1; i <= 40; ++i) file += "+\tR" + std::to_string(i) + "\t" + std::to_string(i) + "\n";
-  WriteFile(dir_ + "/ESC/ESC.dat", file);
+  WriteFile(dir_ + "/ESC/ESC.dat", FortyRecords(30));
   windows::Terminal term(80, 25);
   const std::string w = "esc";
   term.Start(w, dir_ + "/ESC", run);
@@ -406,9 +412,7 @@ TEST_P(ProgramInATerminal, ViewPagesByTheTerminalsHeight) {
   d.fields = {{"Name", "String", "Name", 10}, {"Age", "Integer", "Age"}};
   const std::string run = Build("PAGE", d);
   ASSERT_FALSE(run.empty() || HasFailure());
-  std::string file = "Torvane records\tsingle linked list\tName:String:10 Age:Integer:0\n";
-  for (int i = 1; i <= 40; ++i) file += "+\tR" + std::to_string(i) + "\t" + std::to_string(i) + "\n";
-  WriteFile(dir_ + "/PAGE/PAGE.dat", file);
+  WriteFile(dir_ + "/PAGE/PAGE.dat", FortyRecords(10));
   windows::Terminal term(80, 25);
   for (int h : {25, 12}) {
     const int rows = h - 9;
