@@ -205,7 +205,7 @@ TEST_F(ProgramInput, ADashAloneEmptiesATextInModify) {
                                {"Age", "Integer", "Age"}}));  // 1 Add New, 2 View, 3 Modify, 4 Quit
   const std::string out = Run("DASH", std::string("1Ann\nhello\n7\n") + kKey + "1Bob\n-\n8\n" + kKey +
                                           "3Ann\n\n-\n-\n9\n" + kKey + "2\n" + kKey + "4");
-  EXPECT_TRUE(Has(out, "Enter alone keeps the one in\n  brackets, and - alone empties a text.")) << out;
+  EXPECT_TRUE(Has(out, "Enter alone keeps\n  the one in brackets; - alone empties a text.")) << out;
   EXPECT_TRUE(Has(out, "  Note [hello] : -\n")) << out;
   EXPECT_TRUE(Has(out, "  Age [7] : -\n  Please type a whole number from -32768 to 32767.\n")) << out;
   EXPECT_TRUE(Has(out, "The record has been changed.")) << out;
