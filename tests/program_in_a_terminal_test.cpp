@@ -61,6 +61,33 @@ int ColumnOf(const std::string& screen, const std::string& what) {
   return -1;
 }
 
+// The column (in letters, from 0) where `what` starts on the first line that begins with `row`; -1 when
+// no such line shows it.
+int ColumnIn(const std::string& screen, const std::string& row, const std::string& what) {
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find(what);
+    if (line.rfind(row, 0) == 0 && at != std::string::npos) return static_cast<int>(Letters(line.substr(0, at)).size());
+  }
+  return -1;
+}
+
+// A data file of forty records, R1 to R40 with the ages 1 to 40, for a design of a Name of the given
+// length and an Age.
+std::string FortyRecords(int length) {
+  std::string file = "Torvane records\tsingle linked list\tName:String:" + std::to_string(length) + " Age:Integer:0\n";
+  for (int i = 1; i <= 40; ++i) file += "+\tR" + std::to_string(i) + "\t" + std::to_string(i) + "\n";
+  return file;
+}
+
+// Whether `screen` has a line that begins with `start`.
+bool HasLine(const std::string& screen, const std::string& start) {
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(start, 0) == 0) return true;
+  return false;
+}
+
 class ProgramInATerminal : public ScreenTest, public ::testing::WithParamInterface<System> {
  protected:
   // Writes NAME.Pas from d into dir_/NAME, builds it for the system, and returns the command that runs
@@ -195,9 +222,7 @@ TEST_P(ProgramInATerminal, EscGivesUpAnAnswerStopsThePagesAndLeavesTheMenu) {
   const std::string run = Build("ESC", d);
   ASSERT_FALSE(run.empty() || HasFailure());
   // Forty records, more than a page of 25 lines holds.
-  std::string file = "Torvane records\tsingle linked list\tName:String:30 Age:Integer:0\n";
-  for (int i = 1; i <= 40; ++i) file += "+\tR" + std::to_string(i) + "\t" + std::to_string(i) + "\n";
-  WriteFile(dir_ + "/ESC/ESC.dat", file);
+  WriteFile(dir_ + "/ESC/ESC.dat", FortyRecords(30));
   windows::Terminal term(80, 25);
   const std::string w = "esc";
   term.Start(w, dir_ + "/ESC", run);
@@ -275,8 +300,10 @@ TEST_P(ProgramInATerminal, AccentedLettersTypedAndInTheDesignsTexts) {
   EXPECT_NE(screen.find("Prénom"), std::string::npos) << screen;
   for (const char* shown : {"ZoE", "é", "Müller", "Bob", "Stone"})
     EXPECT_GE(ColumnOf(screen, shown), 0) << shown << "\n" << screen;
-  EXPECT_EQ(ColumnOf(screen, "Müller"), ColumnOf(screen, "Stone")) << "the Note column in line\n" << screen;
-  EXPECT_EQ(ColumnOf(screen, "é  "), ColumnOf(screen, "B  ")) << "the Grade column in line\n" << screen;
+  // The rows' cells (the title, Café Müller, holds one of them too).
+  EXPECT_EQ(ColumnIn(screen, "1 ", "Müller"), ColumnIn(screen, "2 ", "Stone")) << "the Note column in line\n" << screen;
+  EXPECT_EQ(ColumnIn(screen, "1 ", "é "), ColumnIn(screen, "2 ", "B ")) << "the Grade column in line\n" << screen;
+  EXPECT_GT(ColumnIn(screen, "1 ", "Müller"), 0) << screen;
   ASSERT_TRUE(Step(term, again, " ", kMenu));
   EXPECT_TRUE(Step(term, again, "2ZoE\n", "1 record holds ZoE.", 15000));
   ASSERT_TRUE(Step(term, again, " ", kMenu));
@@ -322,6 +349,123 @@ TEST_P(ProgramInATerminal, NumbersAreNeverCutInANarrowTable) {
     EXPECT_FALSE(at > 0 && std::isdigit(static_cast<unsigned char>(screen[at - 1]))) << "a number cut\n" << screen;
   ASSERT_TRUE(Step(term, w, " ", kMenu));
   EXPECT_EQ(term.KeysUntilEnd(w, "4"), 0);
+}
+
+// Where a table fits by cutting its texts, the texts are cut and the numbers are not: at 40 columns two
+// Longints keep their 11 columns and the text gives way, down to 9 letters with its mark. The report
+// cuts nothing.
+TEST_P(ProgramInATerminal, TextsAreCutBeforeNumbers) {
+  pascal::Design d;
+  d.modules = "AVP";  // 1 Add New, 2 View, 3 Print, 4 Quit
+  d.fields = {{"Name", "String", "Name", 20}, {"Big", "Longint", "Big"}, {"Low", "Longint", "Low"}};
+  const std::string run = Build("CUT", d);
+  ASSERT_FALSE(run.empty() || HasFailure());
+  windows::Terminal term(40, 25);
+  const std::string w = "cut";
+  term.Start(w, dir_ + "/CUT", run);
+  ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
+  ASSERT_TRUE(Step(term, w, "1abcdefghijklmnopqrst\n-2147483648\n2147483647\n", "Record 1 has been added."));
+  ASSERT_TRUE(Step(term, w, " 3", "printed to CUT.txt"));
+  ASSERT_TRUE(Step(term, w, " 2\n", "1 record in all."));
+  const std::string screen = term.Text(w);
+  EXPECT_TRUE(HasLine(screen, "No.   Name      Big         Low")) << screen;
+  EXPECT_TRUE(HasLine(screen, "1     abcdefgh~ -2147483648 2147483647")) << screen;
+  EXPECT_TRUE(HasLine(ReadFile(dir_ + "/CUT/CUT.txt"), "1     abcdefghijklmnopqrst -2147483648 2147483647"))
+      << ReadFile(dir_ + "/CUT/CUT.txt");
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
+  EXPECT_EQ(term.KeysUntilEnd(w, "4"), 0) << term.Text(w);
+}
+
+// A letter that code page 437 lacks (the euro sign) is not taken: the answer is what the screen shows, and
+// the line after it says why; a Char field given only that letter says that it has none.
+TEST_P(ProgramInATerminal, ALetterThatCodePage437LacksIsLeftOutAndSaid) {
+  pascal::Design d;
+  d.modules = "AV";  // 1 Add New, 2 View, 3 Quit
+  d.fields = {{"Name", "String", "Name", 10}, {"Mark", "Char", "Mark"}};
+  const std::string run = Build("EURO", d);
+  ASSERT_FALSE(run.empty() || HasFailure());
+  windows::Terminal term(80, 25);
+  const std::string w = "euro";
+  term.Start(w, dir_ + "/EURO", run);
+  ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
+  ASSERT_TRUE(Step(term, w, "1", "Name :"));
+  term.Type(w, "Zo€é");
+  ASSERT_TRUE(Shows(term, w, "Name : Zoé", "a letter the code page lacks", 15000));
+  term.Press(w, "Enter");
+  ASSERT_TRUE(Shows(term, w, "Mark :", "Enter"));
+  EXPECT_NE(term.Text(w).find("  A letter typed was left out: it is not one of code page 437."), std::string::npos)
+      << term.Text(w);
+  ASSERT_TRUE(Step(term, w, "€\n", "Please type exactly one character."));
+  ASSERT_TRUE(Step(term, w, "x\n", "Record 1 has been added."));
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
+  ASSERT_TRUE(Step(term, w, "2\n", "1 record in all."));
+  EXPECT_NE(term.Text(w).find("1     Zoé"), std::string::npos) << term.Text(w);
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
+  EXPECT_EQ(term.KeysUntilEnd(w, "3"), 0) << term.Text(w);
+}
+
+// View pages by the terminal's height now: 16 rows a page at 25 lines, 3 at 12, each page headed by the
+// columns again. A record shown as lines is kept whole on a page that can hold it.
+TEST_P(ProgramInATerminal, ViewPagesByTheTerminalsHeight) {
+  pascal::Design d;
+  d.modules = "AV";
+  d.fields = {{"Name", "String", "Name", 10}, {"Age", "Integer", "Age"}};
+  const std::string run = Build("PAGE", d);
+  ASSERT_FALSE(run.empty() || HasFailure());
+  WriteFile(dir_ + "/PAGE/PAGE.dat", FortyRecords(10));
+  windows::Terminal term(80, 25);
+  for (int h : {25, 12}) {
+    const int rows = h - 9;
+    const std::string w = "p" + std::to_string(h);
+    SCOPED_TRACE(std::to_string(h) + " lines");
+    term.Start(w, dir_ + "/PAGE", run, 80, h);
+    ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
+    ASSERT_TRUE(Step(term, w, "2\n", "-- More: press a key, Esc stops --"));
+    std::string screen = term.Text(w);
+    const std::string last = std::to_string(rows);
+    EXPECT_TRUE(HasLine(screen, last + std::string(6 - last.size(), ' ') + "R" + last + " ")) << screen;
+    EXPECT_FALSE(HasLine(screen, std::to_string(rows + 1) + " ")) << screen;
+    ASSERT_TRUE(Step(term, w, " ", "View (continued)"));
+    ASSERT_TRUE(Shows(term, w, "-- More", "the next page"));
+    screen = term.Text(w);
+    EXPECT_TRUE(HasLine(screen, "No.   Name       Age")) << screen;
+    EXPECT_TRUE(HasLine(screen, std::to_string(rows + 1) + " ")) << screen;
+    EXPECT_TRUE(HasLine(screen, std::to_string(2 * rows) + " ")) << screen;
+    EXPECT_FALSE(HasLine(screen, std::to_string(2 * rows + 1) + " ")) << screen;
+    term.Press(w, "Escape");
+    ASSERT_TRUE(Shows(term, w, "40 records in all.", "Esc"));
+    ASSERT_TRUE(Step(term, w, " ", kMenu));
+    EXPECT_EQ(term.KeysUntilEnd(w, "3"), 0) << term.Text(w);
+  }
+
+  // Ten fields at 40 columns: each record as eleven lines, two of which a page of 16 lines cannot hold.
+  pascal::Design ten;
+  ten.modules = "AV";
+  for (const char* n : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"}) ten.fields.push_back({n, "Longint", n});
+  const std::string run10 = Build("TEN", ten);
+  ASSERT_FALSE(run10.empty());
+  std::string add;
+  for (int r = 1; r <= 2; ++r) {
+    add += "1";
+    for (int f = 1; f <= 10; ++f) add += std::to_string(-1000000000 - r * 100 - f) + "\n";
+  }
+  const std::string w = "ten";
+  term.Start(w, dir_ + "/TEN", run10, 40, 25);
+  ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
+  ASSERT_TRUE(Step(term, w, add.substr(0, add.size() / 2), "Record 1 has been added."));
+  ASSERT_TRUE(Step(term, w, " " + add.substr(add.size() / 2), "Record 2 has been added."));
+  ASSERT_TRUE(Step(term, w, " 2\n", "-- More"));
+  std::string screen = term.Text(w);
+  EXPECT_TRUE(HasLine(screen, "No. 1")) << screen;
+  EXPECT_TRUE(HasLine(screen, "  F10 : -1000000110")) << screen;
+  EXPECT_FALSE(HasLine(screen, "No. 2")) << screen;
+  ASSERT_TRUE(Step(term, w, " ", "2 records in all."));
+  screen = term.Text(w);
+  EXPECT_TRUE(HasLine(screen, "No. 2")) << screen;
+  EXPECT_TRUE(HasLine(screen, "  F1  : -1000000201")) << screen;
+  EXPECT_TRUE(HasLine(screen, "  F10 : -1000000210")) << screen;
+  ASSERT_TRUE(Step(term, w, " ", kMenu));
+  EXPECT_EQ(term.KeysUntilEnd(w, "3"), 0) << term.Text(w);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnBothSystems, ProgramInATerminal, ::testing::ValuesIn(kSystems), CaseName<System>);

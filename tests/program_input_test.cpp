@@ -1,7 +1,10 @@
 // What the written program takes as input and writes as output, through piped input: numbers in plain
 // decimal only, answers too long refused and never cut, a `\` kept through a restart, every row of View
-// written when its output is no terminal, the report's pages of exactly 54 records, and texts that read
-// well for a design with no fields.
+// written when its output is no terminal, the report's pages of exactly 54 records, texts that read well
+// for a design with no fields, a text emptied in Modify, the keys of the line editor as terminals send
+// them, and the letters of code page 437 read and written as UTF-8.
+#include <iconv.h>
+
 #include <algorithm>
 #include <regex>
 #include <string>
@@ -36,7 +39,30 @@ class ProgramInput : public ScreenTest {
     EXPECT_EQ(status, 0) << out;
     return out;
   }
+  // Run in the locale named (LC_ALL).
+  std::string RunIn(const std::string& locale, const std::string& name, const std::string& keys) {
+    const std::string dir = dir_ + "/" + name;
+    WriteFile(dir + "/keys.txt", keys);
+    int status = -1;
+    const std::string out = pascal::Shell("cd " + Quote(dir) + " && LC_ALL=" + locale + " timeout 60 ./" + name +
+                                          " < keys.txt", &status);
+    EXPECT_EQ(status, 0) << out;
+    return out;
+  }
 };
+
+// Bytes of code page 437 as UTF-8, by the C library's table.
+std::string Utf8Of437(const std::string& bytes) {
+  iconv_t cd = iconv_open("UTF-8", "CP437");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "";
+  std::string in = bytes, out(bytes.size() * 4, '\0');
+  char* ip = in.data();
+  char* op = out.data();
+  size_t il = in.size(), ol = out.size();
+  const bool ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0;
+  iconv_close(cd);
+  return ok ? out.substr(0, out.size() - ol) : "";
+}
 
 pascal::Design Fields(const std::string& modules, std::vector<pascal::Field> fields) {
   pascal::Design d;
@@ -158,7 +184,8 @@ TEST_F(ProgramInput, TheReportHoldsExactly54RecordsAPage) {
 // would stand.
 TEST_F(ProgramInput, TextsReadWellForADesignWithNoFields) {
   Build("NONE", Fields("AVMPDB", {}));  // 1 Add New ... 6 About, 7 Quit
-  const std::string out = Run("NONE", std::string("1") + kKey + "2\n" + kKey + "3\n" + kKey + "4" + kKey + "5x\n" +
+  // With no key, Modify and Delete list every record to choose from: Enter chooses none.
+  const std::string out = Run("NONE", std::string("1") + kKey + "2\n" + kKey + "3\n" + kKey + "4" + kKey + "5x\n\n" +
                                           kKey + "6" + kKey + "7");
   EXPECT_TRUE(Has(out, "Record 1 has been added.")) << out;
   EXPECT_TRUE(Has(out, "1 record in all.")) << out;
@@ -166,6 +193,97 @@ TEST_F(ProgramInput, TextsReadWellForADesignWithNoFields) {
   EXPECT_FALSE(std::regex_search(out, std::regex("(^|\n) *(to look for|of the record to)"))) << out;
   EXPECT_FALSE(Has(out, "found by ,")) << out;
   EXPECT_FALSE(std::regex_search(out, std::regex("these fields:\\s*\n\\s*They are found by"))) << out;
+  EXPECT_TRUE(Has(out, "This program keeps records that have no fields.\n")) << out;
+  EXPECT_TRUE(Has(out, "There is no record x in the list.")) << out;
+}
+
+// Modify keeps a field for an empty answer and empties a text for a lone -, as its prompt says; a - is
+// no number, and Add New keeps a - as it is.
+TEST_F(ProgramInput, ADashAloneEmptiesATextInModify) {
+  Build("DASH", Fields("AVM", {{"Name", "String", "Name", 10},
+                               {"Note", "String", "Note", 20},
+                               {"Age", "Integer", "Age"}}));  // 1 Add New, 2 View, 3 Modify, 4 Quit
+  const std::string out = Run("DASH", std::string("1Ann\nhello\n7\n") + kKey + "1Bob\n-\n8\n" + kKey +
+                                          "3Ann\n\n-\n-\n9\n" + kKey + "2\n" + kKey + "4");
+  EXPECT_TRUE(Has(out, "Enter alone keeps\n  the one in brackets; - alone empties a text.")) << out;
+  EXPECT_TRUE(Has(out, "  Note [hello] : -\n")) << out;
+  EXPECT_TRUE(Has(out, "  Age [7] : -\n  Please type a whole number from -32768 to 32767.\n")) << out;
+  EXPECT_TRUE(Has(out, "The record has been changed.")) << out;
+  EXPECT_EQ(pascal::TableRows(out), (Rows{// Modify: the record found
+                                          {"1", "Ann", "hello", "7"},
+                                          // View all
+                                          {"1", "Ann", "9"}, {"2", "Bob", "-", "8"}}))
+      << out;
+  EXPECT_TRUE(Has(ReadFile(dir_ + "/DASH/DASH.dat"), "\n+\tAnn\t\t9\n+\tBob\t-\t8\n"));
+}
+
+// The keys of the line editor as terminals send them, read from piped input as from a terminal: Home and
+// End as tmux and the Linux console (Esc [ 1 ~, Esc [ 4 ~), xterm (Esc [ H, Esc [ F, Esc O H, Esc O F) and
+// rxvt (Esc [ 7 ~, Esc [ 8 ~) send them, Delete (Esc [ 3 ~), the arrows with Ctrl held (Esc [ 1 ; 5 D),
+// DEL and BS as Backspace; Up, Down and a function key change nothing. An Esc that is no sequence gives
+// the answer up at once, the byte after it being the next key.
+TEST_F(ProgramInput, TheLineEditorTakesTheKeysOfEveryTerminal) {
+  Build("SEQ", Fields("AV", {{"Name", "String", "Name", 30}}));  // 1 Add New, 2 View, 3 Quit
+  struct Case {
+    const char* keys;
+    const char* kept;
+  } const cases[] = {
+      {"world\x1b[1~hello-\x1b[4~!", "hello-world!"},
+      {"world\x1b[Hhello-\x1b[F!", "hello-world!"},
+      {"world\x1bOHhello-\x1bOF!", "hello-world!"},
+      {"world\x1b[7~hello-\x1b[8~!", "hello-world!"},
+      {"abcd\x1b[D\x1b[D\x1b[3~", "abd"},
+      {"abcd\x1b[1;5D\x1b[1;5DX\x1b[C\x1b[CY", "abXcdY"},
+      {"abc\x7f\x08" "d", "ad"},
+      {"ab\x1b[A\x1b[B\x1bOP\x1b[15~c", "abc"},
+  };
+  std::string keys;
+  for (const Case& c : cases) keys += std::string("1") + c.keys + "\n" + kKey;
+  // The x after the Esc is the key that the program then waits for.
+  const std::string out = Run("SEQ", keys + "1lost\x1bx" + "2\n" + kKey + "3");
+  Rows want;
+  for (const Case& c : cases) want.push_back({std::to_string(want.size() + 1), c.kept});
+  EXPECT_EQ(pascal::TableRows(out), want) << out;
+  EXPECT_TRUE(Has(out, "Nothing has been added.")) << out;
+  // Piped output: each item of the menu on a line of its own, the answers written as they were given.
+  EXPECT_TRUE(Has(out, "3. Quit\n")) << out;
+  EXPECT_TRUE(Has(out, "Enter your choice :\n")) << out;
+  EXPECT_TRUE(Has(out, "  Name : hello-world!\n")) << out;
+}
+
+// Every letter of code page 437 (bytes 128 to 255) shows as its UTF-8 where the locale is UTF-8, on the
+// screen and in the report, and typed as UTF-8 it is kept as its byte; the data file keeps the bytes. In
+// another locale the letters show as ?, and typed UTF-8 is left out, with the reason said; so is a letter
+// that the code page lacks (the euro sign), and a Char field then says why it has no letter.
+TEST_F(ProgramInput, TheLettersOfCodePage437ReadAndShowAsUtf8) {
+  Build("CP", Fields("AVP", {{"Name", "String", "Name", 64}, {"Mark", "Char", "Mark"}}));  // 1 Add, 2 View, 3 Print
+  std::string low, high;
+  for (int b = 128; b < 192; ++b) low += static_cast<char>(b);
+  for (int b = 192; b < 256; ++b) high += static_cast<char>(b);
+  ASSERT_FALSE(Utf8Of437(low + high).empty()) << "iconv has no CP437";
+  WriteFile(dir_ + "/CP/CP.dat", "Torvane records\tsingle linked list\tName:String:64 Mark:Char:0\n+\t" + low + "\t" +
+                                     std::string(1, '\x82') + "\n");
+  std::string out = RunIn("C.UTF-8", "CP", "1" + Utf8Of437(high) + "\n" + Utf8Of437("\x81") + "\n" + kKey + "2\n" +
+                                               kKey + "3" + kKey + "4");
+  EXPECT_TRUE(Has(out, "Record 2 has been added.")) << out;
+  EXPECT_EQ(pascal::TableRows(out),
+            (Rows{{"1", Utf8Of437(low), Utf8Of437("\x82")}, {"2", Utf8Of437(high), Utf8Of437("\x81")}}))
+      << out;
+  EXPECT_TRUE(Has(ReadFile(dir_ + "/CP/CP.dat"), "\n+\t" + high + "\t\x81\n")) << "the typed letters as their bytes";
+  EXPECT_EQ(pascal::TableRows(ReadFile(dir_ + "/CP/CP.txt")), pascal::TableRows(out)) << "the report as the screen";
+  EXPECT_FALSE(Has(out, "left out")) << out;
+
+  // Not UTF-8: ? for each letter; typed UTF-8, and the euro sign in UTF-8, left out and said.
+  out = RunIn("C", "CP", "1Zo" + Utf8Of437("\x82") + "\n\xe2\x82\xac\nZ\n" + kKey + "2\n" + kKey + "4");
+  EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", std::string(64, '?'), "?"}, {"2", std::string(64, '?'), "?"},
+                                          {"3", "Zo", "Z"}}))
+      << out;
+  EXPECT_EQ(Count(out, "A letter typed was left out: it is not one of code page 437."), 2) << out;
+  EXPECT_TRUE(Has(out, "  Mark : \n  A letter typed was left out: it is not one of code page 437.\n"
+                       "  Please type exactly one character.\n")) << out;
+  out = RunIn("C.UTF-8", "CP", std::string("1Euro\n\xe2\x82\xac\n") + kKey + "4");
+  EXPECT_TRUE(Has(out, "A letter typed was left out: it is not one of code page 437.\n"
+                       "  Please type exactly one character.")) << out;
 }
 
 }  // namespace

@@ -266,7 +266,8 @@ std::string Terminal::Tmux(const std::string& args, int* status) {
 
 void Terminal::Start(const std::string& name, const std::string& folder, const std::string& command, int columns,
                      int lines) {
-  const std::string run = "cd " + Quote(folder) + " && " + command;
+  // A UTF-8 terminal, as every Linux desktop has, whatever the tests' own locale.
+  const std::string run = "cd " + Quote(folder) + " && export LC_ALL=C.UTF-8 && " + command;
   // The window waits first, so that it has its size before the program starts.
   if (!started_) {
     Tmux("-f /dev/null new-session -d -s t -n " + Quote(name) + " -x " + std::to_string(columns_) + " -y " +
