@@ -2,11 +2,13 @@
 // decimal only, answers too long refused and never cut, a `\` kept through a restart, every row of View
 // written when its output is no terminal, the report's pages of exactly 54 records, texts that read well
 // for a design with no fields, a text emptied in Modify, the keys of the line editor as terminals send
-// them, and the letters of code page 437 read and written as UTF-8.
+// them, the letters of code page 437 read and written as UTF-8, and the screen sent whole before each
+// wait.
 #include <iconv.h>
 
 #include <algorithm>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -284,6 +286,39 @@ TEST_F(ProgramInput, TheLettersOfCodePage437ReadAndShowAsUtf8) {
   out = RunIn("C.UTF-8", "CP", std::string("1Euro\n\xe2\x82\xac\n") + kKey + "4");
   EXPECT_TRUE(Has(out, "A letter typed was left out: it is not one of code page 437.\n"
                        "  Please type exactly one character.")) << out;
+}
+
+// The screen is written in a few system calls, not one for each Write: it is sent whole before the
+// program waits, for the disk or for a key (the input ending here). Each add is sent before its record
+// is synced, so that what was typed shows while the disk works, and the whole output arrives.
+TEST_F(ProgramInput, TheScreenIsSentWholeBeforeEachWait) {
+  Build("FEW", Fields("AV", {{"Name", "String", "Name", 20}, {"Age", "Integer", "Age"}}));
+  const int adds = 40;
+  std::string keys;
+  for (int i = 1; i <= adds; ++i) keys += "1R" + std::to_string(i) + "\n" + std::to_string(i) + "\n" + kKey;
+  std::string log;
+  int status = -1;
+  const std::string out = pascal::RunWithFaults(dir_ + "/FEW", "./FEW", keys + "3",
+                                                {"write@1+:pipe:*=pass", "fsync@1+:FEW.dat=pass"}, &log, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(Has(out, "Record 40 has been added.\n  Press any key to go on.")) << out;
+  EXPECT_EQ(Count(out, "Enter your choice :"), adds + 1) << out;
+  int screen = 0, syncs = 0, sentBeforeSync = 0;
+  bool sent = false;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("write ", 0) == 0 && Has(line, " pipe:")) {
+      ++screen;
+      sent = true;
+    } else if (line.rfind("fsync ", 0) == 0 && Has(line, "FEW.dat")) {
+      ++syncs;
+      sentBeforeSync += sent;
+      sent = false;
+    }
+  }
+  EXPECT_EQ(syncs, adds) << log;
+  EXPECT_EQ(sentBeforeSync, adds) << "the screen is sent before each record is synced\n" << log;
+  EXPECT_LE(screen, 2 * adds + 2) << "the screen in a few writes an add, not one a Write\n" << log;
 }
 
 }  // namespace
