@@ -102,18 +102,28 @@ def bench_headless(build, quick):
            "virtual %.1f s of a typical run; %s" % (vms / 1000.0, last))
 
 
-def bench_generate(build, quick):
-    # Dense templates and the shipped ones repeated, each against a plain copy (exit 1: a figure missed).
-    args = [os.path.join(build, "bench", "bench_generate"), "1" if quick else "64",
-            "--data", os.path.join(SRC, "data")] + (["--quick"] if quick else [])
+def run_judged(name, args):
+    """Runs a benchmark program that prints its own figures and exits 1 when one misses its limit."""
     p = subprocess.run(args, capture_output=True, text=True)
     for line in p.stdout.splitlines():
         print(line, flush=True)
     if p.returncode == 1:
-        MISSES.append("generation")
+        MISSES.append(name)
     elif p.returncode:
-        MISSES.append("generation (failed)")
-        print("generation benchmark failed: %s" % p.stderr.strip(), flush=True)
+        MISSES.append("%s (failed)" % name)
+        print("%s benchmark failed: %s" % (name, p.stderr.strip()), flush=True)
+
+
+def bench_generate(build, quick):
+    # Dense templates and the shipped ones repeated, each against a plain copy.
+    run_judged("generation", [os.path.join(build, "bench", "bench_generate"), "1" if quick else "64",
+                              "--data", os.path.join(SRC, "data")] + (["--quick"] if quick else []))
+
+
+def bench_merge(build, quick):
+    # The merge of a 2,000-line source with 50 edits of its user.
+    run_judged("merge", [os.path.join(build, "bench", "bench_merge"), "--data", os.path.join(SRC, "data")] +
+               (["--quick"] if quick else []))
 
 
 def headless_peak_mb(build, script_path, cwd):
@@ -409,6 +419,7 @@ def main():
 def run_all(build, quick):
     bench_headless(build, quick)
     bench_generate(build, quick)
+    bench_merge(build, quick)
     bench_script_memory(build, quick)
     if not (shutil.which("Xvfb") and shutil.which("xdotool")):
         return print("window benchmarks: skipped, Xvfb or xdotool is missing", flush=True)

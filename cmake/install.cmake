@@ -1,26 +1,65 @@
-# Installing both programs with their data files, man page, desktop entry and icon; the Debian package.
+# Installing both programs with their data files, man pages, desktop entry, design-file type, icon,
+# copyright and changelog; the Debian package.
 include(GNUInstallDirs)
 
 # The icon is drawn by the program's own graphics layer at build time.
 add_executable(torvane-make-icon tools/make_icon.cpp)
-target_link_libraries(torvane-make-icon PRIVATE torvane_lib)
+target_link_libraries(torvane-make-icon PRIVATE torvane_app)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/torvane.png
   COMMAND torvane-make-icon ${CMAKE_BINARY_DIR}/torvane.png
   DEPENDS torvane-make-icon
   COMMENT "Drawing the icon")
-add_custom_target(torvane_icon ALL DEPENDS ${CMAKE_BINARY_DIR}/torvane.png)
+
+# Man pages and the changelog are installed compressed, as Debian's policy asks: gzip -9n, so that
+# the bytes do not depend on the time or the name of the build.
+set(_gzipped "")
+foreach(f docs/torvane.1 docs/torvane-headless.1 docs/debian/changelog)
+  get_filename_component(_name ${f} NAME)
+  set(_out ${CMAKE_BINARY_DIR}/doc/${_name}.gz)
+  add_custom_command(OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+    COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/${f} ${_out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${f}
+    COMMENT "Compressing ${_name}" VERBATIM)
+  list(APPEND _gzipped ${_out})
+endforeach()
+add_custom_target(torvane_install_files ALL DEPENDS ${CMAKE_BINARY_DIR}/torvane.png ${_gzipped})
 
 install(TARGETS torvane torvane-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The compiler's name and version in each program serve no one who runs it (as Debian's own strip
+# drops them).
+if(CMAKE_OBJCOPY)
+  foreach(p torvane torvane-headless)
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${p}\")")
+  endforeach()
+endif()
 # The installed programs find these beside their bin folder when the current folder lacks them.
 install(FILES data/RWord.Dic data/Declare.res data/Module.res data/Menus.res data/TorvaneRecords.res
         DESTINATION ${CMAKE_INSTALL_DATADIR}/torvane)
-install(FILES docs/torvane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/doc/torvane.1.gz ${CMAKE_BINARY_DIR}/doc/torvane-headless.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES docs/torvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES docs/torvane-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME torvane.xml)
 install(FILES ${CMAKE_BINARY_DIR}/torvane.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+install(FILES docs/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvane)
 
 set(CPACK_PACKAGE_NAME torvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Keyboard-driven wizard that writes record-keeping programs in Pascal")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard-driven wizard that writes record-keeping programs in Pascal")
+# The extended description; CPack puts the summary before it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Torvane for Pascal leads its user, on a full-screen 640 x 480 display of
+16 colours and with the keyboard alone, through the design of a small
+record-keeping program: the fields of its record, the data structure that
+holds the records, the program modules it offers and the look of its main
+menu. It then writes that program as Pascal source that Free Pascal
+compiles on Linux and Windows.
+.
+Designs are kept in files that a teacher can edit and generate from without
+a window (torvane --generate); torvane-headless runs the wizard on a virtual
+screen from a key script. The programs that Torvane writes belong to their
+user, free of any condition.")
 set(CPACK_PACKAGE_CONTACT "The Torvane team <team@torvane.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

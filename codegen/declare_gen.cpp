@@ -85,11 +85,12 @@ void Run(DeclareRun& G) {
     }
   }
 }
+
+void Declare(TemplateIn& In, TmpOut& Out, TemplateExt& X) {
+  DeclareRun G{In, Out, X, DStrucItem.DStrucType == 1, DStrucItem.DStrucType == 0 && DStrucItem.SingleList == 0};
+  Run(G);
+}
 }  // namespace
 
-bool DeclareGenerator() {
-  return GenerateFile("Declare.res", "Declare.tmp", [](TemplateIn& In, TmpOut& Out, TemplateExt& X) {
-    DeclareRun G{In, Out, X, DStrucItem.DStrucType == 1, DStrucItem.DStrucType == 0 && DStrucItem.SingleList == 0};
-    Run(G);
-  });
-}
+bool DeclareGenerator() { return GenerateFile("Declare.res", "Declare.tmp", Declare); }
+std::string DeclareText(const std::string& Template) { return GenerateText(Template, Declare); }

@@ -1,5 +1,6 @@
 // Menu generator: Menus.res to Menus.tmp (colours, texts, per-element lines, module sections).
 #include "codegen/code.h"
+#include "codegen/module_letters.h"
 #include "codegen/template_ext.h"
 #include "codegen/template_io.h"
 #include "core/struc.h"
@@ -17,19 +18,6 @@ struct MenuState {
   std::string Desc[kMaxElements];
   std::string Title, Author, Prompt;
 };
-
-int SectionFlag(int Cmd) {
-  switch (Cmd) {
-    case 'A': return kAddNew;
-    case 'B': return kAbout;
-    case 'D': return kDelete;
-    case 'M': return kModify;
-    case 'P': return kPrint;
-    case 'V': return kView;
-    case 'X': return kQuit;
-    default: return -1;
-  }
-}
 
 // Copies the plain text up to the next command and returns its command byte, or kEnd.
 int NextCommand(MenuState& S) {
@@ -127,7 +115,7 @@ void TopLevel(MenuState& S) {
       return;
     }
     if (ElementCommand(S, Cmd)) continue;
-    const int Flag = SectionFlag(Cmd);
+    const int Flag = MenuSectionModule(Cmd);
     if (Flag >= 0) {
       if (!(Opt[Flag] == 0 ? CopySection(S, false) : SkipSection(S))) return;
       continue;
@@ -154,15 +142,16 @@ void TopLevel(MenuState& S) {
     }
   }
 }
+
+void Menus(TemplateIn& In, TmpOut& Out, TemplateExt& X) {
+  MenuState S{In, Out, X, -1, false, {}, {}, {}, {}};
+  for (int i = 0; i < kMaxElements; ++i) S.Desc[i] = LiteralBody(EleLst[i].Desc);
+  S.Title = LiteralBody(ScrItem.TitleTxt);
+  S.Author = LiteralBody(ScrItem.AuthorTxt);
+  S.Prompt = LiteralBody(ScrItem.MenuAskTxt);
+  TopLevel(S);
+}
 }  // namespace
 
-bool MenuGenerator() {
-  return GenerateFile("Menus.res", "Menus.tmp", [](TemplateIn& In, TmpOut& Out, TemplateExt& X) {
-    MenuState S{In, Out, X, -1, false, {}, {}, {}, {}};
-    for (int i = 0; i < kMaxElements; ++i) S.Desc[i] = LiteralBody(EleLst[i].Desc);
-    S.Title = LiteralBody(ScrItem.TitleTxt);
-    S.Author = LiteralBody(ScrItem.AuthorTxt);
-    S.Prompt = LiteralBody(ScrItem.MenuAskTxt);
-    TopLevel(S);
-  });
-}
+bool MenuGenerator() { return GenerateFile("Menus.res", "Menus.tmp", Menus); }
+std::string MenusText(const std::string& Template) { return GenerateText(Template, Menus); }

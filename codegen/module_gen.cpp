@@ -1,5 +1,6 @@
 // Module generator: the chosen data structure's section of Module.res, with the selected modules, to ProgMod.tmp.
 #include "codegen/code.h"
+#include "codegen/module_letters.h"
 #include "codegen/template_ext.h"
 #include "codegen/template_io.h"
 #include "core/struc.h"
@@ -12,16 +13,6 @@ bool SectionSelected(int Cmd) {
     case '2': return IsList && DStrucItem.SingleList == 0;
     case '3': return DStrucItem.DStrucType == 1;
     default: return false;
-  }
-}
-
-int ModuleFlag(int Cmd) {
-  switch (Cmd) {
-    case 'A': return kAddNew;
-    case 'V': return kView;
-    case 'M': return kModify;
-    case 'D': return kDelete;
-    default: return -1;
   }
 }
 
@@ -60,7 +51,7 @@ void CopySection(TemplateIn& In, TmpOut& Out, TemplateExt& X, int& F_Ch) {
       F_Ch = 0;  // the copy goes on as for plain text
       continue;
     }
-    const int Flag = ModuleFlag(F_Ch);
+    const int Flag = ModuleSectionModule(F_Ch);
     const int WorkMode = Flag >= 0 && Opt[Flag] == 0;
     if (WorkMode) {
       F_Ch = 0;  // its text is copied up to the next STX, as the section's own text is
@@ -80,11 +71,12 @@ void CopySection(TemplateIn& In, TmpOut& Out, TemplateExt& X, int& F_Ch) {
     }
   }
 }
+
+void Module(TemplateIn& In, TmpOut& Out, TemplateExt& X) {
+  int F_Ch = 0;
+  if (FindSection(In, F_Ch)) CopySection(In, Out, X, F_Ch);
+}
 }  // namespace
 
-bool ModuleGenerator() {
-  return GenerateFile("Module.res", "ProgMod.tmp", [](TemplateIn& In, TmpOut& Out, TemplateExt& X) {
-    int F_Ch = 0;
-    if (FindSection(In, F_Ch)) CopySection(In, Out, X, F_Ch);
-  });
-}
+bool ModuleGenerator() { return GenerateFile("Module.res", "ProgMod.tmp", Module); }
+std::string ModuleText(const std::string& Template) { return GenerateText(Template, Module); }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "codegen/module_letters.h"
 #include "core/struc.h"
 
 namespace {
@@ -23,24 +24,19 @@ const char* const kPascalWords[] = {
     "threadvar", "to",        "type",      "unit",      "until",     "uses",           "var",
     "while",     "with",      "xor"};
 
-bool IsWhole(const char* Type) {
-  return std::strcmp(Type, "Integer") == 0 || std::strcmp(Type, "Longint") == 0 || std::strcmp(Type, "Word") == 0;
+// The types that the condition bytes name by their initials (their upper-case forms).
+struct TypeOfByte {
+  const char* Type[128];
+};
+constexpr TypeOfByte ConditionTypes() {
+  TypeOfByte T{};
+  for (const char* Type : RecType) T.Type[static_cast<unsigned char>(Type[0])] = Type;
+  return T;
 }
-bool IsNumeric(const char* Type) { return IsWhole(Type) || std::strcmp(Type, "Real") == 0; }
+constexpr TypeOfByte kConditionTypes = ConditionTypes();
 
 // The type a condition byte names (its upper-case form), or nullptr.
-const char* ConditionType(int Cond) {
-  switch (Cond) {
-    case 'B': return "Boolean";
-    case 'C': return "Char";
-    case 'I': return "Integer";
-    case 'L': return "Longint";
-    case 'R': return "Real";
-    case 'S': return "String";
-    case 'W': return "Word";
-    default: return nullptr;
-  }
-}
+const char* ConditionType(int Cond) { return Cond >= 0 && Cond < 128 ? kConditionTypes.Type[Cond] : nullptr; }
 
 // The length a String element is declared with.
 int StringLength(const RecEle& E) {
@@ -136,14 +132,14 @@ bool TemplateExt::Holds(int Cond) const {
   switch (Cond) {
     case 'N':
       for (int i = 0; i < used_; ++i)
-        if (IsNumeric(EleLst[i].Type)) return true;
+        if (IsNumericType(EleLst[i].Type)) return true;
       return false;
-    case 'n': return cur_ >= 0 && IsNumeric(EleLst[cur_].Type);
+    case 'n': return cur_ >= 0 && IsNumericType(EleLst[cur_].Type);
     case 'H':
       for (int i = 0; i < used_; ++i)
-        if (IsWhole(EleLst[i].Type)) return true;
+        if (IsWholeType(EleLst[i].Type)) return true;
       return false;
-    case 'h': return cur_ >= 0 && IsWhole(EleLst[cur_].Type);
+    case 'h': return cur_ >= 0 && IsWholeType(EleLst[cur_].Type);
     case 'K': return cur_ >= 0 && cur_ == key_;
     case 'k': return cur_ >= 0 && cur_ != key_;
     case '&': return cur_ >= 0 && IsPascalWord(EleLst[cur_].Name);
@@ -153,13 +149,10 @@ bool TemplateExt::Holds(int Cond) const {
     case '0': return !IsList;
     case '1': return IsList && DStrucItem.SingleList != 0;
     case '2': return IsList && DStrucItem.SingleList == 0;
-    case 'a': return Opt[kAddNew] == 0;
-    case 'v': return Opt[kView] == 0;
-    case 'm': return Opt[kModify] == 0;
-    case 'p': return Opt[kPrint] == 0;
-    case 'x': return Opt[kDelete] == 0;
-    case 'o': return Opt[kAbout] == 0;
-    default: return false;
+    default: {
+      const int Module = ConditionModule(Cond);
+      return Module >= 0 && Opt[Module] == 0;
+    }
   }
 }
 

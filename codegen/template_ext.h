@@ -79,8 +79,31 @@ bool GenerateFile(const char* Template, const char* Output, Fn&& Write) {
   TemplateIn In(Template);
   if (!In.IsOpen()) return true;
   TmpOut Out(Output);
-  if (!Out.IsOpen()) return false;
+  if (!Out.IsOpen()) {
+    NoteGenerationFailure(Out.Name(), Out.Error());
+    return false;
+  }
   TemplateExt X(In);
   Write(In, Out, X);
-  return Out.Close() && !In.Failed();
+  if (In.Failed()) {
+    NoteGenerationFailure(Template, "could not be read to its end: " + PlainError(In.Error()));
+    return false;  // the intermediate file is left as it was
+  }
+  if (!Out.Close()) {
+    NoteGenerationFailure(Out.Name(), Out.Error());
+    return false;
+  }
+  return true;
+}
+
+// The same generator as a function of the template's text: what it would write to its intermediate file.
+template <typename Fn>
+std::string GenerateText(const std::string& Template, Fn&& Write) {
+  TemplateIn In(Template.data(), Template.size());
+  std::string Text;
+  TmpOut Out(&Text);
+  TemplateExt X(In);
+  Write(In, Out, X);
+  Out.Close();
+  return Text;
 }

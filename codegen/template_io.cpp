@@ -2,6 +2,7 @@
 #include "codegen/template_io.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "core/datafile.h"
@@ -39,13 +40,17 @@ TemplateIn::~TemplateIn() {
 bool TemplateIn::Fill() {
   if (f_ == nullptr || failed_ || InMemory()) return false;
   pos_ = 0;
+  errno = 0;
   end_ = std::fread(buf_.get(), 1, kReadSize, f_);
-  if (end_ == 0 && std::ferror(f_)) failed_ = true;
+  if (end_ == 0 && std::ferror(f_)) {
+    failed_ = true;
+    error_ = errno != 0 ? errno : EIO;
+  }
   return end_ > 0;
 }
 
 bool TemplateIn::FirstCommentHolds(const char* Word) {
-  if (pos_ != 0 || end_ != 0 || !Fill()) return false;
+  if (pos_ != 0 || (end_ == 0 && !Fill())) return false;
   const unsigned char* p = data_;
   if (end_ < 2 || p[0] != kStx || p[1] != '*') return false;
   std::size_t n = 0;  // the bytes the comment drops
@@ -126,19 +131,29 @@ std::string OutputName(const char* name) {
 }
 }  // namespace
 
-TmpOut::TmpOut(const char* name) : out_(OutputName(name)) {
-  if (out_.IsOpen()) buf_.reset(new unsigned char[kCapacity]);
+TmpOut::TmpOut(const char* name) : out_(new SafeOutFile(OutputName(name))) {
+  if (out_->IsOpen()) buf_.reset(new unsigned char[kCapacity]);
+}
+
+TmpOut::TmpOut(std::string* Text) : text_(Text), buf_(new unsigned char[kCapacity]) {}
+
+void TmpOut::Send(const void* data, std::size_t n) {
+  if (text_ != nullptr) {
+    text_->append(static_cast<const char*>(data), n);
+  } else {
+    out_->Write(data, n);
+  }
 }
 
 void TmpOut::Flush() {
-  if (len_ > 0) out_.Write(buf_.get(), len_);
+  if (len_ > 0) Send(buf_.get(), len_);
   len_ = 0;
 }
 
 void TmpOut::WriteLarge(const void* data, std::size_t n) {
   Flush();
   if (n >= kCapacity / 2) {
-    out_.Write(data, n);
+    Send(data, n);
     return;
   }
   std::memcpy(buf_.get(), data, n);
@@ -159,8 +174,8 @@ void TmpOut::WriteNumber(int n) {
 }
 
 bool TmpOut::Close() {
-  if (!out_.IsOpen() || closed_) return false;
+  if (!IsOpen() || closed_) return false;
   closed_ = true;
   Flush();
-  return out_.Commit();
+  return text_ != nullptr || out_->Commit();
 }

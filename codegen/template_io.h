@@ -52,17 +52,22 @@ inline std::size_t FindLineEnd(const unsigned char* p) {
 
 class TmpOut;
 
-// A template opened for one forward pass, read in large blocks into a buffer of its own. A piece of
-// text held in memory (a block's body) can be read in its place for a while, through the same calls.
+// A template opened for one forward pass, read in large blocks into a buffer of its own, or a template
+// held in memory. A piece of text held in memory (a block's body) can be read in its place for a while,
+// through the same calls.
 class TemplateIn {
  public:
   explicit TemplateIn(const char* name);
+  // The n bytes at Text, which stay in place while they are read.
+  TemplateIn(const char* Text, std::size_t n)
+      : f_(nullptr), data_(reinterpret_cast<const unsigned char*>(Text)), end_(n) {}
   ~TemplateIn();
   TemplateIn(const TemplateIn&) = delete;
   TemplateIn& operator=(const TemplateIn&) = delete;
   bool IsOpen() const { return f_ != nullptr; }
-  // True when a read failed, as opposed to reaching the end of the template.
+  // True when a read failed, as opposed to reaching the end of the template; Error() is its errno.
   bool Failed() const { return failed_; }
+  int Error() const { return error_; }
   int Get() { return pos_ < end_ || Fill() ? data_[pos_++] : kEnd; }
   int Peek() { return pos_ < end_ || Fill() ? data_[pos_] : kEnd; }
   // Copies the plain text up to the next STX, then reads that STX and the command byte behind it,
@@ -109,7 +114,13 @@ class TemplateIn {
   const unsigned char* data_ = nullptr;
   std::size_t pos_ = 0, end_ = 0;
   bool failed_ = false;
+  int error_ = 0;
 };
+
+// Notes why generation failed, for LastGenerationFailure: the first note of a generation counts.
+void NoteGenerationFailure(const std::string& File, const std::string& Why);
+// Notes the name of a file that generation put in place (the source or the unit), for WrittenSourceFiles.
+void NoteFileWritten(const std::string& Name);
 
 // A typed text as the body of a Pascal string literal: a quote is doubled and a control byte becomes
 // '#N', so that quotes and line breaks in it cannot break the generated source.
@@ -117,14 +128,20 @@ std::string LiteralBody(const char* s);
 
 // An intermediate file, written through a buffer of its own to a fresh temporary beside it that Close()
 // renames over it (an existing one is replaced, never written through); remembers whether every write
-// succeeded. Destroyed without Close(), it leaves the intermediate file as it was.
+// succeeded. Destroyed without Close(), it leaves the intermediate file as it was. Or, given a text,
+// the same output appended to that text.
 class TmpOut {
  public:
   explicit TmpOut(const char* name);
+  explicit TmpOut(std::string* Text);
   ~TmpOut() = default;
   TmpOut(const TmpOut&) = delete;
   TmpOut& operator=(const TmpOut&) = delete;
-  bool IsOpen() const { return out_.IsOpen(); }
+  bool IsOpen() const { return text_ != nullptr || out_->IsOpen(); }
+  // The file it replaces, and why it could not be written (empty while nothing failed, and always
+  // empty for a text, which cannot fail).
+  const std::string& Name() const { return text_ != nullptr ? NoText() : out_->Path(); }
+  const std::string& Error() const { return text_ != nullptr ? NoText() : out_->Error(); }
   void Put(int c) {
     if (len_ == kCapacity) Flush();
     buf_[len_++] = static_cast<unsigned char>(c);
@@ -146,8 +163,14 @@ class TmpOut {
  private:
   void Flush();
   void WriteLarge(const void* data, std::size_t n);
+  void Send(const void* data, std::size_t n);
+  static const std::string& NoText() {
+    static const std::string None;
+    return None;
+  }
 
-  SafeOutFile out_;
+  std::string* text_ = nullptr;
+  std::unique_ptr<SafeOutFile> out_;
   std::unique_ptr<unsigned char[]> buf_;
   std::size_t len_ = 0;
   bool closed_ = false;

@@ -10,6 +10,10 @@
 // also how the files that the program writes find the file they replace.
 std::string FindDataFile(const char* name);
 
+// Whether two paths name one file: the same file on disk when both exist, else the same name in any
+// letter case in the same folder (the name rule by which the program finds the file it replaces).
+bool SameFile(const std::string& a, const std::string& b);
+
 // A folder whose data files are read when the current folder has none of that name (the templates and
 // the dictionary of an installed program); empty, the default, for none. Nothing is ever written there.
 void SetDataFallbackDir(std::string dir);

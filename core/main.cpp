@@ -34,12 +34,12 @@ int TorvaneMain(const Design* Start) {
 
   settextstyle(SMALL_FONT, HORIZ_DIR, 0);
   WebICO(100, 450);
-  Shadow(kMakerWeb, 130, 450, 10);
+  Shadow(kMakerWeb, 130, 450, LightGreen);
   MailICO(400, 452);
-  Shadow(kMakerMail, 430, 450, 10);
+  Shadow(kMakerMail, 430, 450, LightGreen);
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  Shadow("Torvane for Pascal", 20, 20, 10);
+  Shadow("Torvane for Pascal", 20, 20, LightGreen);
 
   if (Start)
     PutDesign(*Start);

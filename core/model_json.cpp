@@ -3,50 +3,95 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "core/safe_file.h"
 #include "core/struc.h"
 
 namespace {
 
-void Text(std::string& out, const char* s, std::size_t width) {
-  out += '"';
-  for (std::size_t i = 0; i < width && s[i] != '\0'; ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
+// A JSON text laid out one member per line, each level indented by two more blanks, so that a line
+// number in a message points at one member. Members are written in the order they are given.
+class JsonLayout {
+ public:
+  // Opens an object ('{') or array ('['), as the member Key of the enclosing object (nullptr in an
+  // array or at the top).
+  void Open(const char* Key, char Bracket) {
+    Member(Key);
+    out_ += Bracket;
+    closers_.push_back(Bracket == '{' ? '}' : ']');
+    first_ = true;
+  }
+  void Close() {
+    const char closer = closers_.back();
+    closers_.pop_back();
+    if (!first_) Indent();
+    out_ += closer;
+    first_ = false;
+  }
+  void Number(const char* Key, int V) {
+    Member(Key);
+    out_ += std::to_string(V);
+  }
+  // Bytes as a JSON string: byte for byte, bytes of 0x80 and above and control bytes as \u00XX,
+  // quote and backslash escaped. A source keeps its line ends and tabs readable (ShortEscapes) as
+  // \n, \r and \t.
+  void Bytes(const char* Key, std::string_view S, bool ShortEscapes) {
+    Member(Key);
+    out_ += '"';
+    for (const char ch : S) {
+      const unsigned char c = static_cast<unsigned char>(ch);
+      if (c == '"' || c == '\\') {
+        out_ += '\\';
+        out_ += static_cast<char>(c);
+      } else if (ShortEscapes && (c == '\n' || c == '\r' || c == '\t')) {
+        out_ += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+      } else if (c < 0x20 || c >= 0x7F) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04X", c);
+        out_ += buf;
+      } else {
+        out_ += static_cast<char>(c);
+      }
+    }
+    out_ += '"';
+  }
+  // A text of at most Width bytes, up to its NUL.
+  void Text(const char* Key, const char* S, std::size_t Width) { Bytes(Key, std::string_view(S, strnlen(S, Width)), false); }
+  template <std::size_t N>
+  void Text(const char* Key, const char (&S)[N]) {
+    Text(Key, S, N);
+  }
+  std::string Take() { return std::move(out_) + "\n"; }
+
+ private:
+  void Indent() {
+    out_ += '\n';
+    out_.append(2 * closers_.size(), ' ');
+  }
+  void Member(const char* Key) {
+    if (!closers_.empty()) {
+      if (!first_) out_ += ',';
+      Indent();
+    }
+    first_ = false;
+    if (Key != nullptr) {
+      out_ += '"';
+      out_ += Key;
+      out_ += "\": ";
     }
   }
-  out += '"';
-}
 
-void Key(std::string& out, const char* k) {
-  out += '"';
-  out += k;
-  out += "\":";
-}
-
-void Num(std::string& out, const char* k, int v) {
-  Key(out, k);
-  out += std::to_string(v);
-}
-
-template <std::size_t N>
-void Str(std::string& out, const char* k, const char (&s)[N]) {
-  Key(out, k);
-  Text(out, s, N);
-}
+  std::string out_;
+  std::string closers_;
+  bool first_ = true;
+};
 
 }  // namespace
 
-const char kDesignFormat[] = "Torvane for Pascal design 1";
+const char kDesignFormat[] = "Torvane for Pascal design 2";
+const char kDesignFormat1[] = "Torvane for Pascal design 1";
 
 Design TakeDesign() {
   Design d;
@@ -57,6 +102,7 @@ Design TakeDesign() {
   std::memcpy(d.Opt, Opt, sizeof Opt);
   d.ScrItem = ScrItem;
   std::memcpy(d.PasFName, PasFName, sizeof PasFName);
+  d.MergeBases = MergeBases;
   return d;
 }
 
@@ -68,64 +114,57 @@ void PutDesign(const Design& d) {
   std::memcpy(Opt, d.Opt, sizeof Opt);
   ScrItem = d.ScrItem;
   std::memcpy(PasFName, d.PasFName, sizeof PasFName);
+  MergeBases = d.MergeBases;
 }
 
 std::string ModelToJson() { return DesignToJson(TakeDesign()); }
 
 std::string DesignToJson(const Design& d) {
-  const RecEle* EleLst = d.EleLst;
-  const DataScr& DStrucItem = d.DStrucItem;
-  const int16_t* Opt = d.Opt;
-  const ScrClass& ScrItem = d.ScrItem;
-  std::string o = "{\"Format\":\"";
-  o += kDesignFormat;
-  o += "\",";
-  Num(o, "LstInd", d.LstInd);
-  o += ',';
-  Num(o, "DBKey", d.DBKey);
-  o += ",\"EleLst\":[";
-  for (int i = 0; i < kMaxElements; ++i) {
-    const RecEle& e = EleLst[i];
-    o += i ? ",{" : "{";
-    Num(o, "No", e.No);
-    o += ',';
-    Str(o, "Name", e.Name);
-    o += ',';
-    Str(o, "Desc", e.Desc);
-    o += ',';
-    Str(o, "Type", e.Type);
-    o += ',';
-    Num(o, "MaxLen", e.MaxLen);
-    o += '}';
+  JsonLayout j;
+  j.Open(nullptr, '{');
+  j.Text("Format", kDesignFormat, sizeof kDesignFormat);
+  j.Number("LstInd", d.LstInd);
+  j.Number("DBKey", d.DBKey);
+  j.Open("EleLst", '[');
+  for (const RecEle& e : d.EleLst) {
+    j.Open(nullptr, '{');
+    j.Number("No", e.No);
+    j.Text("Name", e.Name);
+    j.Text("Desc", e.Desc);
+    j.Text("Type", e.Type);
+    j.Number("MaxLen", e.MaxLen);
+    j.Close();
   }
-  o += "],\"DStrucItem\":{";
-  Num(o, "DStrucType", DStrucItem.DStrucType);
-  o += ',';
-  Num(o, "SingleList", DStrucItem.SingleList);
-  o += ',';
-  Num(o, "ArrMax", DStrucItem.ArrMax);
-  o += "},\"Opt\":[";
-  for (int i = 0; i < kModuleCount; ++i) o += (i ? "," : "") + std::to_string(Opt[i]);
-  o += "],\"ScrItem\":{";
-  Num(o, "MenuColor", ScrItem.MenuColor);
-  o += ',';
-  Num(o, "TxtColor", ScrItem.TxtColor);
-  o += ',';
-  Num(o, "BorderColor", ScrItem.BorderColor);
-  o += ',';
-  Num(o, "BorderTxtColor", ScrItem.BorderTxtColor);
-  o += ',';
-  Num(o, "MenuBKColor", ScrItem.MenuBKColor);
-  o += ',';
-  Str(o, "MenuAskTxt", ScrItem.MenuAskTxt);
-  o += ',';
-  Str(o, "AuthorTxt", ScrItem.AuthorTxt);
-  o += ',';
-  Str(o, "TitleTxt", ScrItem.TitleTxt);
-  o += "},";
-  Str(o, "PasFName", d.PasFName);
-  o += "}\n";
-  return o;
+  j.Close();
+  j.Open("DStrucItem", '{');
+  j.Number("DStrucType", d.DStrucItem.DStrucType);
+  j.Number("SingleList", d.DStrucItem.SingleList);
+  j.Number("ArrMax", d.DStrucItem.ArrMax);
+  j.Close();
+  j.Open("Opt", '[');
+  for (int16_t flag : d.Opt) j.Number(nullptr, flag);
+  j.Close();
+  j.Open("ScrItem", '{');
+  j.Number("MenuColor", d.ScrItem.MenuColor);
+  j.Number("TxtColor", d.ScrItem.TxtColor);
+  j.Number("BorderColor", d.ScrItem.BorderColor);
+  j.Number("BorderTxtColor", d.ScrItem.BorderTxtColor);
+  j.Number("MenuBKColor", d.ScrItem.MenuBKColor);
+  j.Text("MenuAskTxt", d.ScrItem.MenuAskTxt);
+  j.Text("AuthorTxt", d.ScrItem.AuthorTxt);
+  j.Text("TitleTxt", d.ScrItem.TitleTxt);
+  j.Close();
+  j.Text("PasFName", d.PasFName);
+  j.Open("Written", '[');
+  for (const MergeBase& Base : d.MergeBases) {
+    j.Open(nullptr, '{');
+    j.Bytes("Name", Base.Name, false);
+    j.Bytes("Source", Base.Source, true);
+    j.Close();
+  }
+  j.Close();
+  j.Close();
+  return j.Take();
 }
 
 bool DumpModel(const std::string& path, std::string* error) {

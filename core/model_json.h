@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/merge_base.h"
 #include "core/struc.h"
 
 // The format marker that opens every design written; a file without it is not a design.
 extern const char kDesignFormat[];
+// The first format: the same design without the merge bases (Written). It is still read.
+extern const char kDesignFormat1[];
 
 // Everything the user decides, as one copyable value of the model's globals; each member takes its
 // global's type, so that the two cannot drift apart.
@@ -18,12 +21,14 @@ struct Design {
   decltype(::Opt) Opt;
   decltype(::ScrItem) ScrItem;
   decltype(::PasFName) PasFName;
+  decltype(::MergeBases) MergeBases;
 };
 
 Design TakeDesign();
 void PutDesign(const Design& d);
 
-// One JSON object; texts byte for byte, bytes of 0x80 and above as \u00XX, control bytes escaped.
+// One JSON object laid out one member per line; texts byte for byte, bytes of 0x80 and above as
+// \u00XX, control bytes escaped; the merge bases last, as "Written": [{"Name": ..., "Source": ...}, ...].
 std::string DesignToJson(const Design& d);
 std::string ModelToJson();
 // Writes ModelToJson() to path, replacing any older file whole; false with *error when it cannot.

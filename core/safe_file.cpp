@@ -10,14 +10,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 namespace {
-constexpr const char kTempEnd[] = ".new~";
-constexpr std::size_t kTempEndLen = sizeof kTempEnd - 1;
+// A temporary's name: kTempStart, the target's name, '.', kRandomChars letters and digits.
+constexpr const char kTempStart[] = ".torvane~";
+constexpr std::size_t kTempStartLen = sizeof kTempStart - 1;
 constexpr std::size_t kRandomChars = 6;
+constexpr std::size_t kTempExtra = kTempStartLen + 1 + kRandomChars;
 constexpr off_t kWriteBackStep = 4 << 20;
 constexpr const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -30,6 +33,12 @@ std::string Folder(const std::string& path) {
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TempPath(const std::string& path, const std::string& random) {
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return dir + kTempStart + BaseName(path) + "." + random;
 }
 
 std::string RandomPart() {
@@ -46,8 +55,35 @@ std::string RandomPart() {
   return part;
 }
 
-std::string Describe(const std::string& what, const std::string& path, int err) {
-  return what + " " + path + ": " + std::strerror(err);
+// What stands at a name, for a refusal.
+const char* Kind(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link, which is never written through: name the file itself";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO (a named pipe), not a file";
+  if (S_ISSOCK(mode)) return "a socket, not a file";
+  return "a device, not a file";
+}
+
+// Puts the file `from` at the name `to` only while nothing stands there: 0, or -1 with errno (EEXIST
+// when the name is taken). `from` is gone either way unless it fails.
+int PlaceNew(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+  // The page's in-memory folder has a single writer, and no hard links.
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return rename(from.c_str(), to.c_str());
+#else
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without that rename: a second name for the file, which link() never puts over
+  // anything, then the temporary name goes.
+  if (link(from.c_str(), to.c_str()) != 0) return -1;
+  unlink(from.c_str());
+  return 0;
+#endif
 }
 
 // Syncs a folder so that a rename in it lasts. File systems that cannot sync a folder say EINVAL.
@@ -59,47 +95,91 @@ void SyncFolder(const std::string& dir) {
 }
 }  // namespace
 
-bool IsTemporaryFor(const std::string& name, const std::string& base) {
-  const std::size_t want = base.size() + 1 + kRandomChars + kTempEndLen;
-  if (base.empty() || name.size() != want) return false;
-  if (strncasecmp(name.c_str(), base.c_str(), base.size()) != 0 || name[base.size()] != '.') return false;
-  for (std::size_t i = 0; i < kRandomChars; ++i)
-    if (std::strchr(kAlphabet, name[base.size() + 1 + i]) == nullptr) return false;
-  return name.compare(want - kTempEndLen, kTempEndLen, kTempEnd) == 0;
+std::string PlainError(int err) {
+  const char* plain = nullptr;
+  switch (err) {
+    case ENOSPC: plain = "the disk is full"; break;
+    case EDQUOT: plain = "the disk quota is used up"; break;
+    case EROFS: plain = "the disk is mounted read-only"; break;
+    case EIO: plain = "the disk reported an error"; break;
+    case EFBIG: plain = "the file would be larger than allowed"; break;
+    case EPERM: plain = "the system forbids it (an immutable file or folder? lsattr shows it)"; break;
+    default: break;
+  }
+  const std::string sys = std::strerror(err);
+  return plain ? std::string(plain) + " (" + sys + ")" : sys;
 }
 
-SafeOutFile::SafeOutFile(const std::string& path) : path_(path), dir_(Folder(path)) {
-  const std::string base = BaseName(path);
-  if (base.empty() || base == "." || base == "..") {
-    Fail("no file name in");
+bool IsTemporaryFor(const std::string& name, const std::string& base) {
+  const std::size_t want = base.size() + kTempExtra;
+  if (base.empty() || name.size() != want || name.compare(0, kTempStartLen, kTempStart) != 0) return false;
+  if (strncasecmp(name.c_str() + kTempStartLen, base.c_str(), base.size()) != 0) return false;
+  const std::size_t dot = kTempStartLen + base.size();
+  if (name[dot] != '.') return false;
+  for (std::size_t i = dot + 1; i < want; ++i)
+    if (std::strchr(kAlphabet, name[i]) == nullptr || name[i] == '\0') return false;
+  return true;
+}
+
+bool MayReplace(const std::string& path, std::string* why) {
+  auto refuse = [why](const std::string& what) {
+    if (why) *why = what;
+    return false;
+  };
+  const std::string base = BaseName(path), dir = Folder(path);
+  if (base.empty() || base == "." || base == "..") return refuse("names a folder, not a file");
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return refuse(std::string("is ") + Kind(st.st_mode));
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return refuse("may not be written: " + PlainError(errno));
+  } else if (errno != ENOENT) {
+    return refuse("cannot be looked at: " + PlainError(errno));
+  }
+  struct stat ds;
+  if (stat(dir.c_str(), &ds) != 0)
+    return refuse(errno == ENOENT ? "its folder " + dir + " does not exist" : "its folder " + dir + ": " + PlainError(errno));
+  if (!S_ISDIR(ds.st_mode)) return refuse(dir + " is not a folder");
+  if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return refuse("its folder " + dir + " may not be written: " + PlainError(errno));
+  long nameMax = pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = NAME_MAX;
+  if (base.size() + kTempExtra > static_cast<std::size_t>(nameMax))
+    return refuse("its name is " + std::to_string(base.size()) + " bytes long, and the temporary file written beside it needs " +
+                  std::to_string(kTempExtra) + " more: a name here has at most " + std::to_string(nameMax - static_cast<long>(kTempExtra)) +
+                  " bytes");
+  return true;
+}
+
+SafeOutFile::SafeOutFile(const std::string& path) : path_(path), dir_(Folder(path)) { Begin(0666); }
+
+SafeOutFile::SafeOutFile(const std::string& path, mode_t mode) : path_(path), dir_(Folder(path)), replace_(false) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) {
+    existed_ = true;
+    Fail("is there already");
+    return;
+  }
+  Begin(mode & 0777);
+}
+
+void SafeOutFile::Begin(mode_t mode) {
+  std::string why;
+  if (!MayReplace(path_, &why)) {
+    Fail(why);
     return;
   }
   struct stat old;
-  const bool exists = lstat(path.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) {
-    Fail(Describe("cannot look at", path, errno));
-    return;
-  }
-  // Whatever is not a regular file (a link, a FIFO, a device, a folder) is refused, never written
-  // through or waited on; a file the user may not write is left alone.
-  if (exists && !S_ISREG(old.st_mode)) {
-    Fail("not a regular file: " + path);
-    return;
-  }
-  if (exists && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-    Fail(Describe("may not write", path, errno));
-    return;
-  }
+  const bool exists = replace_ && lstat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = path + "." + RandomPart() + kTempEnd;
+    temp_ = TempPath(path_, RandomPart());
     // O_EXCL never follows a link; the mode is what a new file gets under the user's umask.
-    fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd_ < 0 && errno != EEXIST) break;
   }
   if (fd_ < 0) {
     const int err = errno;
     temp_.clear();
-    Fail(Describe("cannot create a temporary file beside", path, err));
+    Fail("cannot be created in its folder: " + PlainError(err));
     return;
   }
   if (exists) {
@@ -107,7 +187,7 @@ SafeOutFile::SafeOutFile(const std::string& path) : path_(path), dir_(Folder(pat
     // system lets us, the owner and group of the file it replaces.
     if ((old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd_, old.st_uid, old.st_gid) != 0)
       (void)!fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
-    if (fchmod(fd_, old.st_mode & 0777) != 0) Fail(Describe("cannot set the mode of", temp_, errno));
+    if (fchmod(fd_, old.st_mode & 0777) != 0) Fail("cannot keep its permissions: " + PlainError(errno));
   }
 }
 
@@ -125,7 +205,7 @@ bool SafeOutFile::Write(const void* data, std::size_t n) {
   while (n > 0) {
     const ssize_t done = write(fd_, p, n);
     if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return Fail(Describe("cannot write", temp_, done < 0 ? errno : ENOSPC));
+    if (done <= 0) return Fail("could not be written: " + PlainError(done < 0 ? errno : ENOSPC));
     p += done;
     n -= static_cast<std::size_t>(done);
     written_ += done;
@@ -144,12 +224,16 @@ bool SafeOutFile::Write(const void* data, std::size_t n) {
 bool SafeOutFile::Commit() {
   if (fd_ < 0 || failed_) {
     Discard();
-    return Fail("nothing to commit for " + path_);
+    return Fail("could not be written");
   }
-  if (fsync(fd_) != 0) Fail(Describe("cannot sync", temp_, errno));
-  if (close(fd_) != 0) Fail(Describe("cannot close", temp_, errno));
+  if (fsync(fd_) != 0) Fail("could not be written to the disk: " + PlainError(errno));
+  if (close(fd_) != 0) Fail("could not be written to the disk: " + PlainError(errno));
   fd_ = -1;
-  if (!failed_ && rename(temp_.c_str(), path_.c_str()) != 0) Fail(Describe("cannot rename over", path_, errno));
+  if (!failed_ && (replace_ ? rename(temp_.c_str(), path_.c_str()) : PlaceNew(temp_, path_)) != 0) {
+    const int err = errno;
+    existed_ = !replace_ && err == EEXIST;
+    Fail(existed_ ? "is there already" : "could not be put in place: " + PlainError(err));
+  }
   if (failed_) {
     unlink(temp_.c_str());
     temp_.clear();
@@ -174,6 +258,14 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
   return ok;
 }
 
+bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode, bool* existed, std::string* error) {
+  SafeOutFile out(path, mode);
+  const bool ok = out.IsOpen() && out.Write(bytes.data(), bytes.size()) && out.Commit();
+  *existed = out.Existed();
+  if (!ok && error != nullptr) *error = out.Error();
+  return ok;
+}
+
 void RemoveStaleTemporaries(const std::string& path) {
   const std::string dir = Folder(path), base = BaseName(path);
   DIR* d = opendir(dir.c_str());
@@ -190,7 +282,10 @@ void RemoveStaleTemporaries(const std::string& path) {
 
 FolderLock::FolderLock(const std::string& dir, int waitMs) {
   fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    open_error_ = errno;
+    return;
+  }
   constexpr int kStepMs = 10;
   for (int waited = 0;; waited += kStepMs) {
     if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {

@@ -1,6 +1,26 @@
 // The design model's globals and their defaults.
 #include "core/struc.h"
 
+#include <cstring>
+
+int RecTypeOf(const char* Type) {
+  for (int i = 0; i < kRecTypeCount; ++i)
+    if (std::strcmp(Type, RecType[i]) == 0) return i;
+  return -1;
+}
+
+bool IsWholeType(const char* Type) {
+  return std::strcmp(Type, RecType[kInteger]) == 0 || std::strcmp(Type, RecType[kLongint]) == 0 ||
+         std::strcmp(Type, RecType[kWord]) == 0;
+}
+
+bool IsNumericType(const char* Type) { return IsWholeType(Type) || std::strcmp(Type, RecType[kReal]) == 0; }
+
+std::string RecTypeList() {
+  std::string List;
+  for (int i = 0; i < kRecTypeCount; ++i) List += (i ? ", " : "") + std::string(RecType[i]);
+  return List;
+}
 
 RecEle EleLst[kMaxElements];
 int16_t LstInd;
@@ -46,7 +66,7 @@ void InitDataStruc() {
   EleLst[0].No = 1;
   SetText(EleLst[0].Name, "VariableName");
   SetText(EleLst[0].Desc, "VariableDesc");
-  SetText(EleLst[0].Type, "Boolean");
+  SetText(EleLst[0].Type, RecType[kBoolean]);
   DBKey = 0;
   LstInd = 1;
 }

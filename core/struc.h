@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct RecEle {
   int16_t No;      // slot index + 1 while in use, 0 when free
@@ -32,6 +33,19 @@ constexpr int kMaxElements = 10;
 constexpr int kModuleCount = 7;
 // Module flags: 0 selected, 1 not selected.
 enum ModuleIndex { kAddNew = 0, kView = 1, kModify = 2, kPrint = 3, kDelete = 4, kAbout = 5, kQuit = 6 };
+
+// The Pascal types an element may have (its Type), in the order the type selector steps through them.
+constexpr int kRecTypeCount = 7;
+enum RecTypeIndex { kBoolean, kChar, kInteger, kLongint, kReal, kString, kWord };
+inline constexpr const char* RecType[kRecTypeCount] = {"Boolean", "Char",   "Integer", "Longint",
+                                                       "Real",    "String", "Word"};
+// The index of Type in RecType, or -1 for a text that is none of them.
+int RecTypeOf(const char* Type);
+// Whether Type is a whole number (Integer, Longint, Word) / a number (those and Real).
+bool IsWholeType(const char* Type);
+bool IsNumericType(const char* Type);
+// The types as a list for a message: "Boolean, Char, ..., Word".
+std::string RecTypeList();
 
 extern RecEle EleLst[kMaxElements];
 extern int16_t LstInd;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/design_file.h"
+#include "app/design_file.h"
 #include "core/model_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

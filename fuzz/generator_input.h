@@ -1,8 +1,8 @@
-// Shared by the generator fuzz targets: a design model and a template from the fuzzer's bytes, a private
-// working folder, and the checks that every generator run must pass.
+// Shared by the fuzz targets: a design model and a template from the fuzzer's bytes, the checks that every
+// generator run must pass (the generators run as functions of the template's text: no file is read or
+// written), and a private working folder for the targets that need files.
 #pragma once
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,16 +40,11 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-struct Setup {
-  bool templateMissing;  // the generator must then leave its output alone
-  bool oldOutput;        // an output file from an earlier run is there before the generator runs
-  std::string templ;
-};
-
 // The model as the screens can leave it (numbers in their ranges, used slots contiguous) or, with
 // bit 0 of the first byte, with any pattern of element numbers; texts hold any bytes but end in range.
-inline Setup ModelFromBytes(const uint8_t* data, std::size_t size) {
-  static const char* const kTypes[] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
+// Bits 1 and 2 choose the data structure; bits 3 to 5 are not read (older seeds set them). The
+// rest of the input is the template, which is returned.
+inline std::string ModelFromBytes(const uint8_t* data, std::size_t size) {
   Reader r(data, size);
   const uint8_t mode = r.Byte();
   const uint16_t used = r.Word();
@@ -64,9 +59,9 @@ inline Setup ModelFromBytes(const uint8_t* data, std::size_t size) {
     r.Text(e.Name);
     r.Text(e.Desc);
     const uint8_t t = r.Byte();
-    if (t % 8 < 7) {
+    if (t % 8 < kRecTypeCount) {
       std::memset(e.Type, 0, sizeof e.Type);
-      std::strcpy(e.Type, kTypes[t % 8]);
+      std::strcpy(e.Type, RecType[t % 8]);
     } else {
       r.Text(e.Type);
     }
@@ -88,11 +83,11 @@ inline Setup ModelFromBytes(const uint8_t* data, std::size_t size) {
   r.Text(ScrItem.AuthorTxt);
   r.Text(ScrItem.TitleTxt);
   std::memset(PasFName, 0, sizeof PasFName);
-  return Setup{(mode & 0x18) == 0x18, (mode & 0x20) != 0, r.Rest()};
+  return r.Rest();
 }
 
 // A private empty folder as the current folder, made once per fuzzing process under $TMPDIR (else
-// /tmp) and removed with what the generators left in it when the process ends.
+// /tmp) and removed with what was left in it when the process ends.
 inline void EnterWorkFolder() {
   static std::string dir;
   if (!dir.empty()) return;
@@ -116,32 +111,6 @@ inline void WriteFile(const char* name, const std::string& s) {
   std::fclose(f);
 }
 
-// The file's size, or -1 when there is none.
-inline long FileSize(const char* name) {
-  struct stat st;
-  return stat(name, &st) == 0 ? static_cast<long>(st.st_size) : -1;
-}
-
-inline std::string ReadFile(const char* name) {
-  std::string s;
-  if (std::FILE* f = std::fopen(name, "rb")) {
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-  }
-  return s;
-}
-
-inline int EntryCount() {
-  int n = 0;
-  if (DIR* d = opendir(".")) {
-    while (dirent* e = readdir(d)) n += e->d_name[0] != '.' || (e->d_name[1] && (e->d_name[1] != '.' || e->d_name[2]));
-    closedir(d);
-  }
-  return n;
-}
-
 // The lowest free file descriptor: it grows when a run leaves a file open.
 inline int LowestFreeFd() {
   const int fd = dup(0);
@@ -158,52 +127,23 @@ inline bool IsExtended(const std::string& t) {
   return t.substr(2, dropped).find("torvane-extended") != std::string::npos;
 }
 
-// Runs one generator on the fuzzed model and template and checks what it leaves behind. `perByte`
-// bounds how many output bytes one template byte may give rise to; in an extended template it is
-// `perByteExtended`, and ten times that, as a block writes its body once for each of up to ten elements.
-inline void RunGenerator(const uint8_t* data, std::size_t size, const char* templ, const char* out, bool (*gen)(),
+// Runs one generator on the fuzzed model and template and checks what it gives. `perByte` bounds how
+// many output bytes one template byte may give rise to; in an extended template it is `perByteExtended`,
+// and ten times that, as a block writes its body once for each of up to ten elements.
+inline void RunGenerator(const uint8_t* data, std::size_t size, std::string (*gen)(const std::string&),
                          std::size_t perByte, std::size_t perByteExtended) {
-  EnterWorkFolder();
-  const Setup s = ModelFromBytes(data, size);
-  unlink(templ);
-  unlink(out);
-  const std::string old = "an intermediate file of an earlier run\n";
-  if (s.oldOutput) WriteFile(out, old);
-  if (!s.templateMissing) WriteFile(templ, s.templ);
+  const std::string templ = ModelFromBytes(data, size);
   const int fd = LowestFreeFd();
-  if (!gen()) {
-    std::fprintf(stderr, "the generator failed in a writable folder\n");
-    std::abort();
-  }
+  const std::string out = gen(templ);
   if (LowestFreeFd() != fd) {
     std::fprintf(stderr, "the generator left a file open\n");
     std::abort();
   }
-  if (s.templateMissing) {
-    if (s.oldOutput ? ReadFile(out) != old : FileSize(out) != -1) {
-      std::fprintf(stderr, "without a template the generator touched %s\n", out);
-      std::abort();
-    }
-  } else {
-    const long n = FileSize(out);
-    if (n < 0) {
-      std::fprintf(stderr, "the generator wrote no %s\n", out);
-      std::abort();
-    }
-    const bool extended = IsExtended(s.templ);
-    const std::size_t bound = extended ? 10 * perByteExtended : perByte;
-    if (static_cast<std::size_t>(n) > bound * s.templ.size() + 16) {
-      std::fprintf(stderr, "%ld bytes of %s from a%s template of %zu bytes\n", n, out,
-                   extended ? "n extended" : "", s.templ.size());
-      std::abort();
-    }
-    if (ReadFile(templ) != s.templ) {
-      std::fprintf(stderr, "the generator changed its template\n");
-      std::abort();
-    }
-  }
-  if (EntryCount() != (s.templateMissing ? 0 : 1) + (s.templateMissing && !s.oldOutput ? 0 : 1)) {
-    std::fprintf(stderr, "the generator left other files behind\n");
+  const bool extended = IsExtended(templ);
+  const std::size_t bound = extended ? 10 * perByteExtended : perByte;
+  if (out.size() > bound * templ.size() + 16) {
+    std::fprintf(stderr, "%zu bytes of output from a%s template of %zu bytes\n", out.size(),
+                 extended ? "n extended" : "", templ.size());
     std::abort();
   }
 }

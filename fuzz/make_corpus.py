@@ -16,9 +16,8 @@ def text(s, width):
 
 
 def model(elements, array=False, single=True, arrmax=100, opt=(0, 0, 1, 1, 0, 1), colours=(9, 15, 7, 0, 8),
-          ask="Enter your choice :", author="(c) The Torvane Project 2026", title="A Skeleton Program",
-          template_missing=False):
-    mode = (2 if array else 0) | (4 if single else 0) | (0x18 if template_missing else 0)
+          ask="Enter your choice :", author="(c) The Torvane Project 2026", title="A Skeleton Program"):
+    mode = (2 if array else 0) | (4 if single else 0)
     out = bytes([mode]) + struct.pack('<H', len(elements))
     for i in range(10):
         name, desc, typ, maxlen = elements[i] if i < len(elements) else ("", "", "Boolean", 0)
@@ -84,7 +83,6 @@ def main():
             write(target, 'extended-empty-%d' % i, model([], single=False) + t)
             write(target, 'extended-words-%d' % i, model(WORDS, array=True, opt=(0,) * 6) + t)
         write(target, 'empty-list', model([], opt=(1,) * 6) + templates[0])
-        write(target, 'missing-template', model(DEFAULT, template_missing=True))
         path = os.path.join(DATA, shipped[target])
         if os.path.exists(path):
             with open(path, 'rb') as f:

@@ -1,32 +1,28 @@
 // The headless backend: a scripted keyboard and a virtual clock; nothing real is waited for.
 #pragma once
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/backend.h"
 #include "gui/keyscript.h"
+#include "gui/script_player.h"
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend, private ScriptPlayer::Host {
  public:
-  // Writes the design model to a file for the script's <dump NAME> items; false with *error when it
-  // cannot.
-  using DumpFn = std::function<bool(const std::string& path, std::string* error)>;
-
+  // dump writes the design model to a file for the script's <dump NAME> items.
   explicit HeadlessBackend(std::vector<ScriptItem> script = {}, DumpFn dump = nullptr);
   // Takes its items from source as the program asks for them.
   HeadlessBackend(std::unique_ptr<ScriptSource> source, DumpFn dump);
 
   // Appends more script to what is left (tests feed keys step by step).
-  void Feed(const std::vector<ScriptItem>& more);
+  void Feed(const std::vector<ScriptItem>& more) { player_.Feed(more); }
   // Parses and appends; a malformed script appends nothing and gives false with *error.
   bool Feed(const std::string& script, std::string* error = nullptr);
-  bool ScriptUsedUp();
+  bool ScriptUsedUp() { return player_.UsedUp(); }
   // Key bytes waiting in the items read so far.
-  std::size_t PendingKeys() const;
+  std::size_t PendingKeys() const { return player_.PendingKeys(); }
 
   bool Open(const Framebuffer* fb) override;
   void Close() override {}
@@ -44,22 +40,19 @@ class HeadlessBackend : public Backend {
   // line of text.
   const std::vector<std::string>& Failures() const { return failures_; }
   // Reads the rest of the script: each snapshot and dump in it, which the program will never take.
-  std::vector<std::string> TakeUnperformed();
+  std::vector<std::string> TakeUnperformed() { return player_.TakeUnperformed(); }
 
  private:
-  // The item at the front, reading one from the source when the queue is empty; false at the end.
-  bool Front();
-  void DrainSource();
-  // Carries out the snapshots and dumps at the front and the waits that have run out.
-  void Settle();
+  // What the player is given: the virtual clock, PNG snapshots, the dump, failures kept as lines.
+  uint64_t ScriptClockMs() override { return now_; }
+  bool Snap(const std::string& path, std::string* error) override;
+  bool Dump(const std::string& path, std::string* error) override;
+  void Report(const std::string& failure) override { failures_.push_back(failure); }
 
-  std::deque<ScriptItem> queue_;
-  std::unique_ptr<ScriptSource> source_;
+  ScriptPlayer player_{this};
   DumpFn dump_;
   const Framebuffer* fb_ = nullptr;
   uint64_t now_ = 0;
-  bool wait_started_ = false;
-  uint64_t wait_until_ = 0;
   int tone_ = 0;
   std::vector<int> tones_;
   std::vector<std::string> failures_;

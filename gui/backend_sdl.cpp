@@ -118,6 +118,7 @@ struct SdlBackend::Impl {
   SDL_AudioDeviceID audio = 0;
   bool audio_tried = false;        // audio opens at the first tone, once
   std::atomic<int> tone_hz{0};
+  std::atomic<bool> end_requested{false};
   // Position in the wave period, in units of 1/(rate*hz) periods: whole numbers keep every
   // half-period exactly rate/(2*hz) samples long. Used by the audio thread only.
   long tone_pos = 0;
@@ -308,6 +309,7 @@ struct SdlBackend::Impl {
   }
 
   void Pump() {
+    if (end_requested.load()) throw ProgramEnd{};
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
   }
@@ -386,6 +388,10 @@ bool SdlBackend::Open(const Framebuffer* fb) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A keyboard program is busy while keys come; when none do, the screen may blank as usual.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Before SDL's X11 driver starts: it keeps the error handler it finds and puts it back before it
+  // closes its connections at SDL_Quit, where an error about the window just destroyed may still
+  // arrive (see backend_sdl_x11.cpp). Xlib is not used at all when another driver is chosen.
+  TolerateGoneX11Windows();
   // Drivers that find no display say so at length on standard error; the reason is told once, below.
   int init = -1;
   Quietly([&init] { init = SDL_Init(SDL_INIT_VIDEO); });
@@ -401,7 +407,6 @@ bool SdlBackend::Open(const Framebuffer* fb) {
     SDL_Quit();
     return false;
   }
-  if (driver && SDL_strcmp(driver, "x11") == 0) TolerateGoneX11Windows();
 
   SDL_Rect usable{0, 0, kScreenW, kScreenH};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
@@ -513,6 +518,14 @@ void SdlBackend::NoSound() { Sound(0); }
 uint64_t SdlBackend::NowMs() {
   const Impl& m = *impl_;
   return m.open ? static_cast<uint64_t>((MonoNs() - m.opened_at) / kMs) : 0;
+}
+
+void SdlBackend::RequestEnd() {
+  impl_->end_requested.store(true);
+  // Wakes a wait for events; before SDL starts there is no wait to wake, and the push fails quietly.
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
 }
 
 const char* SdlBackend::OpenError() const { return impl_->open_error.empty() ? nullptr : impl_->open_error.c_str(); }

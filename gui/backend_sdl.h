@@ -32,6 +32,10 @@ class SdlBackend : public Backend {
   using Observer = std::function<void(Moment, uint64_t ns)>;
   void SetObserver(Observer observer);
 
+  // Ends the run at the program's next key wait or delay, as closing the window does; callable from
+  // any thread, also before Open.
+  void RequestEnd();
+
   // The whole-number factor by which the window was first sized (0 before Open).
   int Scale() const;
   // Frames shown so far.

@@ -4,8 +4,12 @@
 namespace {
 XErrorHandler g_next_handler = nullptr;
 
-// A request naming a window that the server has just destroyed (a close racing SDL's own requests)
-// is harmless, but Xlib's default answer to any error ends the process with status 1.
+// A request naming a window that the server has just destroyed is harmless, but Xlib's default answer
+// to any error ends the process with status 1. SDL makes such requests: an event queued while the
+// program waits makes SDL wake itself with a message to the window over a second connection, and the
+// server may take that message after the window's destruction from the first one (a loaded machine
+// makes this likely when the window is closed). The error then arrives as SDL_Quit closes that
+// connection.
 int TolerateGoneWindow(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow) return 0;
   return g_next_handler ? g_next_handler(display, error) : 0;

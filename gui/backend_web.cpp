@@ -1,15 +1,19 @@
-// Browser backend: palette indices handed to the page as RGBA, PC key bytes from the page's key events,
-// waits that give the page its turn (Asyncify), and a tone on the page's Web Audio.
+// Browser backend: the changed rows of the screen handed to the page as RGBA, PC key bytes from the
+// page's key events, waits that give the page its turn (Asyncify), and a tone on the page's Web Audio.
 #include "gui/backend_web.h"
 
 #include <emscripten.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include "gui/palette.h"
 #include "gui/web_keys.h"
 
 // The page's side, in web/library_torvane.js.
 extern "C" {
-void torvane_present(const uint32_t* rgba);
+// Shows the n boxes (x0, y0, x1, y1 each) of rgba, the whole screen as canvas pixels.
+void torvane_present(const uint32_t* rgba, const int* boxes, int n);
 void torvane_snap(const char* name);
 void torvane_wait(int ms);  // returns after ms milliseconds or at the next key, whichever is first
 void torvane_sound(int hz);
@@ -32,8 +36,8 @@ uint32_t CanvasColour(uint32_t rgb) {
 
 }  // namespace
 
-WebBackend::WebBackend(std::vector<ScriptItem> script, std::function<void(const std::string&)> dump)
-    : script_(std::move(script)), dump_(std::move(dump)) {
+WebBackend::WebBackend(std::unique_ptr<ScriptSource> script, DumpFn dump)
+    : player_(this, std::move(script)), dump_(std::move(dump)) {
   for (int i = 0; i < 16; ++i) colours_[i] = CanvasColour(kEgaPalette[i]);
 }
 
@@ -60,11 +64,30 @@ bool WebBackend::Dirty() const { return !shown_any_ || fb_->generation != shown_
 void WebBackend::Present() {
   if (!fb_) return;
   const int64_t start = NowNs();
-  const uint8_t* src = &fb_->px[0][0];
-  for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colours_[src[i] & 15];
-  torvane_present(rgba_.data());
+  DamageBox boxes[kMaxDamageBoxes];
+  int n = 1;
+  if (shown_any_)
+    n = FindDamage(shown_, fb_->px, boxes);
+  else
+    boxes[0] = {0, 0, kScreenW, kScreenH};
   shown_generation_ = fb_->generation;
   shown_any_ = true;
+  if (n == 0) return;  // drawn again as it was: nothing to show
+  int corners[4 * kMaxDamageBoxes];
+  for (int i = 0; i < n; ++i) {
+    const DamageBox& b = boxes[i];
+    for (int y = b.y0; y < b.y1; ++y) {
+      const uint8_t* src = fb_->px[y];
+      std::memcpy(shown_[y] + b.x0, src + b.x0, static_cast<size_t>(b.x1 - b.x0));
+      uint32_t* dst = &rgba_[static_cast<size_t>(y) * kScreenW];
+      for (int x = b.x0; x < b.x1; ++x) dst[x] = colours_[src[x] & 15];
+    }
+    corners[4 * i] = b.x0;
+    corners[4 * i + 1] = b.y0;
+    corners[4 * i + 2] = b.x1;
+    corners[4 * i + 3] = b.y1;
+  }
+  torvane_present(rgba_.data(), corners, n);
   pacer_.Presented(start, NowNs());
 }
 
@@ -79,49 +102,50 @@ void WebBackend::WaitUntil(int64_t t) {
   torvane_wait(rest <= 0 ? 0 : static_cast<int>((rest + FramePacer::kMs - 1) / FramePacer::kMs));
 }
 
-bool WebBackend::SettleScript() {
-  while (next_ < script_.size()) {
-    const ScriptItem& it = script_[next_];
-    if (it.kind == ScriptItem::kByte) return true;
-    if (it.kind == ScriptItem::kSnap) {
-      Present();
-      torvane_snap(it.path.c_str());
-    } else if (it.kind == ScriptItem::kDump) {
-      if (dump_) dump_(it.path);
-      torvane_files();
-    } else if (it.kind == ScriptItem::kWait) {
-      if (!script_wait_started_) {
-        script_wait_started_ = true;
-        script_wait_until_ = NowNs() + static_cast<int64_t>(it.value) * FramePacer::kMs;
-      }
-      if (NowNs() < script_wait_until_) return false;
-      script_wait_started_ = false;
-    }
-    ++next_;
-  }
-  return false;
+bool WebBackend::Snap(const std::string& path, std::string*) {
+  Present();
+  torvane_snap(path.c_str());
+  return true;
+}
+
+bool WebBackend::Dump(const std::string& path, std::string* error) {
+  const bool ok = !dump_ || dump_(path, error);
+  torvane_files();
+  return ok;
+}
+
+// Standard error is the page's status line.
+void WebBackend::Report(const std::string& failure) { std::fprintf(stderr, "torvane: %s\n", failure.c_str()); }
+
+void WebBackend::KeysTaken() {
+  if (!keys_taken_) return;
+  keys_taken_ = false;
+  if (after_keys_) after_keys_();
 }
 
 bool WebBackend::HaveKey() {
+  script_next_ = player_.Settle();
+  if (script_next_ == ScriptPlayer::Next::kKey) return true;
   // Keys typed on the page while the script plays wait for it to end.
-  if (SettleScript()) return true;
-  if (next_ < script_.size()) return false;
-  if (!keys_.empty()) return true;
-  for (std::size_t i = 0; i < snaps_after_key_.size();) {
-    if (snaps_after_key_[i].key_seen) {
-      Present();
-      torvane_snap(snaps_after_key_[i].name.c_str());
-      snaps_after_key_.erase(snaps_after_key_.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
+  if (script_next_ == ScriptPlayer::Next::kEnd) {
+    if (!keys_.empty()) return true;
+    for (std::size_t i = 0; i < snaps_after_key_.size();) {
+      if (snaps_after_key_[i].key_seen) {
+        Snap(snaps_after_key_[i].name, nullptr);
+        snaps_after_key_.erase(snaps_after_key_.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
     }
   }
+  KeysTaken();
   return false;
 }
 
 int WebBackend::TakeKey() {
   pacer_.NotIdle();
-  if (next_ < script_.size()) return script_[next_++].value;
+  keys_taken_ = true;
+  if (script_next_ == ScriptPlayer::Next::kKey) return player_.TakeKey();
   const int b = keys_.front();
   keys_.pop_front();
   return b;
@@ -145,7 +169,10 @@ int WebBackend::ReadKeyByte() {
     if (HaveKey()) return TakeKey();
     MaybePresent(0);
     int64_t wake = NextPresentAt();
-    if (script_wait_started_ && (wake == 0 || script_wait_until_ < wake)) wake = script_wait_until_;
+    if (script_next_ == ScriptPlayer::Next::kWait) {
+      const int64_t end = opened_at_ + static_cast<int64_t>(player_.WaitEndMs()) * FramePacer::kMs;
+      if (wake == 0 || end < wake) wake = end;
+    }
     if (wake == 0)
       torvane_wait(-1);
     else

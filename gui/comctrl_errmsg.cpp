@@ -7,14 +7,14 @@
 
 void ErrMsg(const char* Msg1, const char* Msg2) {
   ScreenSave save = SaveRect(175, 195, 475, 255);
-  Win3D(175, 195, 290, 50, 4);
-  Box(175, 195, 290, 50, 15);
+  Win3D(175, 195, 290, 50, Red);
+  Box(175, 195, 290, 50, White);
   settextstyle(GOTHIC_FONT, HORIZ_DIR, 5);
-  Shadow("!", 192, 192, 13);
-  setcolor(14);
+  Shadow("!", 192, 192, LightMagenta);
+  setcolor(Yellow);
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   outtextxy(250, 228, "Press anykey to continue");
-  setcolor(15);
+  setcolor(White);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   outtextxy(220, 205, Msg1);
   outtextxy(220, 217, Msg2);

@@ -25,7 +25,7 @@ std::string ReadSTR(int strX, int strY, const char* str, int MaxCh) {
   const std::string initial = std::string(str).substr(0, kBufferChars);
   std::string text = initial;
   const int bk = static_cast<int>(getpixel(strX - 1, strY));
-  const int tc = bk < 7 ? 15 : 0;
+  const int tc = bk < LightGray ? White : Black;
   DrawIn(tc, strX, strY, text);
   for (;;) {
     const int n = static_cast<int>(text.size());

@@ -12,13 +12,13 @@ int SwatchY(int Cy, int k) { return Cy + 2 + 10 * (k / 4); }
 
 int SelectColor(int Cx, int Cy) {
   ScreenSave save = SaveRect(Cx - 1, Cy - 1, Cx + 44, Cy + 44);
-  Win(Cx, Cy, 42, 42, 8);
-  Box(Cx, Cy, 42, 42, 0);
+  Win(Cx, Cy, 42, 42, DarkGray);
+  Box(Cx, Cy, 42, 42, Black);
   Box3D(Cx, Cy, 42, 42, 0);
   Box3D(Cx - 1, Cy - 1, 44, 44, 1);
   for (int k = 0; k < 16; ++k) {
     Win(SwatchX(Cx, k), SwatchY(Cy, k), 8, 8, k);
-    Box(SwatchX(Cx, k), SwatchY(Cy, k), 8, 8, 0);
+    Box(SwatchX(Cx, k), SwatchY(Cy, k), 8, 8, Black);
   }
   Box3D(Cx + 2, Cy + 2, 8, 8, 1);
   int CVal = 0, OrgCVal = 0;  // the picker always starts on colour 0
@@ -53,7 +53,7 @@ int SelectColor(int Cx, int Cy) {
         break;
     }
     if (CVal != OrgCVal) {
-      Box(SwatchX(Cx, OrgCVal), SwatchY(Cy, OrgCVal), 8, 8, 0);
+      Box(SwatchX(Cx, OrgCVal), SwatchY(Cy, OrgCVal), 8, 8, Black);
       Box3D(SwatchX(Cx, CVal), SwatchY(Cy, CVal), 8, 8, 0);
       OrgCVal = CVal;
     }

@@ -19,17 +19,17 @@ void PrintICO(int IcoX, int IcoY) { DrawPixelMap(kPrintMap, IcoX, IcoY); }
 void ModiICO(int IcoX, int IcoY) { DrawPixelMap(kModiMap, IcoX, IcoY); }
 
 void ViewICO(int IcoX, int IcoY) {
-  Win(IcoX + 2, IcoY + 2, 18, 23, 0);
-  Win(IcoX, IcoY, 18, 23, 15);
+  Win(IcoX + 2, IcoY + 2, 18, 23, Black);
+  Win(IcoX, IcoY, 18, 23, White);
   DrawPixelMap(kViewMap, IcoX + 2, IcoY + 2);
 }
 
 void NewICO(int IcoX, int IcoY) {
-  Win(IcoX + 8, IcoY + 2, 14, 17, 0);
-  Win(IcoX + 6, IcoY, 14, 17, 15);
+  Win(IcoX + 8, IcoY + 2, 14, 17, Black);
+  Win(IcoX + 6, IcoY, 14, 17, White);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
-  Shadow("+", IcoX - 8, IcoY - 2, 13);
-  setcolor(0);
+  Shadow("+", IcoX - 8, IcoY - 2, LightMagenta);
+  setcolor(Black);
   settextstyle(SMALL_FONT, HORIZ_DIR, 1);
   for (int dy = 0; dy <= 8; dy += 4) outtextxy(IcoX + 8, IcoY + dy, "......");
 }

@@ -9,9 +9,9 @@ void array(int ax, int ay, int acol, int arow, int ac, int ThriD) {
   for (int j = 1; j <= arow; ++j)
     for (int i = 0; i < acol; ++i) {
       const int x = ax + 15 * (i + 1), y = ay + 15 * j;
-      if (ThriD == 1) Win(x + 2, y + 2, 15, 15, 0);
+      if (ThriD == 1) Win(x + 2, y + 2, 15, 15, Black);
       Win(x, y, 15, 15, ac);
-      Box(x, y, 15, 15, 15);
+      Box(x, y, 15, 15, White);
     }
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
 }
@@ -31,30 +31,30 @@ void Line(int colour, int x1, int y1, int x2, int y2) {
 
 // Every shadow is the black copy of its figure moved by (+2, +2).
 void linklist(int lx, int ly, int lcol, int lc, int ThriD) {
-  if (ThriD == 1) Disc(lx + 2, ly + 7, 0);
-  Disc(lx, ly + 5, 15);
+  if (ThriD == 1) Disc(lx + 2, ly + 7, Black);
+  Disc(lx, ly + 5, White);
   for (int k = 0; k < lcol; ++k) {
     const int nx = lx + 15 + 50 * k;
     if (ThriD == 1) {
-      Win(nx + 2, ly + 2, 10, 10, 0);
-      Win(nx + 12, ly + 2, 25, 10, 0);
-      Line(0, nx - 13, ly + 7, nx + 7, ly + 7);
+      Win(nx + 2, ly + 2, 10, 10, Black);
+      Win(nx + 12, ly + 2, 25, 10, Black);
+      Line(Black, nx - 13, ly + 7, nx + 7, ly + 7);
     }
     Win(nx, ly, 10, 10, lc);
-    Box(nx, ly, 10, 10, 15);
+    Box(nx, ly, 10, 10, White);
     Win(nx + 10, ly, 25, 10, lc);
-    Box(nx + 10, ly, 25, 10, 15);
+    Box(nx + 10, ly, 25, 10, White);
     // The link from the head or the previous node into the middle of the small box.
-    Line(15, nx - 15, ly + 5, nx + 5, ly + 5);
+    Line(White, nx - 15, ly + 5, nx + 5, ly + 5);
     circle(nx + 5, ly + 5, 1);
   }
   // The null terminator: a line down to a two-bar ground sign, with its black copy, in both modes.
   const int tx = lx + 15 + 50 * lcol;
-  Line(0, tx - 13, ly + 7, tx + 2, ly + 7);
+  Line(Black, tx - 13, ly + 7, tx + 2, ly + 7);
   line(tx + 2, ly + 7, tx + 2, ly + 12);
   line(tx - 3, ly + 12, tx + 7, ly + 12);
   line(tx - 1, ly + 14, tx + 5, ly + 14);
-  Line(15, tx - 15, ly + 5, tx, ly + 5);
+  Line(White, tx - 15, ly + 5, tx, ly + 5);
   line(tx, ly + 5, tx, ly + 10);
   line(tx - 5, ly + 10, tx + 5, ly + 10);
   line(tx - 3, ly + 12, tx + 3, ly + 12);

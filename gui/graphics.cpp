@@ -21,8 +21,8 @@ Framebuffer g_screen;
 Backend* g_backend = nullptr;
 
 struct State {
-  int colour = 15;
-  int fill = 15;
+  int colour = White;
+  int fill = White;
   int font = DEFAULT_FONT;
   int size = 1;
   int result = grOk;

@@ -14,6 +14,12 @@ constexpr int grInvalidDriver = -4;
 constexpr int grNoLoadMem = -5;
 constexpr int grInvalidFont = -11;
 
+// The sixteen colours by their EGA/VGA names; the values are their palette indices (gui/palette.h).
+enum Colour : int {
+  Black, Blue, Green, Cyan, Red, Magenta, Brown, LightGray,
+  DarkGray, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White,
+};
+
 // Text fonts in use.
 constexpr int DEFAULT_FONT = 0;
 constexpr int SMALL_FONT = 2;

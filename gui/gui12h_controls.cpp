@@ -20,19 +20,19 @@ void PressButton(int x, int y) {
 
 std::string ComboBox(int Tx, int Ty, int Tw, const char* const* Opt, int OptCnt) {
   const int upX = Tx + Tw - 31, downX = Tx + Tw - 15;
-  Win(Tx, Ty, Tw, 12, 7);
+  Win(Tx, Ty, Tw, 12, LightGray);
   Box3D(Tx - 1, Ty - 1, Tw + 2, 14, 0);
   Box3D(upX, Ty, 15, 12, 1);
   Box3D(downX, Ty, 15, 12, 1);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  Arrow(Tx + Tw - 27, Ty + 3, "\x1E", 8);
-  Arrow(Tx + Tw - 11, Ty + 3, "\x1F", OptCnt != 0 ? 0 : 8);
+  Arrow(Tx + Tw - 27, Ty + 3, "\x1E", DarkGray);
+  Arrow(Tx + Tw - 11, Ty + 3, "\x1F", OptCnt != 0 ? Black : DarkGray);
   std::string result;
   if (OptCnt == 0) return result;
   int ComboCnt = 0;
   for (;;) {
-    Win(Tx + 5, Ty + 2, Tw - 40, 8, 7);
-    setcolor(0);
+    Win(Tx + 5, Ty + 2, Tw - 40, 8, LightGray);
+    setcolor(Black);
     outtextxy(Tx + 5, Ty + 3, Opt[ComboCnt]);
     const int key = getch();
     if (key == kKeyEnter) return Opt[ComboCnt];
@@ -45,8 +45,8 @@ std::string ComboBox(int Tx, int Ty, int Tw, const char* const* Opt, int OptCnt)
       PressButton(downX, Ty);
       ++ComboCnt;
     }
-    Arrow(Tx + Tw - 27, Ty + 3, "\x1E", ComboCnt == 0 ? 8 : 0);
-    Arrow(Tx + Tw - 11, Ty + 3, "\x1F", ComboCnt == OptCnt - 1 ? 8 : 0);
+    Arrow(Tx + Tw - 27, Ty + 3, "\x1E", ComboCnt == 0 ? DarkGray : Black);
+    Arrow(Tx + Tw - 11, Ty + 3, "\x1F", ComboCnt == OptCnt - 1 ? DarkGray : Black);
   }
 }
 
@@ -55,7 +55,7 @@ void OptBox(int IcoX, int IcoY, int Checked) {
   DrawPixelMap(kOptMap, IcoX, IcoY);
   if (Checked != 1) return;
   const int x = IcoX, y = IcoY;
-  setcolor(0);
+  setcolor(Black);
   line(x + 2, y + 3, x + 5, y + 3);
   line(x + 2, y + 4, x + 5, y + 4);
   line(x + 3, y + 2, x + 4, y + 2);
@@ -63,11 +63,11 @@ void OptBox(int IcoX, int IcoY, int Checked) {
 }
 
 void CheckBox(int IcoX, int IcoY, int Checked) {
-  Win(IcoX, IcoY, 9, 9, 7);
+  Win(IcoX, IcoY, 9, 9, LightGray);
   Box3D(IcoX, IcoY, 9, 9, 0);
   if (Checked != 1) return;
   const int x = IcoX, y = IcoY;
-  setcolor(0);
+  setcolor(Black);
   line(x + 7, y + 2, x + 2, y + 7);
   line(x + 2, y + 2, x + 7, y + 7);
 }

@@ -18,7 +18,7 @@ bool GDrv() {
 }
 
 void Shadow(const char* Txt, int TxtX, int TxtY, int TxtCol) {
-  setcolor(0);
+  setcolor(Black);
   outtextxy(TxtX + 1, TxtY + 1, Txt);
   setcolor(TxtCol);
   outtextxy(TxtX, TxtY, Txt);
@@ -33,8 +33,8 @@ void Box(int BoxX, int BoxY, int BoxW, int BoxH, int BoxCol) {
 }
 
 void Box3D(int BoxX, int BoxY, int BoxW, int BoxH, int BoxFloat) {
-  const int first = BoxFloat == 1 ? 15 : 0;
-  const int second = BoxFloat == 1 ? 0 : 15;
+  const int first = BoxFloat == 1 ? White : Black;
+  const int second = BoxFloat == 1 ? Black : White;
   setcolor(first);
   line(BoxX, BoxY, BoxX, BoxY + BoxH);
   line(BoxX, BoxY, BoxX + BoxW, BoxY);
@@ -50,29 +50,29 @@ void Win(int Winx, int Winy, int Winw, int Winh, int WinCol) {
 
 void Win3D(int Winx, int Winy, int Winw, int Winh, int WinCol) {
   Win(Winx, Winy, Winw - 1, Winh - 1, WinCol);
-  setfillstyle(SOLID_FILL, 0);
+  setfillstyle(SOLID_FILL, Black);
   bar(Winx + 10, Winy + Winh, Winx + Winw + 10, Winy + Winh + 10);
   bar(Winx + Winw, Winy + 10, Winx + Winw + 10, Winy + Winh + 10);
 }
 
 void TextBox(int Tx, int Ty, int Tw, int Th, const char* Txt) {
-  Win(Tx, Ty, Tw, Th, 7);
+  Win(Tx, Ty, Tw, Th, LightGray);
   Box3D(Tx - 1, Ty - 1, Tw + 2, Th + 2, 0);
-  setcolor(0);
+  setcolor(Black);
   outtextxy(Tx + 5, Ty + 3, Txt);
 }
 
 void Button(const char* Btxt, int Bx, int By, int BFloat) {
   const int Bw = 8 * static_cast<int>(std::strlen(Btxt)) + 16;
-  setfillstyle(SOLID_FILL, 7);
+  setfillstyle(SOLID_FILL, LightGray);
   bar(Bx, By, Bx + Bw, By + 15);
-  setcolor(0);
+  setcolor(Black);
   outtextxy(Bx + 8, By + 4, Btxt);
   Box3D(Bx, By, Bw, 15, BFloat);
 }
 
 void ClrbyLine() {
-  setcolor(0);
+  setcolor(Black);
   for (int y = 45; y <= 433; y += 2) {
     line(29, y, 601, y);
     delay(2);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "core/safe_file.h"
 #include "gui/pc_keys.h"
 
 namespace {
@@ -90,17 +91,20 @@ constexpr std::size_t kMaxTokenBytes = 8192;
 }  // namespace
 
 KeyScriptReader::KeyScriptReader(std::string text) : text_(std::move(text)) {}
-KeyScriptReader::KeyScriptReader(std::FILE* file) : file_(file) {}
+KeyScriptReader::KeyScriptReader(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
 KeyScriptReader::~KeyScriptReader() {
   if (file_) std::fclose(file_);
 }
 
 int KeyScriptReader::Get() {
   int c = EOF;
-  if (file_)
+  if (file_) {
+    errno = 0;
     c = std::getc(file_);
-  else if (pos_ < text_.size())
+    if (c == EOF && std::ferror(file_) && read_error_ == 0) read_error_ = errno != 0 ? errno : EIO;
+  } else if (pos_ < text_.size()) {
     c = static_cast<unsigned char>(text_[pos_]);
+  }
   if (c != EOF) ++pos_;
   return c;
 }
@@ -114,6 +118,10 @@ bool KeyScriptReader::Next(ScriptItem* item, std::string* error) {
   for (;;) {
     const uint64_t at = pos_;
     const int c = Get();
+    if (c == EOF && read_error_ != 0) {
+      if (error) *error = "cannot read " + name_ + ": " + PlainError(read_error_);
+      return false;
+    }
     if (c == EOF) return false;
     if (c == '\n' || c == '\r') continue;
     if (c != '<') {
@@ -123,6 +131,10 @@ bool KeyScriptReader::Next(ScriptItem* item, std::string* error) {
     std::string token;
     int d;
     while ((d = Get()) != '>') {
+      if (d == EOF && read_error_ != 0) {
+        if (error) *error = "cannot read " + name_ + ": " + PlainError(read_error_);
+        return false;
+      }
       if (d == EOF || d == '\r' || d == '\n' || d == '<') {
         if (error) *error = "unterminated '<' at position " + std::to_string(at);
         return false;
@@ -159,7 +171,7 @@ std::unique_ptr<KeyScriptReader> OpenKeyScriptFile(const std::string& path, std:
     std::fclose(f);
     return nullptr;
   }
-  return std::make_unique<KeyScriptReader>(f);
+  return std::make_unique<KeyScriptReader>(f, path);
 }
 
 bool CheckKeyScript(ScriptSource* source, std::string* error) {

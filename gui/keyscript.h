@@ -25,7 +25,8 @@ class ScriptSource {
 class KeyScriptReader : public ScriptSource {
  public:
   explicit KeyScriptReader(std::string text);
-  explicit KeyScriptReader(std::FILE* file);
+  // name: the file's name for a message about a failed read.
+  KeyScriptReader(std::FILE* file, std::string name);
   ~KeyScriptReader() override;
   KeyScriptReader(const KeyScriptReader&) = delete;
   KeyScriptReader& operator=(const KeyScriptReader&) = delete;
@@ -35,6 +36,8 @@ class KeyScriptReader : public ScriptSource {
   int Get();  // the next byte, EOF at the end
   std::string text_;
   std::FILE* file_ = nullptr;
+  std::string name_;
+  int read_error_ = 0;  // the errno of a failed read, which ends the script
   uint64_t pos_ = 0;    // bytes read so far
   int scan_ = -1;       // the scan code still owed by an extended key
 };
@@ -43,7 +46,8 @@ class KeyScriptReader : public ScriptSource {
 constexpr uint64_t kMaxScriptFileBytes = 64ull << 20;
 
 // Opens a script file for reading: it must be a regular file of at most kMaxScriptFileBytes.
-// nullptr with *error when it is not.
+// nullptr with *error when it is not. A read that fails later ends the script with a malformed-token
+// error of its own ("cannot read PATH: ...").
 std::unique_ptr<KeyScriptReader> OpenKeyScriptFile(const std::string& path, std::string* error);
 
 // Parses a whole script. On a malformed token returns false and sets *error to a message with its

@@ -17,7 +17,7 @@ void RestoreRect(ScreenSave& save, int x1, int y1, int x2, int y2) {
     putimage(x1, y1, save.get(), COPY_PUT);
     save.reset();
   } else {
-    setfillstyle(SOLID_FILL, 0);
+    setfillstyle(SOLID_FILL, Black);
     bar(x1, y1, x2, y2);
   }
 }

@@ -24,26 +24,26 @@ const CheckLine kLines[] = {
 }  // namespace
 
 void ChkFiles() {
-  Win(160, 150, 325, 160, 9);
-  Box(161, 151, 323, 158, 0);
-  Box(160, 150, 325, 160, 15);
+  Win(160, 150, 325, 160, LightBlue);
+  Box(161, 151, 323, 158, Black);
+  Box(160, 150, 325, 160, White);
   settextstyle(GOTHIC_FONT, HORIZ_DIR, 2);
-  Shadow("Checking for dependency files", 200, 155, 11);
+  Shadow("Checking for dependency files", 200, 155, LightCyan);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  setcolor(15);
+  setcolor(White);
   bool all = true;
   for (const CheckLine& l : kLines) {
     const bool found = NotFound(l.file) == 0;
     all = all && found;
-    setcolor(15);
+    setcolor(White);
     outtextxy(240, l.y, l.label);
     MarkerICO(385, l.y, found ? 1 : 0);
   }
   if (all)
-    Shadow("All dependency file found.", 220, 276, 11);
+    Shadow("All dependency file found.", 220, 276, LightCyan);
   else
-    Shadow("Insufficient dependency files !", 200, 276, 11);
-  Shadow("Press any key to continue", 220, 290, 11);
+    Shadow("Insufficient dependency files !", 200, 276, LightCyan);
+  Shadow("Press any key to continue", 220, 290, LightCyan);
   getch();  // one byte: of an extended key only the first
-  Win(160, 150, 325, 160, 0);
+  Win(160, 150, 325, 160, Black);
 }

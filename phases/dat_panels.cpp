@@ -13,35 +13,35 @@ namespace {
 constexpr int BarX = 285, BarY = 275, BarW = 340, BarH = 30;
 
 void Lines(const char* L1, const char* L2, const char* L3) {
-  Win(90, 170, 450, 120, 3);
-  Shadow(L1, 140, 185, 15);
-  Shadow(L2, 105, 200, 15);
-  Shadow(L3, 105, 215, 15);
+  Win(90, 170, 450, 120, Cyan);
+  Shadow(L1, 140, 185, White);
+  Shadow(L2, 105, 200, White);
+  Shadow(L3, 105, 215, White);
 }
 }  // namespace
 
 void DrawStrucOptions(int DStrucType) {
   const bool IsArr = DStrucType == 1;
   const int TopX = BarX - 45, TopY = BarY + 50, BotY = BarY + 90;
-  Win(TopX, TopY, BarW - 1, BarH - 1, IsArr ? 7 : 8);
-  Win(TopX, BotY, BarW - 1, BarH - 1, IsArr ? 8 : 7);
-  Box(TopX, TopY, BarW - 1, BarH - 1, 0);
-  Box(TopX, BotY, BarW - 1, BarH - 1, 0);
+  Win(TopX, TopY, BarW - 1, BarH - 1, IsArr ? LightGray : DarkGray);
+  Win(TopX, BotY, BarW - 1, BarH - 1, IsArr ? DarkGray : LightGray);
+  Box(TopX, TopY, BarW - 1, BarH - 1, Black);
+  Box(TopX, BotY, BarW - 1, BarH - 1, Black);
   if (IsArr) {
-    linklist(BarX - 11, BarY + 60, 5, 13, 1);
-    array(BarX - 34, BarY + 83, 19, 1, 4, 0);
+    linklist(BarX - 11, BarY + 60, 5, LightMagenta, 1);
+    array(BarX - 34, BarY + 83, 19, 1, Red, 0);
   } else {
-    linklist(BarX - 8, BarY + 61, 5, 5, 0);
-    array(BarX - 35, BarY + 82, 19, 1, 12, 1);
+    linklist(BarX - 8, BarY + 61, 5, Magenta, 0);
+    array(BarX - 35, BarY + 82, 19, 1, LightRed, 1);
   }
   Box3D(TopX, TopY, BarW, BarH, IsArr ? 1 : 0);
   Box3D(TopX, BotY, BarW, BarH, IsArr ? 0 : 1);
 }
 
 void DrawStrucHint(int ClearW, int HintX, const char* Hint) {
-  Win(150, 275, ClearW, 12, 3);
+  Win(150, 275, ClearW, 12, Cyan);
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  setcolor(0);
+  setcolor(Black);
   outtextxy(HintX, 275, Hint);
 }
 
@@ -50,11 +50,11 @@ void LinkListDesign() {
   Lines("Linked List is a dynamic data structure that", "allow data structure size to be changed during the",
         "runtime.");
   OptBox(135, 250, DStrucItem.SingleList);
-  Shadow("Single Linked List", 150, 250, 11);
+  Shadow("Single Linked List", 150, 250, LightCyan);
   OptBox(335, 250, DStrucItem.SingleList == 0 ? 1 : 0);
-  Shadow("Double Linked List", 350, 250, 11);
+  Shadow("Double Linked List", 350, 250, LightCyan);
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  setcolor(0);
+  setcolor(Black);
   outtextxy(210, 275, "Press <ENTER> to Change Linked List Type");
 }
 
@@ -62,13 +62,13 @@ void LinkListDesign() {
 void ArrayDesign() {
   Lines("Array is a prefixed data structure that allow", "direct access of any element in it. The size of the",
         "array cannot change during the runtime.");
-  Shadow("Array Size :", 220, 250, 11);
+  Shadow("Array Size :", 220, 250, LightCyan);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   char Size[8];
   std::snprintf(Size, sizeof Size, "%d", DStrucItem.ArrMax);
   TextBox(325, 248, 42, 14, Size);
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  setcolor(0);
+  setcolor(Black);
   outtextxy(220, 275, "Press <ENTER> to Change Array Size");
 }
 

@@ -30,17 +30,17 @@ void ReopenPhase(int CurPos) {
 }  // namespace
 
 void SummaryLayout() {
-  Win(29, 45, 572, 390, 0);
+  Win(29, 45, 572, 390, Black);
   settextstyle(GOTHIC_FONT, HORIZ_DIR, 4);
   const char* const title = "Program Specification Sumary";
-  setcolor(8);
+  setcolor(DarkGray);
   outtextxy(109, 39, title);
   outtextxy(111, 41, title);
-  setcolor(15);
+  setcolor(White);
   outtextxy(110, 40, title);
 
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  setcolor(7);
+  setcolor(LightGray);
   outtextxy(50, 426, "<Arrow keys> Navigate");
   outtextxy(250, 426, "<Enter> Select Option");
   outtextxy(450, 426, "<Esc> Exit to Main Menu");
@@ -81,7 +81,7 @@ int DesignSummary() {
     } else if (key == kKeyEnter) {
       if (CurPos == 4) break;
       if (CurPos == 5) return 0;
-      Win(29, 45, 572, 390, 0);
+      Win(29, 45, 572, 390, Black);
       ReopenPhase(CurPos);
       SummaryLayout();
       ShowTabDetails(CurPos);

@@ -23,11 +23,11 @@ void SlideSpecPicture() {
 }
 
 void AskSourceFileName() {
-  Win(315, 280, 265, 110, 8);
-  Box(315, 280, 265, 110, 15);
-  Box(317, 282, 261, 106, 15);
+  Win(315, 280, 265, 110, DarkGray);
+  Box(315, 280, 265, 110, White);
+  Box(317, 282, 261, 106, White);
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  setcolor(15);
+  setcolor(White);
   const char* const Warning[6] = {"Warning ! You are just one filename away",
                                   "from getting your specification being ",
                                   "transform into Pascal Source Code. Giving",
@@ -37,9 +37,9 @@ void AskSourceFileName() {
   for (int i = 0; i < 6; ++i) outtextxy(330, 290 + 15 * i, Warning[i]);
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  Shadow("Source Code File Name", 350, 225, 10);
+  Shadow("Source Code File Name", 350, 225, LightGreen);
   TextBox(360, 244, 110, 12, "");
-  setcolor(0);
+  setcolor(Black);
   outtextxy(477, 247, ".PAS");
 
   std::string Name = ReadSTR(363, 247, "", 13);

@@ -28,17 +28,17 @@ const ModuleLine kModules[6] = {
 void RecordPage() {
   Box3D(68, 198, 484, 184, 1);
   Box3D(69, 199, 482, 182, 0);
-  Win(70, 200, 480, 180, 8);
-  Box(70, 200, 480, 180, 7);
+  Win(70, 200, 480, 180, DarkGray);
+  Box(70, 200, 480, 180, LightGray);
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  Shadow("NO", 85, 207, 15);
-  Shadow("NAME", 165, 207, 15);
-  Shadow("DESC", 325, 207, 15);
-  Shadow("TYPE", 430, 207, 15);
-  Shadow("RANGE", 498, 207, 15);
+  Shadow("NO", 85, 207, White);
+  Shadow("NAME", 165, 207, White);
+  Shadow("DESC", 325, 207, White);
+  Shadow("TYPE", 430, 207, White);
+  Shadow("RANGE", 498, 207, White);
 
-  setcolor(7);
+  setcolor(LightGray);
   for (int x : {110, 260, 410, 480}) line(x, 200, x, 380);
   line(70, 220, 550, 220);
 
@@ -49,29 +49,29 @@ void RecordPage() {
     const int y = 225 + 15 * i;
     char Num[8];
     Decimal(Num, E.No);
-    Shadow(Num, 90, y, 15);
-    Shadow(E.Name, 125, y, 15);
-    Shadow(E.Desc, 275, y, 15);
-    Shadow(E.Type, 425, y, 15);
+    Shadow(Num, 90, y, White);
+    Shadow(E.Name, 125, y, White);
+    Shadow(E.Desc, 275, y, White);
+    Shadow(E.Type, 425, y, White);
     if (E.MaxLen >= 1) {
       Decimal(Num, E.MaxLen);
-      Shadow(Num, 500, y, 15);
+      Shadow(Num, 500, y, White);
     } else {
-      Shadow("Auto", 500, y, 15);
+      Shadow("Auto", 500, y, White);
     }
   }
   if (Rows > 0) KeyICO(78, 224 + 15 * DBKey);
 }
 
 void FunctionPage() {
-  Win(171, 206, 278, 23, 1);
+  Win(171, 206, 278, 23, Blue);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  Shadow("Module Check List", 240, 215, 15);
-  Win(170, 230, 280, 135, 8);
+  Shadow("Module Check List", 240, 215, White);
+  Win(170, 230, 280, 135, DarkGray);
   Box3D(170, 205, 280, 160, 0);
   Box3D(168, 203, 284, 164, 1);
 
-  setcolor(15);
+  setcolor(White);
   line(170, 230, 448, 230);
   line(170, 232, 448, 232);
   line(170, 275, 448, 275);
@@ -84,11 +84,11 @@ void FunctionPage() {
   ViewICO(330, 242);
   PrintICO(330, 288);
   settextstyle(GOTHIC_FONT, HORIZ_DIR, 4);
-  Shadow("?", 333, 318, 12);
+  Shadow("?", 333, 318, LightRed);
 
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   for (const ModuleLine& M : kModules) {
-    setcolor(15);
+    setcolor(White);
     outtextxy(M.NameX, M.NameY, M.Name);
     MarkerICO(M.MarkX, M.MarkY, Opt[M.Index] == 0 ? 1 : 0);
   }
@@ -98,18 +98,18 @@ void StructurePage() {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   Box3D(158, 223, 304, 104, 1);
   Box3D(159, 224, 302, 102, 0);
-  Win(160, 225, 300, 100, 8);
+  Win(160, 225, 300, 100, DarkGray);
   if (DStrucItem.DStrucType == 0) {
-    linklist(180, 255, 5, 13, 1);
+    linklist(180, 255, 5, LightMagenta, 1);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-    Shadow(DStrucItem.SingleList != 0 ? "Single Linked-List" : "Double Linked-List", 230, 295, 15);
+    Shadow(DStrucItem.SingleList != 0 ? "Single Linked-List" : "Double Linked-List", 230, 295, White);
   } else {
-    array(160, 245, 18, 1, 12, 1);
+    array(160, 245, 18, 1, LightRed, 1);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-    Shadow("Maximum Size : ", 230, 295, 15);
+    Shadow("Maximum Size : ", 230, 295, White);
     char Num[8];
     Decimal(Num, DStrucItem.ArrMax);
-    Shadow(Num, 345, 295, 15);
+    Shadow(Num, 345, 295, White);
   }
 }
 

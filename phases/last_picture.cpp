@@ -18,10 +18,10 @@ const Line kSamples[10] = {
 }  // namespace
 
 void SpecPicturePage() {
-  Win(245, 205, 140, 180, 0);
-  Win(240, 200, 140, 180, 15);
+  Win(245, 205, 140, 180, Black);
+  Win(240, 200, 140, 180, White);
 
-  setcolor(8);
+  setcolor(DarkGray);
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   outtextxy(250, 210, "Program Specification");
   settextstyle(SMALL_FONT, HORIZ_DIR, 3);
@@ -32,19 +32,19 @@ void SpecPicturePage() {
   settextstyle(SMALL_FONT, HORIZ_DIR, 1);
   for (const Line& L : kSamples) outtextxy(260, L.y, L.Txt);
 
-  Win(335, 295, 100, 100, 0);
-  Win(330, 290, 100, 100, 1);
+  Win(335, 295, 100, 100, Black);
+  Win(330, 290, 100, 100, Blue);
   Box3D(329, 289, 102, 102, 1);
-  Win(340, 325, 80, 50, 15);
-  Win(355, 287, 50, 25, 7);
+  Win(340, 325, 80, 50, White);
+  Win(355, 287, 50, 25, LightGray);
   Box3D(355, 287, 50, 25, 1);
-  Win(332, 382, 4, 4, 0);
+  Win(332, 382, 4, 4, Black);
   Box3D(332, 382, 4, 4, 0);
-  Win(424, 382, 4, 4, 0);
+  Win(424, 382, 4, 4, Black);
   Box3D(424, 382, 4, 4, 0);
 
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  setcolor(0);
+  setcolor(Black);
   outtextxy(360, 335, "Program");
   outtextxy(350, 350, "Source Code");
 

@@ -14,23 +14,23 @@ int TabX(int k) { return 40 + 140 * k; }
 // Lowered tabs keep the grey block left from the time they were raised; the strip never clears it.
 void TabStrip(int what) {
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  setcolor(7);
+  setcolor(LightGray);
   for (int k = 0; k < 4; ++k) outtextxy(kTabLabelX[k], 150, kTabLabel[k]);
-  setcolor(0);
+  setcolor(Black);
   for (int k = 0; k < 4; ++k) outtextxy(kTabLabelX[k], 155, kTabLabel[k]);
-  Win(40, 145, 570, 5, 0);
-  Win(39, 163, 570, 1, 0);
-  setcolor(15);
+  Win(40, 145, 570, 5, Black);
+  Win(39, 163, 570, 1, Black);
+  setcolor(White);
   for (int k = 0; k < 4; ++k) line(TabX(k), 150, TabX(k) + 130, 150);
-  Win(31, 166, 568, 248, 7);
-  Box(30, 165, 570, 250, 15);
+  Win(31, 166, 568, 248, LightGray);
+  Box(30, 165, 570, 250, White);
   if (what >= 0 && what <= 3) {
-    Win(TabX(what), 145, 130, 20, 7);
-    Box(TabX(what), 145, 130, 20, 15);
-    setcolor(7);
+    Win(TabX(what), 145, 130, 20, LightGray);
+    Box(TabX(what), 145, 130, 20, White);
+    setcolor(LightGray);
     line(TabX(what) + 1, 165, TabX(what) + 129, 165);
   }
-  setcolor(0);
+  setcolor(Black);
   if (what >= 0 && what <= 3) outtextxy(kTabLabelX[what], 150, kTabLabel[what]);
 }
 }  // namespace

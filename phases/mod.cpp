@@ -26,10 +26,10 @@ void Frame(int Lx, int Ly, int Colour) {
 }  // namespace
 
 void ModuleDesc(int ModNum) {
-  Win(170, 180, 290, 40, 9);
+  Win(170, 180, 290, 40, LightBlue);
   if (ModNum < 0 || ModNum > 5) return;
-  Shadow(kDesc[ModNum][0], 200, 180, 15);
-  Shadow(kDesc[ModNum][1], 180, 195, 15);
+  Shadow(kDesc[ModNum][0], 200, 180, White);
+  Shadow(kDesc[ModNum][1], 180, 195, White);
 }
 
 int ModuleDesign() {
@@ -42,9 +42,9 @@ int ModuleDesign() {
     // Each cycle ends with the frame erased, so none is left behind when the tile changes.
     do {
       if (!kbhit()) delay(100);
-      Frame(Lx, Ly, 14);
+      Frame(Lx, Ly, Yellow);
       if (!kbhit()) delay(120);
-      Frame(Lx, Ly, 9);
+      Frame(Lx, Ly, LightBlue);
     } while (!kbhit());
   };
   const auto Move = [&](int Scan) {
@@ -56,7 +56,7 @@ int ModuleDesign() {
   const auto Choose = [&] {
     Opt[CurB] = static_cast<int16_t>(!Opt[CurB]);
     Box3D(Lx + 4, Ly + 4, 60, 50, Opt[CurB]);
-    Win(MarkerX(CurB), MarkerY(CurB), 9, 7, 9);
+    Win(MarkerX(CurB), MarkerY(CurB), 9, 7, LightBlue);
     MarkerICO(MarkerX(CurB), MarkerY(CurB), Opt[CurB] == 0 ? 1 : 0);
   };
   return PhaseKeys(Wait, Move, Choose);

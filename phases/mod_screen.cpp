@@ -29,7 +29,7 @@ void TileIcon(int Index) {
     case 3: PrintICO(536, 242); break;
     default:
       settextstyle(GOTHIC_FONT, HORIZ_DIR, 4);
-      Shadow("?", 538, 318, 12);
+      Shadow("?", 538, 318, LightRed);
       break;
   }
 }
@@ -45,28 +45,28 @@ int MarkerX(int Index) { return Index % 2 == 0 ? 220 : 350; }
 int MarkerY(int Index) { return 265 + 20 * (Index / 2); }
 
 void DrawModuleScreen() {
-  Panel(34, 110, 100, 290, 9);
-  Panel(154, 110, 320, 225, 9);
-  Panel(494, 110, 100, 290, 9);
-  Panel(154, 360, 320, 40, 9);
+  Panel(34, 110, 100, 290, LightBlue);
+  Panel(154, 110, 320, 225, LightBlue);
+  Panel(494, 110, 100, 290, LightBlue);
+  Panel(154, 360, 320, 40, LightBlue);
 
   KeyLegend(kKeys);
 
   PhaseTitle("Program Module Option", 150, 50);
   settextstyle(GOTHIC_FONT, HORIZ_DIR, 2);
-  Shadow("Module Description", 230, 140, 10);
+  Shadow("Module Description", 230, 140, LightGreen);
 
   for (const Tile& t : kTiles) {
     TileIcon(t.index);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    Shadow(t.label, t.labelX, t.labelY, 11);
+    Shadow(t.label, t.labelX, t.labelY, LightCyan);
     Box3D(t.bevelX, t.bevelY, 60, 50, Opt[t.index]);
   }
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  Shadow("Modules Selection Check List", 200, 235, 11);
+  Shadow("Modules Selection Check List", 200, 235, LightCyan);
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  setcolor(15);
+  setcolor(White);
   for (int i : {0, 2, 4, 1, 3, 5}) {
     outtextxy(MarkerX(i) + 15, MarkerY(i) - 5, kCheckNames[i]);
     MarkerICO(MarkerX(i), MarkerY(i), Opt[i] == 0 ? 1 : 0);

@@ -6,18 +6,18 @@
 
 void Panel(int X, int Y, int W, int H, int Col) {
   Win(X, Y, W, H, Col);
-  Box(X, Y, W, H, 15);
+  Box(X, Y, W, H, White);
 }
 
 void KeyLegend(const KeyHint* Hints, std::size_t Count) {
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   for (std::size_t i = 0; i < Count; ++i) {
-    Shadow(Hints[i].Key, Hints[i].KeyX, Hints[i].KeyY, 11);
-    Shadow(Hints[i].Does, Hints[i].DoesX, Hints[i].DoesY, 15);
+    Shadow(Hints[i].Key, Hints[i].KeyX, Hints[i].KeyY, LightCyan);
+    Shadow(Hints[i].Does, Hints[i].DoesX, Hints[i].DoesY, White);
   }
 }
 
 void PhaseTitle(const char* Title, int X, int Y) {
   settextstyle(GOTHIC_FONT, HORIZ_DIR, 0);
-  Shadow(Title, X, Y, 15);
+  Shadow(Title, X, Y, White);
 }

@@ -42,7 +42,7 @@ void DeleteElement(int LstPtr) {
 }  // namespace
 
 int RecElementDesign() {
-  int LstPtr = 0, LstCnt = 0, K1 = 0, K2 = 0, CurC = 14;
+  int LstPtr = 0, LstCnt = 0, K1 = 0, K2 = 0, CurC = Yellow;
 
   DrawRecScreen();
   do {
@@ -51,12 +51,12 @@ int RecElementDesign() {
     K1 = 1;
     K2 = 1;
     if (LstCnt > 0) {
-      CurC = CurC != 0 ? 0 : 14;
+      CurC = CurC != Black ? Black : Yellow;
       DrawMarkers(LstPtr, CurC);
     }
     if (kbhit()) {
       K1 = getch();
-      DrawMarkers(LstPtr, 0);
+      DrawMarkers(LstPtr, Black);
     } else {
       delay(120);
     }

@@ -8,8 +8,6 @@
 #include "gui/gui12h.h"
 #include "phases/phase_frame.h"
 
-const char* const RecType[7] = {"Boolean", "Char", "Integer", "Longint", "Real", "String", "Word"};
-
 namespace {
 struct Column {
   int x, w;
@@ -38,25 +36,25 @@ void Text(int x, int y, const char* s) { outtextxy(x, y, s); }
 void DrawRecScreen() {
   PhaseTitle("Record Element", 220, 50);
 
-  for (const Column& c : kColumns) Win(c.x, 110, c.w, 20, 6);
-  for (const Column& c : kColumns) Box(c.x, 110, c.w, 20, 15);
-  for (const Column& c : kColumns) Box(c.x, 133, c.w, 130, 15);
+  for (const Column& c : kColumns) Win(c.x, 110, c.w, 20, Brown);
+  for (const Column& c : kColumns) Box(c.x, 110, c.w, 20, White);
+  for (const Column& c : kColumns) Box(c.x, 133, c.w, 130, White);
 
-  Panel(50, 275, 220, 100, 6);
-  Panel(280, 275, 285, 145, 6);
+  Panel(50, 275, 220, 100, Brown);
+  Panel(280, 275, 285, 145, Brown);
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  for (const Column& c : kColumns) Shadow(c.title, c.titleX, 116, 11);
-  Shadow("Record Element", 365, 290, 11);
+  for (const Column& c : kColumns) Shadow(c.title, c.titleX, 116, LightCyan);
+  Shadow("Record Element", 365, 290, LightCyan);
 
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  Shadow("Declare Name ", 300, 310, 15);
-  Shadow("Description", 300, 330, 15);
-  Shadow("Data Type ", 310, 350, 15);
-  Shadow("Max Length", 310, 370, 15);
+  Shadow("Declare Name ", 300, 310, White);
+  Shadow("Description", 300, 330, White);
+  Shadow("Data Type ", 310, 350, White);
+  Shadow("Max Length", 310, 370, White);
 
   KeyLegend(kKeys);
-  Shadow("Up & Down arrow keys to select data types", 300, 397, 7);
+  Shadow("Up & Down arrow keys to select data types", 300, 397, LightGray);
 
   TextBox(380, 310, 102, 12, "");
   TextBox(380, 330, 102, 12, "");
@@ -66,13 +64,13 @@ void DrawRecScreen() {
 
 int DrawRecList() {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  Win(66, 134, 55, 128, 6);
-  Win(126, 134, 128, 128, 6);
-  Win(259, 134, 128, 128, 6);
-  Win(392, 134, 93, 128, 6);
-  Win(490, 134, 58, 128, 6);
+  Win(66, 134, 55, 128, Brown);
+  Win(126, 134, 128, 128, Brown);
+  Win(259, 134, 128, 128, Brown);
+  Win(392, 134, 93, 128, Brown);
+  Win(490, 134, 58, 128, Brown);
 
-  setcolor(15);
+  setcolor(White);
   int i = 0;
   for (; i < kMaxElements && EleLst[i].No > 0; ++i) {
     const RecEle& e = EleLst[i];

@@ -16,31 +16,31 @@ const KeyHint kKeys[3] = {{"<Arrow Keys>", 93, 343, "Move Option", 96, 358},
                           {"<Alt>+<N>", 320, 343, "Proceed Next", 306, 358}};
 
 void DrawScreen() {
-  Panel(60, 110, 490, 210, 5);
-  Panel(60, 330, 350, 50, 5);
+  Panel(60, 110, 490, 210, Magenta);
+  Panel(60, 330, 350, 50, Magenta);
 
   KeyLegend(kKeys);
 
   PhaseTitle("Main Menu Design", 195, 60);
 
-  Win(420, 250, 180, 160, 7);
+  Win(420, 250, 180, 160, LightGray);
   Box3D(420, 250, 180, 160, 1);
   Win(439, 278, 141, 104, ScrItem.MenuBKColor);
   Box3D(439, 269, 142, 122, 0);
-  Win(560, 395, 6, 3, 10);
-  Box(560, 395, 6, 3, 0);
+  Win(560, 395, 6, 3, LightGreen);
+  Box(560, 395, 6, 3, Black);
   MenuColor(ScrItem.MenuColor);
   MenuText(420, 250, ScrItem.TxtColor);
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  Shadow("Program Title", 115, 145, 11);
-  Shadow("Author Name", 115, 166, 11);
-  Shadow("Menu Prompt", 115, 186, 11);
-  Shadow("BackGround Color", 135, 214, 11);
-  Shadow("Border Color", 135, 232, 11);
-  Shadow("Border Text Color", 135, 253, 11);
-  Shadow("Menu Color", 135, 271, 11);
-  Shadow("Menu Text Color", 135, 289, 11);
+  Shadow("Program Title", 115, 145, LightCyan);
+  Shadow("Author Name", 115, 166, LightCyan);
+  Shadow("Menu Prompt", 115, 186, LightCyan);
+  Shadow("BackGround Color", 135, 214, LightCyan);
+  Shadow("Border Color", 135, 232, LightCyan);
+  Shadow("Border Text Color", 135, 253, LightCyan);
+  Shadow("Menu Color", 135, 271, LightCyan);
+  Shadow("Menu Text Color", 135, 289, LightCyan);
 
   TextBox(235, 143, 273, 12, ScrItem.TitleTxt);
   TextBox(235, 164, 273, 12, ScrItem.AuthorTxt);
@@ -143,12 +143,12 @@ int ScrDesign() {
   const auto Wait = [&] {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
     while (!kbhit()) {
-      Marker(MovPtr, 14);
+      Marker(MovPtr, Yellow);
       if (!kbhit()) delay(200);
-      Marker(MovPtr, 0);
+      Marker(MovPtr, Black);
       if (!kbhit()) delay(150);
     }
-    Marker(MovPtr, 5);
+    Marker(MovPtr, Magenta);
   };
   const auto Move = [&](int Scan) {
     if (Scan == kScanUp) MovPtr = MovPtr == 0 ? 7 : MovPtr - 1;

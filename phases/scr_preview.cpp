@@ -26,7 +26,7 @@ void Centred(const char* Txt, int Y, int Colour, int Shift) {
 }  // namespace
 
 void MenuColor(int MenuC) {
-  Win(467, 295, 100, 78, 0);
+  Win(467, 295, 100, 78, Black);
   Win(462, 290, 100, 78, MenuC);
 }
 
@@ -72,5 +72,5 @@ void Swatch(int MovPtr) {
                                      &ScrItem.TxtColor};
   if (MovPtr < 3 || MovPtr > 7) return;
   Win(115, kY[MovPtr], 8, 8, *kColour[MovPtr]);
-  Box(115, kY[MovPtr], 8, 8, 0);
+  Box(115, kY[MovPtr], 8, 8, Black);
 }

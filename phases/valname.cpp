@@ -43,41 +43,41 @@ bool IsReservedWord(const char* VarName) {
 }
 
 struct Message {
-  int code;
+  NameCode code;
   const char* upper;
   const char* lower;
 };
 
 const Message kMessages[] = {
-    {0, "Declare Name must at least", "   have one character."},
-    {-1, "First Character must NOT be", "        NUMERIC !"},
-    {-2, "Invalid Character Appear in", "      Declare Name !"},
-    {-3, " Declare Name must NOT same ", "as any PASCAL Reserved Word !"},
-    {-4, " Duplication of declaration  ", "    name is NOT allowed !"},
+    {kNameEmpty, "Declare Name must at least", "   have one character."},
+    {kNameLeadingDigit, "First Character must NOT be", "        NUMERIC !"},
+    {kNameBadCharacter, "Invalid Character Appear in", "      Declare Name !"},
+    {kNameReserved, " Declare Name must NOT same ", "as any PASCAL Reserved Word !"},
+    {kNameRepeated, " Duplication of declaration  ", "    name is NOT allowed !"},
 };
 }  // namespace
 
 int DeclareNameCode(const char* VarName, const RecEle* Used, int UsedCount) {
-  int OK = 1;
+  int OK = kNameValid;
   if (VarName[0] == '\0')
-    OK = 0;
+    OK = kNameEmpty;
   else if (IsDigit(static_cast<unsigned char>(VarName[0])))
-    OK = -1;
-  if (OK != 0)
+    OK = kNameLeadingDigit;
+  if (OK != kNameEmpty)
     for (const char* p = VarName; *p != '\0'; ++p)
-      if (!IsNameChar(static_cast<unsigned char>(*p))) OK = -2;
-  if (OK == 1 && IsReservedWord(VarName)) OK = -3;
+      if (!IsNameChar(static_cast<unsigned char>(*p))) OK = kNameBadCharacter;
+  if (OK == kNameValid && IsReservedWord(VarName)) OK = kNameReserved;
   // Pascal identifiers ignore letter case: a name that differs only in case would declare the same
   // field twice in the generated record.
-  if (OK != 0)
+  if (OK != kNameEmpty)
     for (int i = 0; i < UsedCount && i < kMaxElements; ++i)
-      if (strcasecmp(VarName, Used[i].Name) == 0) OK = -4;
+      if (strcasecmp(VarName, Used[i].Name) == 0) OK = kNameRepeated;
   return OK;
 }
 
 int ValNamePass(const char* VarName) {
   const int OK = DeclareNameCode(VarName, EleLst, LstInd);
-  if (OK != 1)
+  if (OK != kNameValid)
     for (const Message& m : kMessages)
       if (m.code == OK) ErrMsg(m.upper, m.lower);
   return OK;

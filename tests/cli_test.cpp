@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <set>
 
-#include "core/design_file.h"
+#include "app/design_file.h"
 #include "gui/png_io.h"
 #include "tests/support/files.h"
 #include "tests/support/screen_test.h"
@@ -171,8 +175,8 @@ TEST_P(CliRefused, BeforeAnythingIsDrawnAndNothingIsWritten) {
   std::string text = GetParam().text;
   if (text.empty()) {  // the default design with one field replaced
     text = ModelToJson();
-    const std::string from = "\"ArrMax\":100";
-    text.replace(text.find(from), from.size(), "\"ArrMax\":12345");
+    const std::string from = "\"ArrMax\": 100";
+    text.replace(text.find(from), from.size(), "\"ArrMax\": 12345");
   }
   WriteFile("d.json", text);
   const auto before = Names(dir_);
@@ -237,8 +241,8 @@ TEST_F(Cli, GenerateWritesTheUnitOnlyWhenTheTemplatesUseIt) {
   std::remove("TorvaneRecords.res");
   Ran r = Shell(kHeadless + " --generate d.json");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("STUDENT.Pas: not written: the templates use the unit TorvaneRecords, and "
-                       "TorvaneRecords.res was not found"),
+  EXPECT_NE(r.err.find("STUDENT.Pas: the source could not be written: TorvaneRecords.res was not found, and "
+                       "the templates use the unit TorvaneRecords"),
             std::string::npos)
       << r.err;
   EXPECT_FALSE(FileExists("STUDENT.Pas"));
@@ -255,29 +259,157 @@ TEST_F(Cli, GenerateWritesTheUnitOnlyWhenTheTemplatesUseIt) {
   EXPECT_FALSE(FileExists("TorvaneRecords.pas"));
 }
 
-TEST_F(Cli, ADesignThatCannotBeWrittenBackIsReported) {
+// A design that could not be written back at the end is refused before the run, so that no run is
+// lost: the rule of every file the program writes.
+struct Unwritable {
+  const char* what;
+  std::function<void()> plant;  // makes DESIGN what it is
+  std::string design;
+  bool asUser;  // root may write any file: the case needs an ordinary user
+  const char* message;
+};
+
+TEST_F(Cli, ADesignThatCouldNotBeWrittenBackIsRefusedBeforeTheRun) {
   CopyShippedData();
-  const Ran r = Shell(kHeadless + " -k '<Enter><Esc>' no/folder/d.json");
-  EXPECT_EQ(r.status, 5) << r.out << r.err;
-  EXPECT_NE(r.err.find("the design could not be written to no/folder/d.json"), std::string::npos) << r.err;
-  EXPECT_NE(r.out.find("end=program"), std::string::npos) << r.out;
+  InitDataStruc();
+  const std::string defaults = ModelToJson();
+  WriteFile("mine.json", defaults);
+  const std::string longName = std::string(245, 'd') + ".json";  // 250 bytes: no room for a temporary beside it
+  const Unwritable cases[] = {
+      {"a link to a design", [] { EXPECT_EQ(symlink("mine.json", "link.json"), 0); }, "link.json", false, "is a symbolic link"},
+      {"a link to nothing", [] { EXPECT_EQ(symlink("none.json", "dangling.json"), 0); }, "dangling.json", false,
+       "dangling.json: a symbolic link to a file that does not exist: a design is never written through a link"},
+      {"a design in a missing folder", [] {}, "no/folder/d.json", false, "its folder no/folder does not exist"},
+      {"a name of 250 bytes", [] {}, longName, false, "a name here has at most"},
+      {"a design the user may not write", [] { chmod("mine.json", 0444); }, "mine.json", true, "may not be written"},
+  };
+  for (const Unwritable& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.plant();
+    const auto before = Names(dir_);
+    // As root, by the rights of nobody (the folder must let nobody in).
+    const std::string as = c.asUser && geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (!as.empty()) {
+      ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    }
+    for (const std::string& prog : {kHeadless + " -k '<Enter><Esc>'", kWindow}) {
+      const Ran r = Shell(as + prog + " " + Quoted(c.design));
+      EXPECT_EQ(r.status, 2) << prog << "\n" << r.out << r.err;
+      if (c.design != "dangling.json") {
+        EXPECT_NE(r.err.find("the design could not be written back at the end: "), std::string::npos) << r.err;
+      }
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      EXPECT_EQ(r.out, "") << "nothing ran";
+      EXPECT_EQ(Names(dir_), before);
+    }
+    chmod(dir_.c_str(), 0700);
+    EXPECT_EQ(ReadFile("mine.json"), defaults) << "what a link points to is never written";
+  }
 }
 
-TEST_F(Cli, HelpAndVersion) {
-  for (const std::string& prog : {kHeadless, kWindow}) {
-    const Ran h = Shell(prog + " --help");
-    EXPECT_EQ(h.status, 0) << prog;
-    EXPECT_NE(h.out.find("--generate DESIGN"), std::string::npos) << h.out;
-    EXPECT_NE(h.out.find("Exit status"), std::string::npos) << h.out;
-    const Ran v = Shell(prog + " --version");
-    EXPECT_EQ(v.status, 0) << prog;
-    EXPECT_EQ(v.out.rfind(prog.substr(prog.rfind('/') + 1) + " ", 0), 0u) << v.out;
-    EXPECT_NE(v.out.find('.'), std::string::npos) << v.out;
-    const Ran bad = Shell(prog + " --bogus");
-    EXPECT_EQ(bad.status, 2) << prog;
-    EXPECT_NE(bad.err.find("usage:"), std::string::npos) << bad.err;
+// Both programs' command lines, by the GNU conventions, and what each gives.
+struct Line {
+  const char* what;
+  bool runner;        // torvane-headless, else torvane
+  const char* args;   // after the program, as the shell reads them
+  const char* input;  // standard input
+  int status;
+  const char* out;  // a part of standard output ("" for none at all)
+  const char* err;  // a part of standard error ("" for none at all)
+};
+
+std::ostream& operator<<(std::ostream& os, const Line& c) { return os << c.what; }
+
+class CliLine : public ScreenTest, public ::testing::WithParamInterface<Line> {};
+
+TEST_P(CliLine, GivesItsStatusAndMessage) {
+  CopyShippedData();
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  WriteFile("d.json", ModelToJson());
+  WriteFile("s.keys", "<Enter><Esc>");
+  const Line& c = GetParam();
+  WriteFile("in.txt", c.input);
+  // The test's own redirections first, so that those of the case win.
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + (c.runner ? kHeadless : kWindow) +
+                          " <in.txt >out.txt 2>err.txt " + c.args;
+  const int st = std::system(cmd.c_str());
+  const int status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  const std::string out = ReadFile("out.txt"), err = ReadFile("err.txt");
+  EXPECT_EQ(status, c.status) << cmd << "\n" << out << err;
+  if (*c.out) {
+    EXPECT_NE(out.find(c.out), std::string::npos) << out;
+  } else if (std::string(c.args).find("/dev/full") == std::string::npos) {
+    EXPECT_EQ(out, "");
   }
-  // The runner's usage names every key token.
+  if (*c.err) {
+    EXPECT_NE(err.find(c.err), std::string::npos) << err;
+  } else {
+    EXPECT_EQ(err, "");
+  }
+  // A bad command line is one line that names it, and one that points to --help.
+  if (c.status == 2 && std::string(c.args).find("/proc") == std::string::npos) {
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_NE(err.find("\nTry '"), std::string::npos) << err;
+  }
+}
+
+#define TRY(prog) "\nTry '" prog " --help' for more information.\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliLine,
+    ::testing::Values(
+        Line{"help", false, "--help", "", 0, "Usage: torvane [DESIGN]\n  or:  torvane --generate DESIGN\n", ""},
+        Line{"help short", false, "-h", "", 0, "-h, --help", ""},
+        Line{"help names where bugs go", false, "--help", "", 0, "Report bugs on the project's page: <http", ""},
+        Line{"help of the runner", true, "-h", "", 0, "-f, --keys-file=FILE", ""},
+        Line{"help gives every status", false, "--help", "", 0,
+             "5 the design could not be written back; 6 --generate\nwrote the files, but conflicts are marked in one", ""},
+        Line{"help of the runner gives every status", true, "--help", "", 0,
+             "5 the design could not be written back; 6 --generate\nwrote the files, but conflicts are marked in one", ""},
+        Line{"version", false, "--version", "", 0, "torvane (Torvane for Pascal) 1.0.0\nCopyright (C) 2026", ""},
+        Line{"version names the licence", true, "--version", "", 0, "License MIT", ""},
+        Line{"version shortened", false, "--vers", "", 0, "torvane (Torvane for Pascal)", ""},
+        Line{"an unknown option", false, "--bogus", "", 2, "", "torvane: unrecognized option '--bogus'" TRY("torvane")},
+        Line{"an unknown option of the runner", true, "--bogus", "", 2, "",
+             "torvane-headless: unrecognized option '--bogus'" TRY("torvane-headless")},
+        Line{"an unknown letter", false, "-x", "", 2, "", "torvane: invalid option -- 'x'" TRY("torvane")},
+        Line{"the runner's option in the window", false, "-k '<Esc>'", "", 2, "", "invalid option -- 'k'"},
+        Line{"an ambiguous beginning", true, "--key x", "", 2, "", "option '--key' is ambiguous"},
+        Line{"an argument to --help", false, "--help=x", "", 2, "", "option '--help=x' takes no argument"},
+        Line{"--generate without its design", false, "--generate", "", 2, "", "option '--generate' requires an argument"},
+        Line{"-k without its script", true, "-k", "", 2, "", "option requires an argument -- 'k'"},
+        Line{"--generate with =FILE", false, "--generate=d.json", "", 0, "STUDENT.Pas\n", ""},
+        Line{"--generate then FILE", true, "--generate d.json", "", 0, "STUDENT.Pas\n", ""},
+        Line{"--generate shortened", false, "--gen d.json", "", 0, "STUDENT.Pas\n", ""},
+        Line{"--generate empty", false, "--generate=", "", 2, "", "--generate: a design file name cannot be empty"},
+        Line{"--generate and a design", false, "--generate d.json e.json", "", 2, "", "extra operand 'e.json'"},
+        Line{"--generate and a script", true, "-k x --generate d.json", "", 2, "", "--generate runs no key script"},
+        Line{"two designs", false, "a.json b.json", "", 2, "", "torvane: extra operand 'b.json'" TRY("torvane")},
+        Line{"an empty design", true, "-k '<Esc>' ''", "", 2, "", "a design file name cannot be empty"},
+        Line{"no key script", true, "", "", 2, "", "a key script is needed: -k SCRIPT or -f SCRIPTFILE"},
+        Line{"two key scripts", true, "-k x -f s.keys", "", 2, "", "only one key script"},
+        Line{"a key script inline", true, "--keys='<Enter><Esc>'", "", 0, "end=program\n", ""},
+        Line{"a key script file", true, "--keys-file=s.keys", "", 0, "end=program\n", ""},
+        Line{"a key script on standard input", true, "-f -", "<Enter><Esc>", 0, "end=program\n", ""},
+        Line{"-- ends the options", true, "-k '<Enter><Esc>' -- -d.json", "", 0, "end=program\n", ""},
+        Line{"options after the design", true, "d.json -k '<Enter><Esc>'", "", 0, "end=program\n", ""},
+        Line{"an unreadable design", false, "--generate /proc/self/mem", "", 2, "",
+             "torvane: /proc/self/mem: cannot be read: the disk reported an error (Input/output error)"},
+        Line{"an unreadable design for the runner", true, "-k '<Esc>' /proc/self/mem", "", 2, "",
+             "/proc/self/mem: cannot be read"},
+        Line{"an unreadable key script", true, "-f /proc/self/mem", "", 2, "",
+             "torvane-headless: cannot read /proc/self/mem: the disk reported an error (Input/output error)"},
+        Line{"help into a full disk", false, "--help >/dev/full", "", 1, "",
+             "torvane: standard output could not be written: the disk is full"},
+        Line{"version into a full disk", true, "--version >/dev/full", "", 1, "", "standard output could not be written"},
+        Line{"the written name into a full disk", false, "--generate d.json >/dev/full", "", 1, "",
+             "standard output could not be written"},
+        Line{"the runner's last line into a full disk", true, "-k '<Enter><Esc>' >/dev/full", "", 1, "",
+             "standard output could not be written"}),
+    CaseName<Line>);
+
+TEST_F(Cli, TheRunnersHelpNamesEveryKeyToken) {
   const std::string usage = Shell(kHeadless + " --help").out;
   for (const char* token : {"<Enter>", "<Esc>", "<Space>", "<Tab>", "<Backspace>", "<lt>", "<Up>", "<Down>", "<Left>",
                             "<Right>", "<Del>", "<Home>", "<End>", "<PgUp>", "<PgDn>", "<Ins>", "<F1>", "<F10>",
@@ -315,5 +447,5 @@ INSTANTIATE_TEST_SUITE_P(
         RunnerFailure{"a failing snap and a script that runs out", "-k '<snap no/x.png><Enter>'", 4, "cannot write no/x.png"},
         RunnerFailure{"a folder as script", "-f .", 2, "not a regular file"},
         RunnerFailure{"an endless device as script", "-f /dev/zero", 2, "not a regular file"},
-        RunnerFailure{"a DESIGN that is empty", "-k '<Esc>' ''", 2, "usage:"}),
+        RunnerFailure{"a DESIGN that is empty", "-k '<Esc>' ''", 2, "a design file name cannot be empty"}),
     CaseName<RunnerFailure>);

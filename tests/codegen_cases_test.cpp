@@ -7,10 +7,9 @@
 //             String:N gives a String of MaxLen N); nofields; key SLOT (DBKey); modules LETTERS (the selected ones among A V M P D B); colors MENU TXT BORDER
 //             BORDERTXT BACKGROUND; title/author/prompt TEXT; template_name NAME (name on disk).
 //   template  the template text.
-//   expected  the intermediate file the generator must write; absent when it must not be written.
-#include <dirent.h>
+//   expected  the intermediate file the generator must write; absent when it must not be written. The
+//             generator as a function of the template's text must give the same bytes.
 
-#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -22,33 +21,16 @@
 namespace {
 const std::string kCases = std::string(TORVANE_SOURCE_DIR) + "/tests/codegen_cases";
 
-std::string Decode(const std::string& raw) {
-  std::string s = raw;
-  if (!s.empty() && s.back() == '\n') s.pop_back();
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
-      out += '\\';
-      ++i;
-    } else if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
-      out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
-      i += 3;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
 struct Generator {
   const char* name;
   const char* templ;
   const char* out;
   bool (*run)();
+  std::string (*text)(const std::string&);
 };
-const Generator kGenerators[] = {{"declare", "Declare.res", "Declare.tmp", DeclareGenerator},
-                                 {"module", "Module.res", "ProgMod.tmp", ModuleGenerator},
-                                 {"menu", "Menus.res", "Menus.tmp", MenuGenerator}};
+const Generator kGenerators[] = {{"declare", "Declare.res", "Declare.tmp", DeclareGenerator, DeclareText},
+                                 {"module", "Module.res", "ProgMod.tmp", ModuleGenerator, ModuleText},
+                                 {"menu", "Menus.res", "Menus.tmp", MenuGenerator, MenusText}};
 
 // Sets the model from a design file; returns the generator it names.
 const Generator* ApplyDesign(const std::string& text, std::string& templateName) {
@@ -87,7 +69,7 @@ const Generator* ApplyDesign(const std::string& text, std::string& templateName)
         MaxLen = static_cast<int16_t>(std::stoi(type.substr(colon + 1)));
         type.resize(colon);
       }
-      AddElement(name, type, Decode(desc), MaxLen);
+      AddElement(name, type, DecodeFixture(desc), MaxLen);
     } else if (key == "key") {
       DBKey = static_cast<int16_t>(std::stoi(rest));
     } else if (key == "modules") {
@@ -98,11 +80,11 @@ const Generator* ApplyDesign(const std::string& text, std::string& templateName)
       for (int& v : c) cs >> v;
       SetMenuColours(c);
     } else if (key == "title") {
-      SetText(ScrItem.TitleTxt, Decode(rest).c_str());
+      SetText(ScrItem.TitleTxt, DecodeFixture(rest).c_str());
     } else if (key == "author") {
-      SetText(ScrItem.AuthorTxt, Decode(rest).c_str());
+      SetText(ScrItem.AuthorTxt, DecodeFixture(rest).c_str());
     } else if (key == "prompt") {
-      SetText(ScrItem.MenuAskTxt, Decode(rest).c_str());
+      SetText(ScrItem.MenuAskTxt, DecodeFixture(rest).c_str());
     } else if (key == "template_name") {
       templateName = rest;
     }
@@ -110,37 +92,12 @@ const Generator* ApplyDesign(const std::string& text, std::string& templateName)
   return gen;
 }
 
-std::vector<std::string> CaseNames() {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(kCases.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.' && FileExists(kCases + "/" + e->d_name + "/design")) names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Shows the first difference with a little context, bytes below 32 as \xHH.
-std::string Visible(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 32 && c != '\n') {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 }  // namespace
 
 using CodegenCases = ScreenTest;
 
 TEST_F(CodegenCases, EveryFixtureCaseWritesItsExpectedOutput) {
-  const std::vector<std::string> names = CaseNames();
+  const std::vector<std::string> names = FixtureCases(kCases, "design");
   ASSERT_GE(names.size(), 30u) << "fixture cases not found in " << kCases;
   for (const std::string& name : names) {
     SCOPED_TRACE("case " + name);
@@ -153,13 +110,15 @@ TEST_F(CodegenCases, EveryFixtureCaseWritesItsExpectedOutput) {
       std::remove(g.out);
     }
     if (templateName.empty()) templateName = gen->templ;
-    WriteFile(templateName, Decode(ReadFile(dir + "template")));
+    const std::string templ = DecodeFixture(ReadFile(dir + "template"));
+    WriteFile(templateName, templ);
     EXPECT_TRUE(gen->run());
     if (FileExists(dir + "expected")) {
       ASSERT_TRUE(FileExists(gen->out)) << gen->out << " not written";
-      const std::string want = Decode(ReadFile(dir + "expected"));
+      const std::string want = DecodeFixture(ReadFile(dir + "expected"));
       const std::string got = ReadFile(gen->out);
-      EXPECT_EQ(Visible(got), Visible(want));
+      EXPECT_EQ(VisibleBytes(got), VisibleBytes(want));
+      EXPECT_EQ(VisibleBytes(gen->text(templ)), VisibleBytes(want)) << "from the template's text";
     } else {
       EXPECT_FALSE(FileExists(gen->out));
     }

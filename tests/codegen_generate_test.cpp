@@ -127,6 +127,47 @@ TEST_F(CodegenGenerate, BindingJoinsWhatIsThere) {
   }
 }
 
+TEST_F(CodegenGenerate, BindingLeavesOutPartsThatAreNoOrdinaryFiles) {
+  // A FIFO is neither waited on nor read, a folder adds nothing: neither is a part of the program, and
+  // with no other part there is nothing to join.
+  struct Case {
+    const char* what;
+    const char* kinds;   // the three parts in order: 'f' a file, 'p' a FIFO, 'd' a folder
+    const char* source;  // what the binding writes; nullptr: nothing, the old source stays
+  };
+  const Case cases[] = {
+      {"three FIFOs", "ppp", nullptr},
+      {"three folders", "ddd", nullptr},
+      {"a FIFO and a folder", "pd-", nullptr},
+      {"a file after a FIFO and a folder", "pdf", "menus\n"},
+      {"a FIFO between two files", "fpf", "declare\nmenus\n"},
+      {"a folder between two files", "fdf", "declare\nmenus\n"},
+  };
+  const char* names[] = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
+  const char* texts[] = {"declare\n", "module\n", "menus\n"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* n : names) {
+      std::remove(n);
+      rmdir(n);
+    }
+    for (int i = 0; i < 3; ++i) {
+      if (c.kinds[i] == 'f') WriteFile(names[i], texts[i]);
+      if (c.kinds[i] == 'p') {
+        ASSERT_EQ(mkfifo(names[i], 0600), 0);
+      }
+      if (c.kinds[i] == 'd') {
+        ASSERT_EQ(mkdir(names[i], 0700), 0);
+      }
+    }
+    WriteFile("PART.Pas", "old source");
+    Name("PART.Pas");
+    EXPECT_EQ(CodeBinding(), c.source != nullptr);
+    EXPECT_EQ(ReadFile("PART.Pas"), c.source ? c.source : "old source");
+    for (const std::string& f : FilesIn(".")) EXPECT_NE(f.back(), '~') << f << ": a temporary file is left";
+  }
+}
+
 TEST_F(CodegenGenerate, MissingTemplateKeepsTheEarlierIntermediateFile) {
   WriteTemplates();
   Name("RUN.Pas");
@@ -233,7 +274,10 @@ TEST_F(CodegenGenerate, TheUnitIsWrittenWhenATemplateWritesItsName) {
     if (unitWritten) {
       EXPECT_EQ(ReadFile(c.written[1]), "unit TorvaneRecords;\n");
     }
-    EXPECT_EQ(UnitDataMissing(), !c.data);
+    // A missing data file is the failure named, in words for the user.
+    EXPECT_EQ(LastGenerationFailure().File, c.data ? "" : "TorvaneRecords.res");
+    EXPECT_EQ(LastGenerationFailure().Why,
+              c.data ? "" : "was not found, and the templates use the unit TorvaneRecords, whose text it holds");
   }
 
   // A link in the unit's place is refused: no source is written and the link's target is untouched.

@@ -2,10 +2,11 @@
 // have made is refused with its field and rule.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "core/design_file.h"
+#include "app/design_file.h"
 #include "core/model_json.h"
 #include "core/struc.h"
 #include "tests/support/files.h"
@@ -93,9 +94,9 @@ TEST_F(DesignFile, WhatIsNotARegularFileOfADesignIsRefused) {
   std::string error;
   EXPECT_EQ(ReadDesignFile("folder.json", &d, &error), DesignRead::kRefused);
   EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
-  WriteFile("huge.json", std::string((1 << 20) + 1, ' '));
+  WriteFile("huge.json", std::string((16 << 20) + 1, ' '));
   EXPECT_EQ(ReadDesignFile("huge.json", &d, &error), DesignRead::kRefused);
-  EXPECT_NE(error.find("1 MiB"), std::string::npos) << error;
+  EXPECT_NE(error.find("16 MiB"), std::string::npos) << error;
 }
 
 TEST_F(DesignFile, ASaveThatCannotBeWrittenSaysSo) {
@@ -125,13 +126,13 @@ TEST_P(DesignBadJson, IsRefusedWithLineAndColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesignBadJson,
-    ::testing::Values(BadText{"empty file", "", "not valid JSON: line 1, column 0"},
-                      BadText{"cut short", "{\"LstInd\":1,\n\"DBKey\":", "not valid JSON: line 2, column 8"},
+    ::testing::Values(BadText{"empty file", "", "not valid JSON: line 1, column 1"},
+                      BadText{"cut short", "{\"LstInd\":1,\n\"DBKey\":", "not valid JSON: line 2, column 9"},
                       BadText{"a bare word", "{\n  \"LstInd\": one\n}", "not valid JSON: line 2, column 13"},
                       BadText{"a stray comma", "{\"Format\":1,}", "not valid JSON: line 1, column 13"},
                       BadText{"bytes that are not UTF-8", "{\"Format\":\"\xff\"}", "not valid JSON: line 1, column 12"},
                       BadText{"a number beyond any type", "{\"LstInd\":1E999}", "not valid JSON: number overflow parsing '1E999'"},
-                      BadText{"not an object", "[1,2]", "the design: must be a JSON object"},
+                      BadText{"not an object", "[1,2]", "the design: must be an object, { ... }, not [1,2]"},
                       BadText{"no format marker", "{}", "Format: missing"}),
     CaseName<BadText>);
 
@@ -168,45 +169,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadField{"another format", "/Format", "Torvane design 2", "Format: must be"},
         BadField{"a key missing", "/ScrItem/TitleTxt", kGone, "ScrItem.TitleTxt: missing"},
-        BadField{"a key more", "/Colour", 3, "Colour: not a key of a design"},
+        BadField{"a key more", "/Colour", 3, "Colour: not a member of a design"},
         BadField{"eleven slots", "/EleLst/10", json::parse(R"({"No":0,"Name":"","Desc":"","Type":"","MaxLen":0})"),
-                 "EleLst: must be an array of 10"},
-        BadField{"a number as text", "/LstInd", "1", "LstInd: must be a whole number"},
-        BadField{"a fraction", "/DStrucItem/ArrMax", 10.5, "DStrucItem.ArrMax: must be a whole number"},
-        BadField{"beyond 16 bits", "/DBKey", 70000, "DBKey: 70000 does not fit"},
-        BadField{"a huge unsigned", "/DBKey", 18446744073709551615ull, "DBKey: 1048576 does not fit"},
-        BadField{"text as a number", "/EleLst/0/Name", 7, "EleLst[0].Name: must be a string"},
-        BadField{"LstInd 11", "/LstInd", 11, "LstInd: 11 is not 0 to 10"},
-        BadField{"LstInd below 0", "/LstInd", -1, "LstInd: -1 is not 0 to 10"},
-        BadField{"a gap in the slots", "/LstInd", 2, "EleLst[1].No: 0 in a used slot, must be 2"},
-        BadField{"a free slot numbered", "/EleLst/3/No", 4, "EleLst[3].No: 4 in a free slot"},
-        BadField{"a used slot misnumbered", "/EleLst/0/No", 2, "EleLst[0].No: 2 in a used slot, must be 1"},
-        BadField{"an empty name", "/EleLst/0/Name", "", "EleLst[0].Name: \"\" empty"},
-        BadField{"a leading digit", "/EleLst/0/Name", "1abc", "EleLst[0].Name: \"1abc\" begins with a digit"},
-        BadField{"a blank in a name", "/EleLst/0/Name", "a b", "EleLst[0].Name: \"a b\" holds a character"},
-        BadField{"a reserved word", "/EleLst/0/Name", "Begin", "EleLst[0].Name: \"Begin\" is a Pascal reserved word"},
-        BadField{"a name too long", "/EleLst/0/Name", "ABCDEFGHIJKLM", "EleLst[0].Name: 13 characters, more than the field's 12"},
-        BadField{"an empty description", "/EleLst/0/Desc", "", "EleLst[0].Desc: empty"},
-        BadField{"an eighth type", "/EleLst/0/Type", "Byte", "EleLst[0].Type: \"Byte\" is not one of"},
-        BadField{"a type in other letters", "/EleLst/0/Type", "boolean", "EleLst[0].Type: \"boolean\""},
-        BadField{"a length on a Boolean", "/EleLst/0/MaxLen", 30, "EleLst[0].MaxLen: 30 for a Boolean, must be 0"},
-        BadField{"a text with Esc", "/EleLst/0/Desc", "a\x1b", "EleLst[0].Desc: holds the byte 27"},
+                 "EleLst: must be an array, [ ... ], of 10 element slots"},
+        BadField{"a number as text", "/LstInd", "1", "LstInd: \"1\" is not a whole number"},
+        BadField{"a fraction", "/DStrucItem/ArrMax", 10.5, "DStrucItem.ArrMax: 10.5 is not a whole number"},
+        BadField{"beyond 16 bits", "/DBKey", 70000, "DBKey: 70000 does not fit a 16-bit number"},
+        BadField{"a huge unsigned", "/DBKey", 18446744073709551615ull, "DBKey: 18446744073709551615 does not fit a 16-bit number"},
+        BadField{"text as a number", "/EleLst/0/Name", 7, "EleLst element 1, Name: must be a text in double quotes, not 7"},
+        BadField{"LstInd 11", "/LstInd", 11, "LstInd: 11 elements in use, but a record has 0 to 10"},
+        BadField{"LstInd below 0", "/LstInd", -1, "LstInd: -1 elements in use, but a record has 0 to 10"},
+        BadField{"a gap in the slots", "/LstInd", 2, "EleLst element 2, No: 0, but an element in use is numbered by its place, 2"},
+        BadField{"a free slot numbered", "/EleLst/3/No", 4, "EleLst element 4, No: 4, but this element is free (LstInd is 1), so its No is 0"},
+        BadField{"a used slot misnumbered", "/EleLst/0/No", 2, "EleLst element 1, No: 2, but an element in use is numbered by its place, 1"},
+        BadField{"an empty name", "/EleLst/0/Name", "", "EleLst element 1, Name: \"\" empty"},
+        BadField{"a leading digit", "/EleLst/0/Name", "1abc", "EleLst element 1, Name: \"1abc\" begins with a digit"},
+        BadField{"a blank in a name", "/EleLst/0/Name", "a b", "EleLst element 1, Name: \"a b\" holds a character"},
+        BadField{"a reserved word", "/EleLst/0/Name", "Begin", "EleLst element 1, Name: \"Begin\" is a Pascal reserved word"},
+        BadField{"a name too long", "/EleLst/0/Name", "ABCDEFGHIJKLM", "EleLst element 1, Name: 13 characters, more than the field's 12"},
+        BadField{"an empty description", "/EleLst/0/Desc", "", "EleLst element 1, Desc: empty"},
+        BadField{"an eighth type", "/EleLst/0/Type", "Byte", "EleLst element 1, Type: \"Byte\" is not one of"},
+        BadField{"a type in other letters", "/EleLst/0/Type", "boolean", "EleLst element 1, Type: \"boolean\""},
+        BadField{"a length on an Integer", "/EleLst/0",
+                 json::parse(R"({"No":1,"Name":"Age","Desc":"Age","Type":"Integer","MaxLen":5})"),
+                 "EleLst element 1, MaxLen: 5, but only a String has a length: for an Integer it is 0"},
+        BadField{"a length on a Boolean", "/EleLst/0/MaxLen", 30, "EleLst element 1, MaxLen: 30, but only a String has a length: for a Boolean it is 0"},
+        BadField{"a text with Esc", "/EleLst/0/Desc", "a\x1b", "EleLst element 1, Desc: holds the byte 27"},
         BadField{"a NUL in a text", "/ScrItem/AuthorTxt", std::string("a\0b", 3), "ScrItem.AuthorTxt: holds the byte 0"},
         BadField{"a character beyond one byte", "/ScrItem/TitleTxt", "\xe2\x82\xac", "ScrItem.TitleTxt: holds a character beyond U+00FF"},
         BadField{"a prompt too long", "/ScrItem/MenuAskTxt", "12345678901234567890123456", "ScrItem.MenuAskTxt: 26 characters"},
-        BadField{"a key on no element", "/DBKey", 1, "DBKey: 1 is not a used slot"},
+        BadField{"a key on no element", "/DBKey", 1, "DBKey: 1 is not the slot of an element in use: the key is element 1, DBKey 0"},
         BadField{"a structure 2", "/DStrucItem/DStrucType", 2, "DStrucItem.DStrucType: 2"},
         BadField{"a list kind 2", "/DStrucItem/SingleList", 2, "DStrucItem.SingleList: 2"},
         BadField{"an array of 10000", "/DStrucItem/ArrMax", 10000, "DStrucItem.ArrMax: 10000 is not 0 to 9999"},
         BadField{"an array below 0", "/DStrucItem/ArrMax", -1, "DStrucItem.ArrMax: -1"},
-        BadField{"a flag 2", "/Opt/3", 2, "Opt[3]: 2, must be 0 (selected) or 1"},
-        BadField{"flag 6 set", "/Opt/6", 1, "Opt[6]: 1, must be 0"},
-        BadField{"six flags", "/Opt", json::array({0, 0, 1, 1, 0, 1}), "Opt: must be an array of 7"},
+        BadField{"a flag 2", "/Opt/3", 2, "Opt flag 4 (Print): 2, must be 0 (selected) or 1 (not selected)"},
+        BadField{"flag 6 set", "/Opt/6", 1, "Opt flag 7 (none): 1, must be 0"},
+        BadField{"six flags", "/Opt", json::array({0, 0, 1, 1, 0, 1}), "Opt: must be an array, [ ... ], of 7 module flags"},
         BadField{"colour 16", "/ScrItem/MenuBKColor", 16, "ScrItem.MenuBKColor: 16 is not a colour"},
         BadField{"colour -1", "/ScrItem/TxtColor", -1, "ScrItem.TxtColor: -1 is not a colour"},
         BadField{"a name without .Pas", "/PasFName", "STUDENT.pas", "PasFName: \"STUDENT.pas\" is neither"},
         BadField{"only the extension", "/PasFName", ".Pas", "PasFName: \".Pas\" is neither"},
-        BadField{"a file name too long", "/PasFName", "ABCDEFGHIJKLMN.Pas", "PasFName: 18 characters"}),
+        BadField{"a file name too long", "/PasFName", "ABCDEFGHIJKLMN.Pas", "PasFName: 18 characters"},
+        BadField{"a folder in the file name", "/PasFName", "a/b.Pas",
+                 "PasFName: \"a/b.Pas\" holds a '/', but the source is written in the current folder"}),
     CaseName<BadField>);
 
 TEST_F(DesignFile, NamesAreCheckedAgainstTheEarlierElementsAndTheDictionary) {
@@ -219,14 +225,14 @@ TEST_F(DesignFile, NamesAreCheckedAgainstTheEarlierElementsAndTheDictionary) {
   EXPECT_TRUE(ParseDesign(j.dump(), &d, &error)) << error;
   CopyShippedData();
   EXPECT_FALSE(ParseDesign(j.dump(), &d, &error));
-  EXPECT_NE(error.find("EleLst[1].Name: \"begin\" is a Pascal reserved word"), std::string::npos) << error;
+  EXPECT_NE(error.find("EleLst element 2, Name: \"begin\" is a Pascal reserved word"), std::string::npos) << error;
   j["EleLst"][1]["Name"] = "variablename";  // Pascal ignores letter case
   EXPECT_FALSE(ParseDesign(j.dump(), &d, &error));
-  EXPECT_NE(error.find("EleLst[1].Name: \"variablename\" repeats"), std::string::npos) << error;
+  EXPECT_NE(error.find("EleLst element 2, Name: \"variablename\" repeats"), std::string::npos) << error;
   j["EleLst"][1]["Name"] = "_";
   j["EleLst"][1]["MaxLen"] = -100;
   EXPECT_FALSE(ParseDesign(j.dump(), &d, &error));
-  EXPECT_NE(error.find("EleLst[1].MaxLen: -100"), std::string::npos) << error;
+  EXPECT_NE(error.find("EleLst element 2, MaxLen: -100 has more than the three digits"), std::string::npos) << error;
 }
 
 TEST_F(DesignFile, EveryDesignTheScreensMakeIsTaken) {
@@ -243,4 +249,102 @@ TEST_F(DesignFile, EveryDesignTheScreensMakeIsTaken) {
   j["DBKey"] = 9;
   ASSERT_TRUE(ParseDesign(j.dump(), &d, &error)) << error;
   EXPECT_STREQ(d.EleLst[9].Desc, "\xe9");
+}
+
+// A design file edited by hand: whatever breaks at a line is reported at that line.
+struct HandEdit {
+  const char* what;
+  const char* line;  // the line of the default design that is edited (its text, without indentation)
+  const char* edited;
+  const char* message;  // after "line N: " (or "line N, column" for bad JSON)
+};
+
+std::ostream& operator<<(std::ostream& os, const HandEdit& c) { return os << c.what; }
+
+class DesignHandEdit : public ScreenTest, public ::testing::WithParamInterface<HandEdit> {};
+
+TEST_P(DesignHandEdit, IsRefusedAtTheLineEdited) {
+  CopyShippedData();
+  std::string text = DefaultJson();
+  const HandEdit& c = GetParam();
+  const std::size_t at = text.find(c.line);
+  ASSERT_NE(at, std::string::npos) << c.line << " in\n" << text;
+  const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+  ASSERT_GT(line, 3) << "one member a line";
+  text.replace(at, std::strlen(c.line), c.edited);
+  Design d;
+  std::string error;
+  EXPECT_FALSE(ParseDesign(text, &d, &error));
+  const std::string where = std::string(c.message).rfind("not valid JSON", 0) == 0 ? "" : "line " + std::to_string(line) + ": ";
+  EXPECT_NE(error.find(where + c.message), std::string::npos) << error;
+  if (where.empty()) {
+    EXPECT_NE(error.find("line " + std::to_string(line) + ", column"), std::string::npos) << error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesignHandEdit,
+    ::testing::Values(
+        HandEdit{"an array too large", "\"ArrMax\": 100", "\"ArrMax\": 12345", "DStrucItem.ArrMax: 12345 is not 0 to 9999"},
+        HandEdit{"a reserved word", "\"Name\": \"VariableName\"", "\"Name\": \"begin\"",
+                 "EleLst element 1, Name: \"begin\" is a Pascal reserved word"},
+        HandEdit{"a colour as a word", "\"TxtColor\": 15", "\"TxtColor\": fifteen", "not valid JSON: "},
+        HandEdit{"a raw byte that is not UTF-8", "\"TitleTxt\": \"A Skeleton Program\"", "\"TitleTxt\": \"Caf\xe9\"",
+                 "not valid JSON: "},
+        HandEdit{"a member given twice", "\"DBKey\": 0", "\"DBKey\": 0, \"DBKey\": 0",
+                 "DBKey: given twice (first on line"},
+        HandEdit{"an emptied description", "\"Desc\": \"VariableDesc\"", "\"Desc\": \"\"",
+                 "EleLst element 1, Desc: empty"}),
+    CaseName<HandEdit>);
+
+TEST_F(DesignFile, ARawByteIsRefusedWithTheFormItTakes) {
+  InitDataStruc();
+  std::string text = ModelToJson();
+  const std::string from = "\"A Skeleton Program\"";
+  text.replace(text.find(from), from.size(), "\"Caf\xe9\"");
+  Design d;
+  std::string error;
+  EXPECT_FALSE(ParseDesign(text, &d, &error));
+  EXPECT_NE(error.find("\\u00E9 for the byte 0xE9"), std::string::npos) << error;
+}
+
+TEST_F(DesignFile, AMemberGivenTwiceIsRefused) {
+  // The last one would win: a value the writer never meant, taken without a word.
+  const std::string def = DefaultJson();
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  auto with = [&def](const std::string& from, const std::string& to) {
+    std::string t = def;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  const Case cases[] = {
+      {"LstInd twice, the junk first", with("\"LstInd\": 1", "\"LstInd\": \"junk\", \"LstInd\": 1"), "LstInd: given twice"},
+      {"a name twice in an element", with("\"Name\": \"VariableName\"", "\"Name\": \"A\", \"Name\": \"VariableName\""),
+       "EleLst element 1, Name: given twice"},
+      {"PasFName twice", with("\"PasFName\": \"\"", "\"PasFName\": \"A.Pas\", \"PasFName\": \"B.Pas\""),
+       "PasFName: given twice"},
+  };
+  for (const Case& c : cases) {
+    Design d;
+    std::string error;
+    EXPECT_FALSE(ParseDesign(c.text, &d, &error)) << c.what;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST_F(DesignFile, ItIsLaidOutOneMemberALine) {
+  UnusualModel();
+  const std::string text = ModelToJson();
+  // Every member and every array item stands on a line of its own, indented by its depth.
+  EXPECT_EQ(text.rfind("{\n  \"Format\": \"Torvane for Pascal design 2\",\n  \"LstInd\": 2,\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\n  \"EleLst\": [\n    {\n      \"No\": 1,\n      \"Name\": \"Surname\",\n"), std::string::npos);
+  EXPECT_NE(text.find("\n  \"Opt\": [\n    1,\n    0,\n"), std::string::npos);
+  EXPECT_NE(text.find("\n  \"PasFName\": \"ABCDEFGHIJKLM.Pas\",\n  \"Written\": []\n}\n"), std::string::npos);
+  // JSON's own layout of two blanks a level.
+  const std::string plain = DefaultJson();
+  EXPECT_EQ(plain, nlohmann::ordered_json::parse(plain).dump(2) + "\n");
 }

@@ -1,4 +1,5 @@
 // The error box and the colour picker: what they draw, the keys they take, the screen they put back.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,42 @@ TEST_F(Dialogs, SelectColorPanelSwatchesAndMarker) {
     EXPECT_TRUE(AllOf(0, 245, 639, 479, 5));
   }
   Snap("selectcolor");
+}
+
+TEST_F(Dialogs, SelectColorEveryArrowFromEveryColourStaysOnTheGrid) {
+  // Each colour is reached from 0 by its row's Downs and its column's Rights, then one arrow moves
+  // on, or stays at an edge of the 4 x 4 grid.
+  struct Arrow {
+    const char* key;
+    int rows, cols;
+  };
+  const Arrow arrows[] = {{"<Up>", -1, 0}, {"<Down>", 1, 0}, {"<Left>", 0, -1}, {"<Right>", 0, 1}};
+  for (int start = 0; start < 16; ++start) {
+    for (const Arrow& a : arrows) {
+      SCOPED_TRACE("from " + std::to_string(start) + " " + a.key);
+      const int row = std::min(3, std::max(0, start / 4 + a.rows)), col = std::min(3, std::max(0, start % 4 + a.cols));
+      const int want = 4 * row + col;
+      std::string keys;
+      for (int i = 0; i < start / 4; ++i) keys += "<Down>";
+      for (int i = 0; i < start % 4; ++i) keys += "<Right>";
+      keys += a.key;
+      // Open: the swatch it stands on is marked, and nothing beyond its rectangle is drawn.
+      Fill(5);
+      Keys(keys);
+      EXPECT_THROW(SelectColor(300, 200), ProgramEnd);
+      EXPECT_EQ(Grid(299, 199, 344, 244), Picker(300, 200, want, start == 0 && want == 0 ? kRaised : kSunken, '5'));
+      EXPECT_TRUE(AllOf(0, 0, 639, 198, 5));
+      EXPECT_TRUE(AllOf(0, 245, 639, 479, 5));
+      EXPECT_TRUE(AllOf(0, 199, 298, 244, 5));
+      EXPECT_TRUE(AllOf(345, 199, 639, 244, 5));
+      // Closed with Enter: that colour, and the screen as it was.
+      Pattern();
+      const auto before = All();
+      Keys(keys + "<Enter>");
+      EXPECT_EQ(SelectColor(300, 200), want);
+      EXPECT_EQ(All(), before);
+    }
+  }
 }
 
 TEST_F(Dialogs, SelectColorWithoutMemoryStillAnswers) {

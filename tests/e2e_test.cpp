@@ -1,10 +1,12 @@
 // The whole program from start to end: the headless runner with real keys, and the chain in-process.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 #include <string>
@@ -97,9 +99,12 @@ TEST_F(EndToEnd, TypicalRunWritesACompilingProgram) {
   const RunResult r = Headless(UpToSummary() + "<dump model.json>" + TypicalRun()[kTypSummary]);
   ASSERT_TRUE(EndedNormally(r)) << r.out;
   const std::string model = ReadFile("model.json");
-  for (const char* part : {"\"Name\":\"Age\",\"Desc\":\"Student Age\",\"Type\":\"Integer\"", "\"DStrucType\":1",
-                           "\"ArrMax\":50", "\"Opt\":[0,0,1,1,0,1,0]", "\"MenuColor\":1"})
-    EXPECT_NE(model.find(part), std::string::npos) << part << " in " << model;
+  const nlohmann::json m = nlohmann::json::parse(model);
+  EXPECT_EQ(m["EleLst"][1], nlohmann::json::parse(R"({"No":2,"Name":"Age","Desc":"Student Age","Type":"Integer","MaxLen":0})"));
+  EXPECT_EQ(m["DStrucItem"]["DStrucType"], 1);
+  EXPECT_EQ(m["DStrucItem"]["ArrMax"], 50);
+  EXPECT_EQ(m["Opt"], nlohmann::json::parse("[0,0,1,1,0,1,0]"));
+  EXPECT_EQ(m["ScrItem"]["MenuColor"], 1);
   EXPECT_EQ(Written(), (std::set<std::string>{"Declare.tmp", "Menus.tmp", "ProgMod.tmp", "STUDENT.Pas",
                                              "TorvaneRecords.pas"}));
   EXPECT_EQ(ReadFile("TorvaneRecords.pas"), ReadFile("TorvaneRecords.res")) << "the shipped unit as it stands";
@@ -210,6 +215,22 @@ TEST_F(EndToEnd, ReopenedPhaseKeepsItsChangeOnThePage) {
         break;
     }
   }
+}
+
+// Started from the desktop menu (in the home folder, no terminal), the window program works in
+// ~/torvane, where the data files are (tools/run.sh puts them there; an installed program also finds
+// its own), and the home folder gets nothing of its files.
+TEST_F(EndToEnd, TypicalRunStartedFromTheMenuWorksInTorvane) {
+  ASSERT_EQ(mkdir("torvane", 0755), 0);
+  for (const std::string& f : shipped_) ASSERT_EQ(Shell("cp '" + f + "' torvane/"), 0);
+  std::string cmd = "HOME=$PWD TORVANE_HOME= " + std::string(TORVANE_SOURCE_DIR) + "/tests/support/window_run.sh " +
+                    TORVANE_WINDOW + " ";
+  for (const std::string& k : Keysyms(TypicalRunUpTo(kTypSteps))) cmd += " " + k;
+  const int status = Shell(cmd + " > window.log 2>&1 </dev/null");
+  if (status == 77) GTEST_SKIP() << "Xvfb or xdotool is missing";
+  ASSERT_EQ(status, 0) << ReadFile("window.log");
+  EXPECT_EQ(Written(), (std::set<std::string>{"torvane"}));
+  EXPECT_NE(ReadFile("torvane/STUDENT.Pas").find("Age"), std::string::npos);
 }
 
 // The real program in a real window: keys typed into it as a user types them.

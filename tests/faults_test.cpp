@@ -18,6 +18,7 @@
 #include "codegen/code.h"
 #include "core/struc.h"
 #include "gui/graphics.h"
+#include "tests/support/process.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -43,18 +44,13 @@ class Faults : public ScreenTest {
   // Runs GenerateCode in a child after `prepare` (limits, rights); the child's answer is the colour of
   // the result panel's face, or -signal when it died, or kNoRights when it could not drop root.
   int GenerateInChild(const std::function<bool()>& prepare = [] { return true; }) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    return ExitOrSignal(RunInChild([&] {
       alarm(60);  // a hang ends as SIGALRM
-      if (!prepare()) _exit(kNoRights);
+      if (!prepare()) return kNoRights;
       Fill(1);
       GenerateCode();
-      _exit(backend().NowMs() == 1500 ? Px(190, 225) : 100);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+      return backend().NowMs() == 1500 ? Px(190, 225) : 100;
+    }));
   }
 
   // Generation as an ordinary user, as root by taking the rights of nobody.
@@ -70,7 +66,7 @@ class Faults : public ScreenTest {
   static std::string TemporariesLeft() {
     std::string left;
     for (const std::string& f : FilesIn("."))
-      if (f.size() > 5 && f.compare(f.size() - 5, 5, ".new~") == 0) left += f + "\n";
+      if (f.rfind(".torvane~", 0) == 0) left += f + "\n";
     return left;
   }
 
@@ -185,19 +181,17 @@ TEST_F(Faults, WholeRunOnAFullDiskEndsNormally) {
   ASSERT_LT(limit, ReadFile("STUDENT.Pas").size());
   for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"}) std::remove(f);
   WriteFile("STUDENT.Pas", kOld);
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
+  Child run;
+  Child::Options o;
+  o.outFile = "run.out";
+  o.setup = [limit] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit rl{limit, limit};
     setrlimit(RLIMIT_FSIZE, &rl);
-    if (!freopen("run.out", "w", stdout)) _exit(100);
-    execl(TORVANE_HEADLESS, TORVANE_HEADLESS, "-k", "<Enter><Alt+N><Alt+N><Alt+N><Alt+N><Alt+N>STUDENT<Enter>",
-          static_cast<char*>(nullptr));
-    _exit(101);
-  }
+  };
+  ASSERT_TRUE(run.Start({TORVANE_HEADLESS, "-k", "<Enter><Alt+N><Alt+N><Alt+N><Alt+N><Alt+N>STUDENT<Enter>"}, o));
   int status = 0;
-  waitpid(pid, &status, 0);
+  ASSERT_TRUE(run.Wait(60000, &status)) << "the run did not end";
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(ReadFile("run.out").find("end=program"), std::string::npos) << ReadFile("run.out");
@@ -217,7 +211,7 @@ TEST_F(Faults, NamesThatLeadOutOfTheFolderAreRefused) {
   EXPECT_FALSE(FileExists("/tmp/TVX.Pas"));
   EXPECT_FALSE(FileExists("/tmp/TVUP.Pas"));
   EXPECT_FALSE(FileExists("/.Pas"));
-  EXPECT_FALSE(FileExists("/.Pas.new~"));
+  for (const std::string& f : FilesIn("/")) EXPECT_NE(f.rfind(".torvane~", 0), 0u) << f;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 #include "core/safe_file.h"
 #include "core/struc.h"
 #include "tests/support/fallback_folder.h"
+#include "tests/support/file_calls.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -32,7 +35,7 @@ class SafeFile : public ScreenTest {
   static std::vector<std::string> Temporaries() {
     std::vector<std::string> found;
     for (const std::string& f : FilesIn("."))
-      if (f.size() > 5 && f.compare(f.size() - 5, 5, ".new~") == 0) found.push_back(f);
+      if (f.rfind(".torvane~", 0) == 0) found.push_back(f);
     return found;
   }
   static mode_t Mode(const char* path) {
@@ -54,10 +57,10 @@ TEST_F(SafeFile, WriteFileReplacingAgainstWhatStandsThere) {
       {"a regular file keeps its permission bits", [] { WriteFile("out", "old"), chmod("out", 0640); }, true, 0640},
       {"an executable keeps its bits", [] { WriteFile("out", "old"), chmod("out", 0755); }, true, 0755},
       {"set-user-ID is not carried over", [] { WriteFile("out", "old"), chmod("out", 04755); }, true, 0755},
-      {"a hard link to another file is replaced, the other name untouched", [] { link(kVictim, "out"); }, true,
+      {"a hard link to another file is replaced, the other name untouched", [] { EXPECT_EQ(link(kVictim, "out"), 0); }, true,
        0644},
-      {"a link to a file is refused", [] { symlink("elsewhere/victim", "out"); }, false, 0},
-      {"a link to nothing is refused", [] { symlink("elsewhere/none", "out"); }, false, 0},
+      {"a link to a file is refused", [] { EXPECT_EQ(symlink("elsewhere/victim", "out"), 0); }, false, 0},
+      {"a link to nothing is refused", [] { EXPECT_EQ(symlink("elsewhere/none", "out"), 0); }, false, 0},
       {"a FIFO is refused without waiting", [] { mkfifo("out", 0644); }, false, 0},
       {"a folder is refused", [] { mkdir("out", 0755); }, false, 0},
   };
@@ -134,33 +137,35 @@ TEST_F(SafeFile, TemporaryNames) {
     bool temporary;
   };
   const Case cases[] = {
-      {"ABC.Pas.x7Qz0a.new~", "ABC.Pas", true},   {"abc.pas.x7Qz0a.new~", "ABC.Pas", true},
-      {"ABC.Pas.new~", "ABC.Pas", false},          {"ABC.Pas.x7Qz0.new~", "ABC.Pas", false},
-      {"ABC.Pas.x7Qz0ab.new~", "ABC.Pas", false},  {"ABC.Pas.x7-z0a.new~", "ABC.Pas", false},
-      {"ABC.Pas.x7Qz0a.new", "ABC.Pas", false},    {"ABC.Pas.x7Qz0a.NEW~", "ABC.Pas", false},
-      {"ABD.Pas.x7Qz0a.new~", "ABC.Pas", false},   {"ABC.Pas_x7Qz0a.new~", "ABC.Pas", false},
-      {".x7Qz0a.new~", "", false},
+      {".torvane~ABC.Pas.x7Qz0a", "ABC.Pas", true},   {".torvane~abc.pas.x7Qz0a", "ABC.Pas", true},
+      {".torvane~ABC.Pas", "ABC.Pas", false},         {".torvane~ABC.Pas.x7Qz0", "ABC.Pas", false},
+      {".torvane~ABC.Pas.x7Qz0ab", "ABC.Pas", false}, {".torvane~ABC.Pas.x7-z0a", "ABC.Pas", false},
+      {".TORVANE~ABC.Pas.x7Qz0a", "ABC.Pas", false},  {"torvane~ABC.Pas.x7Qz0a", "ABC.Pas", false},
+      {".torvane~ABD.Pas.x7Qz0a", "ABC.Pas", false},  {".torvane~ABC.Pas_x7Qz0a", "ABC.Pas", false},
+      {".torvane~.x7Qz0a", "", false},
+      // A user's own files that an earlier pattern took for temporaries.
+      {"ABC.Pas.backup.new~", "ABC.Pas", false},     {"ABC.Pas.x7Qz0a.new~", "ABC.Pas", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsTemporaryFor(c.name, c.base), c.temporary) << c.name << " for " << c.base;
 }
 
 TEST_F(SafeFile, StaleTemporariesAreRemovedAndNothingElse) {
-  const char* const stale[] = {"ABC.Pas.x7Qz0a.new~", "abc.PAS.Zz0000.new~"};
-  const char* const kept[] = {"ABC.Pas", "ABC.Pas.new~", "ABD.Pas.x7Qz0a.new~", "ABC.Pas.x7Qz0.new~"};
+  const char* const stale[] = {".torvane~ABC.Pas.x7Qz0a", ".torvane~abc.PAS.Zz0000"};
+  const char* const kept[] = {"ABC.Pas", "ABC.Pas.backup.new~", ".torvane~ABD.Pas.x7Qz0a", ".torvane~ABC.Pas.x7Qz0"};
   for (const char* f : stale) WriteFile(f, "half");
   for (const char* f : kept) WriteFile(f, "keep");
-  ASSERT_EQ(mkdir("ABC.Pas.fold3r.new~", 0755), 0);
-  ASSERT_EQ(symlink(kVictim, "ABC.Pas.l1nk00.new~"), 0);
+  ASSERT_EQ(mkdir(".torvane~ABC.Pas.fold3r", 0755), 0);
+  ASSERT_EQ(symlink(kVictim, ".torvane~ABC.Pas.l1nk00"), 0);
   RemoveStaleTemporaries("ABC.Pas");
   const std::vector<std::string> left = FilesIn(".");
   const std::set<std::string> leftSet(left.begin(), left.end());
   for (const char* f : stale) EXPECT_EQ(leftSet.count(f), 0u) << f;
   for (const char* f : kept) EXPECT_EQ(ReadFile(f), "keep") << f;
-  EXPECT_EQ(leftSet.count("ABC.Pas.fold3r.new~"), 1u) << "only files are removed";
-  EXPECT_EQ(leftSet.count("ABC.Pas.l1nk00.new~"), 1u);
+  EXPECT_EQ(leftSet.count(".torvane~ABC.Pas.fold3r"), 1u) << "only files are removed";
+  EXPECT_EQ(leftSet.count(".torvane~ABC.Pas.l1nk00"), 1u);
   EXPECT_EQ(ReadFile(kVictim), kVictimText);
   mkdir("sub", 0755);
-  WriteFile("sub/X.Pas.x7Qz0a.new~", "half");
+  WriteFile("sub/.torvane~X.Pas.x7Qz0a", "half");
   RemoveStaleTemporaries("sub/X.Pas");
   EXPECT_EQ(FilesIn("sub"), std::vector<std::string>{});
 }
@@ -182,6 +187,52 @@ TEST_F(SafeFile, FolderLockIsExclusiveAndLeavesNoFile) {
   EXPECT_TRUE(again.Held()) << "let go when its holder ends";
   EXPECT_EQ(FilesIn("."), before);
   EXPECT_FALSE(FolderLock("no such folder", 0).Held());
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Whether `target` (a name in the folder `dir`, an absolute path) was put in place so that a crash at
+// any moment leaves the old file or the whole new one: every write of its temporary, then the sync of
+// the temporary, then the rename over the target, then the sync of the folder.
+::testing::AssertionResult PutInPlaceInOrder(const std::vector<FileCall>& calls, const std::string& dir,
+                                             const std::string& target) {
+  std::size_t renamed = calls.size();
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].call == "rename" && BaseName(calls[i].to) == target) renamed = i;
+  if (renamed == calls.size()) return ::testing::AssertionFailure() << target << " was never renamed into place";
+  const std::string temp = BaseName(calls[renamed].path);
+  std::size_t lastWrite = calls.size(), synced = calls.size();
+  for (std::size_t i = 0; i < renamed; ++i) {
+    if (BaseName(calls[i].path) != temp) continue;
+    if (calls[i].call == "write") lastWrite = i;
+    if (calls[i].call == "fsync") synced = i;
+  }
+  if (lastWrite == calls.size()) return ::testing::AssertionFailure() << "nothing was written to " << temp;
+  if (synced == calls.size() || synced < lastWrite)
+    return ::testing::AssertionFailure() << temp << " was not synced after its last write and before its rename";
+  for (std::size_t i = renamed + 1; i < calls.size(); ++i)
+    if (calls[i].call == "fsync" && calls[i].path == dir) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the folder was not synced after " << target << " was renamed into place";
+}
+
+TEST_F(SafeFile, AFileIsWrittenSyncedRenamedAndItsFolderSynced) {
+  char here[PATH_MAX];
+  ASSERT_NE(realpath(".", here), nullptr);
+  WriteFile("out", "old");
+  StartRecordingFileCalls();
+  EXPECT_TRUE(WriteFileReplacing("out", "new text\n", nullptr));
+  std::vector<FileCall> calls = StopRecordingFileCalls();
+  EXPECT_TRUE(PutInPlaceInOrder(calls, here, "out"));
+
+  // Generation: the intermediate files, then the source joined from them.
+  CopyShippedData();
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  StartRecordingFileCalls();
+  EXPECT_TRUE(GenerateSourceFiles());
+  calls = StopRecordingFileCalls();
+  for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", "STUDENT.Pas"})
+    EXPECT_TRUE(PutInPlaceInOrder(calls, here, f)) << f;
 }
 
 using FallbackGeneration = FallbackFolderTest;

@@ -1,10 +1,8 @@
 // The generated programs under abuse: random input for every data structure never ends in a run-time
-// error, and a program killed at random moments while it saves always leaves a data file that loads and
-// holds every record it had confirmed.
+// error, and a program killed at random moments while it saves always leaves a data file that holds
+// every record it had confirmed, whole, and at most the start of the one under way.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -14,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
+#include "tests/support/process.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 using pascal::Design;
@@ -123,7 +122,8 @@ TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
   std::string adds;
   const std::string filler(200, 'f');
   for (int i = 1; i <= 150; ++i) adds += "1R" + std::to_string(i) + "\n" + filler + "\n ";
-  const std::string view = "2\n" + std::string(400, ' ') + "3";
+  // A space first, for the key that a damaged file's message waits for (in the menu it means nothing).
+  const std::string view = " 2\n" + std::string(400, ' ') + "3";
   const uint64_t seed = Seed();
   std::mt19937_64 rng(seed);
   const std::regex added("Record ([0-9]+) has been added");
@@ -137,59 +137,67 @@ TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
                                             " < adds.txt", &status).size();
     ASSERT_EQ(status, 0);
     for (int kill = 0; kill < 10; ++kill) {
-      std::remove((dirs[s] + "/" + name + ".dat").c_str());
-      std::remove((dirs[s] + "/" + name + ".dat.new").c_str());
+      for (const char* end : {".dat", ".dat.new", ".bad"}) std::remove((dirs[s] + "/" + name + end).c_str());
       const std::size_t at = std::uniform_int_distribution<std::size_t>(1, total - 1)(rng);
-      int out[2];
-      ASSERT_EQ(pipe(out), 0);
-      std::fflush(nullptr);
-      const pid_t pid = fork();
-      if (pid == 0) {
-        if (chdir(dirs[s].c_str()) != 0 || !freopen("adds.txt", "r", stdin)) _exit(100);
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        close(out[1]);
-        execl(("./" + name).c_str(), name.c_str(), static_cast<char*>(nullptr));
-        _exit(101);
-      }
-      close(out[1]);
+      Child program;
+      Child::Options o;
+      o.dir = dirs[s];
+      o.inFile = "adds.txt";
+      o.capture = o.together = true;
+      ASSERT_TRUE(program.Start({"./" + name}, o));
       // Kill it once it has written `at` bytes, wherever it stands then; every other time at the next
       // moment after that when a save is under way (the data file has just grown by a record).
-      std::string seen;
-      char buf[4096];
-      ssize_t n;
-      while (seen.size() < at && (n = read(out[0], buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+      std::string seen = program.ReadOut(at);
       const std::string data = dirs[s] + "/" + name + ".dat";
       auto size = [&data] {
         struct stat st;
         return stat(data.c_str(), &st) == 0 ? st.st_size : -1;
       };
       if (kill % 2) {
-        fcntl(out[0], F_SETFL, O_NONBLOCK);
+        fcntl(program.Out(), F_SETFL, O_NONBLOCK);
         const off_t before = size();
+        char buf[4096];
+        ssize_t n;
         for (long spin = 0; spin < 5000000 && size() == before; ++spin)
-          if ((n = read(out[0], buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+          if ((n = read(program.Out(), buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
       }
-      ::kill(pid, SIGKILL);
-      close(out[0]);
-      waitpid(pid, &status, 0);
+      program.Kill();
       int confirmed = 0;  // the last add whose message came out: every add before it was saved
       for (std::sregex_iterator it(seen.begin(), seen.end(), added), end; it != end; ++it)
         confirmed = std::stoi((*it)[1]);
 
+      // A record is appended with one write, but the kernel ends a write that a kill interrupts at the
+      // next page boundary (it may wait there while the disk catches up): the record under way is then
+      // cut short, and the next start keeps the file aside as damaged, with every whole record loaded.
+      const std::string file = ReadFile(data);
+      const std::size_t whole = file.rfind('\n') + 1;
+      int wholeRecords = 0;  // the lines that begin a record and end before `whole`
+      for (std::size_t nl = file.find("\n+\t"); nl < whole - 1; nl = file.find("\n+\t", nl + 1)) ++wholeRecords;
+      const bool cut = whole != file.size();
+      if (cut) {
+        EXPECT_EQ(file.size() % static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), 0u)
+            << "a record cut short anywhere but at a page boundary: it was not written in one piece";
+        const std::string line = "+\tR" + std::to_string(wholeRecords + 1) + "\t" + filler + "\n";
+        EXPECT_EQ(file.substr(whole), line.substr(0, file.size() - whole)) << "the cut line is the next record's";
+      }
+
       const std::string after = pascal::RunProgram(dirs[s], name, view, &status);
+      SCOPED_TRACE("killed after " + std::to_string(at) + " bytes");
       EXPECT_EQ(status, 0) << after;
-      EXPECT_EQ(after.find("does not hold records"), std::string::npos) << "killed after " << at << " bytes\n"
-                                                                         << after;
-      EXPECT_FALSE(FileExists(dirs[s] + "/" + name + ".bad"));
+      EXPECT_EQ(after.find("does not hold records"), std::string::npos) << after;
+      EXPECT_EQ(after.find("is damaged: " + std::to_string(wholeRecords) + " whole records were read") !=
+                    std::string::npos, cut) << after;
+      EXPECT_EQ(FileExists(dirs[s] + "/" + name + ".bad"), cut);
+      if (cut) {
+        EXPECT_EQ(ReadFile(dirs[s] + "/" + name + ".bad"), file) << "kept aside as it was";
+      }
       std::vector<int> records;
       for (const std::vector<std::string>& row : pascal::TableRows(after))
         if (row.size() > 1 && row[1].size() > 1 && row[1][0] == 'R') records.push_back(std::stoi(row[1].substr(1)));
       for (std::size_t i = 0; i < records.size(); ++i)
         ASSERT_EQ(records[i], static_cast<int>(i) + 1) << "the records are the first ones added, in order";
-      EXPECT_GE(static_cast<int>(records.size()), confirmed - 1)
-          << "killed after " << at << " bytes: a record saved before the kill is lost";
+      EXPECT_EQ(static_cast<int>(records.size()), wholeRecords) << "every whole record is loaded";
+      EXPECT_GE(static_cast<int>(records.size()), confirmed - 1) << "a record saved before the kill is lost";
     }
   }
 }

@@ -41,8 +41,8 @@ TEST_F(HeadlessRunner, SnapAndDumpHappenWhenTheProgramNextAsksForAKey) {
   ASSERT_TRUE(ReadPng("first.png", &fb));
   // The title line is drawn once the check panel has taken its key.
   const std::string json = ReadFile("model.json");
-  EXPECT_NE(json.find("\"LstInd\":1"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"Name\":\"VariableName\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"LstInd\": 1"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"Name\": \"VariableName\""), std::string::npos) << json;
 }
 
 TEST_F(HeadlessRunner, UsageErrors) {

@@ -89,12 +89,21 @@ TEST_F(Install, TheInstalledTreeGeneratesFromAnEmptyFolder) {
   ASSERT_EQ(Sh("cmake --install '" + kBuild + "' --prefix '" + prefix + "' >'" + root_ + "/install.log' 2>&1"), 0)
       << Slurp(root_ + "/install.log");
   for (const char* f : {"bin/torvane", "bin/torvane-headless", "share/torvane/RWord.Dic", "share/torvane/Declare.res",
-                        "share/torvane/Module.res", "share/torvane/Menus.res", "share/torvane/TorvaneRecords.res",
-                        "share/man/man1/torvane.1",
-                        "share/applications/torvane.desktop", "share/icons/hicolor/64x64/apps/torvane.png"})
+                        "share/torvane/Module.res", "share/torvane/Menus.res",
+                        "share/torvane/TorvaneRecords.res", "share/man/man1/torvane.1.gz",
+                        "share/man/man1/torvane-headless.1.gz", "share/applications/torvane.desktop",
+                        "share/mime/packages/torvane.xml", "share/icons/hicolor/64x64/apps/torvane.png",
+                        "share/doc/torvane/copyright", "share/doc/torvane/changelog.gz"})
     EXPECT_EQ(Sh("test -f '" + prefix + "/" + f + "'"), 0) << f;
-  EXPECT_NE(Slurp(prefix + "/share/applications/torvane.desktop").find("Exec=torvane\n"), std::string::npos);
-  EXPECT_EQ(Slurp(prefix + "/share/icons/hicolor/64x64/apps/torvane.png").substr(1, 3), "PNG");
+  EXPECT_NE(Slurp(prefix + "/share/applications/torvane.desktop").find("Exec=torvane %f\n"), std::string::npos);
+  // The man pages are compressed without a time stamp or a name, so that every build gives the same bytes.
+  for (const char* page : {"torvane.1", "torvane-headless.1"}) {
+    const std::string gz = Slurp(prefix + "/share/man/man1/" + page + ".gz");
+    ASSERT_GE(gz.size(), 10u) << page;
+    EXPECT_EQ(gz.substr(0, 2), "\x1f\x8b") << page;
+    EXPECT_EQ(gz[3] & 0x08, 0) << page << ": no file name";
+    EXPECT_EQ(gz.substr(4, 4), std::string(4, '\0')) << page << ": no time stamp";
+  }
   GeneratesFromAnEmptyFolder(prefix + "/bin", "empty-installed");
 }
 
@@ -107,6 +116,78 @@ TEST_F(Install, TheUnpackedDebianPackageGeneratesFromAnEmptyFolder) {
   ASSERT_EQ(Sh("dpkg-deb -x '" + out + "'/torvane_*.deb '" + root_ + "/unpacked'"), 0);
   EXPECT_EQ(Sh("dpkg-deb -f '" + out + "'/torvane_*.deb Package | grep -qx torvane"), 0);
   GeneratesFromAnEmptyFolder(root_ + "/unpacked/usr/bin", "empty-deb");
+}
+
+TEST_F(Install, TheDebianPackagePassesLintianWithNoErrorAndNoWarning) {
+  const std::string out = root_ + "/deb-lintian";
+  ASSERT_EQ(Sh("cpack --config '" + kBuild + "/CPackConfig.cmake' -G DEB -B '" + out + "' >'" + root_ +
+               "/cpack.log' 2>&1"),
+            0)
+      << Slurp(root_ + "/cpack.log");
+  // An optimised build without the sanitizers is hardened as Debian's packages are: then not even an
+  // informational tag is left. (A debug or sanitizer build lacks the checked buffer functions.)
+  const std::string cache = Slurp(kBuild + "/CMakeCache.txt");
+  const bool hardened = cache.find("CMAKE_BUILD_TYPE:STRING=Debug") == std::string::npos &&
+                        cache.find("TORVANE_SANITIZE:BOOL=ON") == std::string::npos;
+  const std::string failOn = hardened ? "error,warning,info" : "error,warning";
+  const int status = Sh("lintian --info --display-info --pedantic --fail-on " + failOn + " '" + out +
+                        "'/torvane_*.deb >'" + root_ + "/lintian.log' 2>&1");
+  const std::string log = Slurp(root_ + "/lintian.log");
+  EXPECT_EQ(status, 0) << log;
+  for (const char* tag : {"E: ", "W: "}) EXPECT_EQ(log.find(tag), std::string::npos) << log;
+  if (hardened) {
+    for (const char* tag : {"I: ", "P: "}) EXPECT_EQ(log.find(tag), std::string::npos) << log;
+  }
+}
+
+TEST(InstallFiles, ManPagesAndDesktopEntryPassTheirCheckers) {
+  const std::string docs = std::string(TORVANE_SOURCE_DIR) + "/docs/";
+  const std::string log = std::string(TORVANE_TEST_OUT) + "/install-checkers.log";
+  for (const char* page : {"torvane.1", "torvane-headless.1"}) {
+    EXPECT_EQ(Sh("mandoc -Tlint '" + docs + page + "' >'" + log + "' 2>&1"), 0) << page << ": " << Slurp(log);
+    EXPECT_EQ(Slurp(log), "") << page;
+  }
+  EXPECT_EQ(Sh("desktop-file-validate '" + docs + "torvane.desktop' >'" + log + "' 2>&1"), 0) << Slurp(log);
+  EXPECT_EQ(Slurp(log), "");
+  std::remove(log.c_str());
+}
+
+TEST(InstallFiles, ADesignFileIsKnownByItsFirstBytes) {
+  // The design-file type is told by its Format within the first 64 bytes (docs/torvane-mime.xml).
+  const std::string mime = Slurp(std::string(TORVANE_SOURCE_DIR) + "/docs/torvane-mime.xml");
+  const std::string magic = "value=\"Torvane for Pascal design\" offset=\"0:64\"";
+  ASSERT_NE(mime.find(magic), std::string::npos) << mime;
+  const std::string design = TypicalDesign();
+  const std::size_t at = design.find("Torvane for Pascal design");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LE(at, 64u) << "the match may start at byte 0 to 64";
+}
+
+TEST(InstallFiles, AFileManagerKnowsADesignFileByItsName) {
+  // The shared MIME database of a fresh folder with the design-file type, as GLib's file managers
+  // read it: NAME.torvane.json is a design, any other JSON file stays JSON.
+  const std::string root = std::string(TORVANE_TEST_OUT) + "/install-mime";
+  RemoveTree(root);
+  ASSERT_EQ(Sh("mkdir -p '" + root + "/mime/packages' && cp '" + TORVANE_SOURCE_DIR + "/docs/torvane-mime.xml' '" +
+               root + "/mime/packages/torvane.xml'"),
+            0);
+  // JSON as the system's database defines it, by its name.
+  std::ofstream(root + "/mime/packages/json.xml")
+      << "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+         "<mime-type type=\"application/json\"><glob pattern=\"*.json\"/></mime-type>\n</mime-info>\n";
+  ASSERT_EQ(Sh("update-mime-database '" + root + "/mime'"), 0);
+  std::ofstream(root + "/class.torvane.json", std::ios::binary) << TypicalDesign();
+  std::ofstream(root + "/other.json", std::ios::binary) << "{\"a\": 1}\n";
+  const std::string log = root + "/gio.log";
+  ASSERT_EQ(Sh("cd '" + root + "' && XDG_DATA_DIRS='" + root + "' XDG_DATA_HOME='" + root +
+               "/none' gio info -a standard::content-type class.torvane.json other.json >'" + log + "' 2>&1"),
+            0)
+      << Slurp(log);
+  const std::string info = Slurp(log);
+  const std::size_t other = info.find("other.json");
+  EXPECT_LT(info.find("content-type: application/x-torvane-design"), other) << info;
+  EXPECT_NE(info.find("content-type: application/json", other), std::string::npos) << info;
+  RemoveTree(root);
 }
 
 TEST(InstallBuildTree, TheBuildTreesProgramHasNoDataFallback) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "core/model_json.h"
 #include "core/struc.h"
@@ -69,15 +70,20 @@ TEST(Model, JsonHasEveryKeyAndEscapesHighBytes) {
   InitDataStruc();
   SetText(EleLst[0].Desc, "caf\x82 \"q\"");
   const std::string j = ModelToJson();
-  for (const char* key : {"\"LstInd\":1", "\"DBKey\":0", "\"EleLst\":[", "\"No\":1", "\"Name\":\"VariableName\"",
-                          "\"Type\":\"Boolean\"", "\"MaxLen\":0", "\"DStrucItem\":{\"DStrucType\":0,\"SingleList\":1,\"ArrMax\":100}",
-                          "\"Opt\":[0,0,1,1,0,1,0]", "\"MenuColor\":9", "\"TxtColor\":15", "\"BorderColor\":7",
-                          "\"BorderTxtColor\":0", "\"MenuBKColor\":8", "\"MenuAskTxt\":\"Enter your choice :\"",
-                          "\"TitleTxt\":\"A Skeleton Program\"", "\"PasFName\":\"\""})
-    EXPECT_NE(j.find(key), std::string::npos) << key << " in " << j;
-  EXPECT_NE(j.find("\"Desc\":\"caf\\u0082 \\\"q\\\"\""), std::string::npos) << j;
+  const nlohmann::json parsed = nlohmann::json::parse(j);
+  EXPECT_EQ(parsed["LstInd"], 1);
+  EXPECT_EQ(parsed["DBKey"], 0);
+  EXPECT_EQ(parsed["EleLst"][0], nlohmann::json::parse(R"({"No":1,"Name":"VariableName","Desc":"caf\u0082 \"q\"",
+                                                          "Type":"Boolean","MaxLen":0})"));
+  EXPECT_EQ(parsed["DStrucItem"], nlohmann::json::parse(R"({"DStrucType":0,"SingleList":1,"ArrMax":100})"));
+  EXPECT_EQ(parsed["Opt"], nlohmann::json::parse("[0,0,1,1,0,1,0]"));
+  EXPECT_EQ(parsed["ScrItem"], nlohmann::json::parse(R"({"MenuColor":9,"TxtColor":15,"BorderColor":7,"BorderTxtColor":0,
+      "MenuBKColor":8,"MenuAskTxt":"Enter your choice :","AuthorTxt":"(c) The Torvane Project 2026",
+      "TitleTxt":"A Skeleton Program"})"));
+  EXPECT_EQ(parsed["PasFName"], "");
+  EXPECT_NE(j.find("\"Desc\": \"caf\\u0082 \\\"q\\\"\""), std::string::npos) << j;
   // All ten slots are written.
   size_t n = 0;
-  for (size_t p = j.find("\"No\":"); p != std::string::npos; p = j.find("\"No\":", p + 1)) ++n;
+  for (size_t p = j.find("\"No\": "); p != std::string::npos; p = j.find("\"No\": ", p + 1)) ++n;
   EXPECT_EQ(n, 10u);
 }

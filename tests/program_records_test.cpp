@@ -1,10 +1,7 @@
 // The records of a generated program kept through everything that can happen to its data file: a
 // redesign (fields swapped, added, removed, retyped; the array shrunk), a truncated or foreign file, a
 // file that is not an ordinary one, a second copy of the program, and NUL bytes at the keyboard.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/screen_test.h"
 #include "tests/pascal_support.h"
+#include "tests/support/process.h"
+#include "tests/support/screen_test.h"
 
 namespace {
 using pascal::Design;
@@ -204,18 +202,12 @@ TEST_F(ProgramRecords, ASecondCopyInTheSameFolderIsRefused) {
   // The first copy waits in its menu on a pipe that the test holds open.
   int in[2];
   ASSERT_EQ(pipe(in), 0);
-  std::fflush(nullptr);
-  const pid_t first = fork();
-  if (first == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(100);
-    dup2(in[0], 0);
-    close(in[0]);
-    close(in[1]);
-    const int out = open("first.log", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    execl("./STUDENT", "STUDENT", static_cast<char*>(nullptr));
-    _exit(101);
-  }
+  Child first;
+  Child::Options o;
+  o.dir = folder;
+  o.in = in[0];
+  o.outFile = "first.log";
+  ASSERT_TRUE(first.Start({"./STUDENT"}, o));
   close(in[0]);
   const std::string add = "1Ann\n20\n2.5\n ";
   ASSERT_EQ(write(in[1], add.data(), add.size()), static_cast<ssize_t>(add.size()));
@@ -234,7 +226,7 @@ TEST_F(ProgramRecords, ASecondCopyInTheSameFolderIsRefused) {
   ASSERT_EQ(write(in[1], more.data(), more.size()), static_cast<ssize_t>(more.size()));
   close(in[1]);
   int status = -1;
-  waitpid(first, &status, 0);
+  ASSERT_TRUE(first.Wait(kPatienceMs, &status)) << "the first copy did not end at the end of its input";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   // Once the first has ended, a copy may start again, and finds every record the first one kept.
   const std::string after = Run("two", kViewAll);
@@ -296,29 +288,16 @@ TEST_F(ProgramRecords, KilledWhileDeletingLeavesTheFileBeforeOrAfter) {
   std::mt19937 rng(20261224);
   for (int kill = 0; kill < 8; ++kill) {
     WriteFile(folder + "/STUDENT.dat", file);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(folder.c_str()) != 0 || !freopen("deletes.txt", "r", stdin)) _exit(100);
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      execl("./STUDENT", "STUDENT", static_cast<char*>(nullptr));
-      _exit(101);
-    }
-    close(out[1]);
+    Child program;
+    Child::Options o;
+    o.dir = folder;
+    o.inFile = "deletes.txt";
+    o.capture = o.together = true;
+    ASSERT_TRUE(program.Start({"./STUDENT"}, o));
     // Killed once it has confirmed some deletions, somewhere in the next one.
     const std::size_t at = std::uniform_int_distribution<std::size_t>(2000, 60000)(rng);
-    std::string seen;
-    char buf[4096];
-    ssize_t n;
-    while (seen.size() < at && (n = read(out[0], buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
-    ::kill(pid, SIGKILL);
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const std::string seen = program.ReadOut(at);
+    program.Kill();
     int confirmed = 0;
     for (std::size_t p = seen.find("The record has been deleted."); p != std::string::npos;
          p = seen.find("The record has been deleted.", p + 1))

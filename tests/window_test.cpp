@@ -1,9 +1,4 @@
 // The window program and its SDL backend on a virtual X display: start-up failure, keys, picture, close.
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,318 +23,16 @@
 #include "gui/graphics.h"
 #include "gui/palette.h"
 #include "gui/png_io.h"
+#include "tests/support/process.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/x_display.h"
 
-// Xlib last, and in a namespace of its own: its Screen type would clash with our Screen().
-#include <stddef.h>
-namespace xlib {
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-}  // namespace xlib
 using xlib::Display;
-using xlib::XEvent;
-using xlib::XImage;
 using xlib::XWindowAttributes;
-
-extern char** environ;
 
 namespace {
 
-constexpr char kTitle[] = "Torvane for Pascal";
-constexpr int kPollMs = 10;
-constexpr int kPatienceMs = 15000;  // bound of every wait for the program or the X server
-
-void Nap() { poll(nullptr, 0, kPollMs); }
-
-// --- processes -----------------------------------------------------------------------------------
-
-// The current environment with some variables set (value) or removed (nullptr).
-std::vector<std::string> EnvWith(const std::vector<std::pair<std::string, const char*>>& changes) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string kv = *e;
-    bool changed = false;
-    for (const auto& [name, value] : changes) changed |= kv.compare(0, name.size() + 1, name + "=") == 0;
-    if (!changed) env.push_back(kv);
-  }
-  for (const auto& [name, value] : changes)
-    if (value) env.push_back(name + "=" + value);
-  return env;
-}
-
-struct Child {
-  pid_t pid = -1;
-  int out = -1;  // the child's standard output, when captured
-  int err = -1;  // and its standard error
-};
-
-// Starts argv in dir with environment env; standard input from in_fd (-1: /dev/null); standard
-// output and standard error to pipes when capture, else to /dev/null and left alone.
-Child Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
-            int in_fd, bool capture) {
-  std::vector<char*> args, envp;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  int out[2] = {-1, -1}, err[2] = {-1, -1};
-  if (capture && (pipe(out) != 0 || pipe(err) != 0)) return {};
-  const int null_fd = open("/dev/null", O_RDWR);
-  Child c;
-  c.pid = fork();
-  if (c.pid == 0) {
-    dup2(in_fd >= 0 ? in_fd : null_fd, 0);
-    dup2(capture ? out[1] : null_fd, 1);
-    if (capture) dup2(err[1], 2);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
-  }
-  close(null_fd);
-  if (capture) {
-    close(out[1]);
-    close(err[1]);
-    c.out = out[0];
-    c.err = err[0];
-  }
-  return c;
-}
-
-// Waits for the child to end, at most ms; on time-out kills it and returns false.
-bool WaitEnd(Child& c, int ms, int* status) {
-  for (int waited = 0; waited <= ms; waited += kPollMs) {
-    if (waitpid(c.pid, status, WNOHANG) == c.pid) {
-      c.pid = -1;
-      return true;
-    }
-    Nap();
-  }
-  kill(c.pid, SIGKILL);
-  waitpid(c.pid, status, 0);
-  c.pid = -1;
-  return false;
-}
-
-// Everything the child writes to its captured output until it closes it (bounded).
-std::string ReadAll(int fd) {
-  std::string s;
-  char buf[512];
-  pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, kPatienceMs) > 0) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    s.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return s;
-}
-
-bool OnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= rest.size();) {
-    const size_t end = rest.find(':', start);
-    const std::string dir = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
 std::string MakeTempDir() { return MakeTestDir("window"); }
-
-
-// --- the virtual display -------------------------------------------------------------------------
-
-// An Xvfb of 1280 x 1024 on a display number that it picks itself, started by the tests' Xvfb script.
-// The script's command waits on a pipe from this process: closing it, or this process ending, stops
-// the server.
-class VirtualDisplay {
- public:
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      close(hold_);
-      int st;
-      waitpid(pid_, &st, 0);
-    }
-  }
-  // False when the server did not come up; *why says what went wrong.
-  bool Start(std::string* why) {
-    int out[2], hold[2];
-    if (pipe(out) != 0 || pipe(hold) != 0) return *why = "pipe", false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null_fd = open("/dev/null", O_RDWR);
-      dup2(hold[0], 0);
-      dup2(out[1], 1);
-      dup2(null_fd, 2);
-      for (int fd : {out[0], out[1], hold[0], hold[1], null_fd}) close(fd);
-      const std::string script = std::string(TORVANE_SOURCE_DIR) + "/tests/support/xvfb.sh";
-      execl(script.c_str(), script.c_str(), "sh", "-c", "echo \"$DISPLAY\"; exec cat >/dev/null",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    close(hold[0]);
-    hold_ = hold[1];
-    fcntl(hold_, F_SETFD, FD_CLOEXEC);  // only this process keeps the display alive
-    std::string name;
-    pollfd p{out[0], POLLIN, 0};
-    char c;
-    while (poll(&p, 1, kPatienceMs) > 0 && read(out[0], &c, 1) == 1 && c != '\n') name += c;
-    close(out[0]);
-    if (name.empty()) return *why = "Xvfb did not report a display number", false;
-    name_ = name;
-    return true;
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  int hold_ = -1;
-  std::string name_;
-};
-
-// --- X helpers -----------------------------------------------------------------------------------
-
-// Output of a shell command run against the display.
-std::string Shell(const std::string& display, const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(("export DISPLAY=" + display + "; " + cmd + " 2>/dev/null").c_str(), "r")) {
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
-
-// The window of process pid, waited for (bounded) until it is on the screen; 0 when it does not
-// appear. idle runs between looks.
-unsigned long FindWindow(Display* x, const std::string& display, pid_t pid, const std::function<void()>& idle = Nap) {
-  const std::string cmd =
-      "xdotool search --all --pid " + std::to_string(pid) + " --name '^" + std::string(kTitle) + "$'";
-  for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
-    const std::string ids = Shell(display, cmd);
-    for (size_t at = 0; at < ids.size();) {
-      const unsigned long id = std::strtoul(ids.c_str() + at, nullptr, 10);
-      XWindowAttributes a;
-      if (xlib::XGetWindowAttributes(x, id, &a) && a.map_state == IsViewable) return id;
-      at = ids.find('\n', at);
-      if (at != std::string::npos) ++at;
-    }
-    idle();
-  }
-  return 0;
-}
-
-// Gives the window the keyboard and waits (bounded) until the server says it has it.
-bool Focus(const std::string& display, unsigned long win, const std::function<void()>& idle = Nap) {
-  const std::string id = std::to_string(win);
-  for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
-    Shell(display, "xdotool windowfocus " + id);
-    if (Shell(display, "xdotool getwindowfocus") == id) return true;
-    idle();
-  }
-  return false;
-}
-
-// What a window manager sends when the user closes a window.
-void SendClose(Display* x, unsigned long win) {
-  XEvent ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = win;
-  ev.xclient.message_type = xlib::XInternAtom(x, "WM_PROTOCOLS", 0);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = static_cast<long>(xlib::XInternAtom(x, "WM_DELETE_WINDOW", 0));
-  ev.xclient.data.l[1] = CurrentTime;
-  xlib::XSendEvent(x, win, 0, NoEventMask, &ev);
-  xlib::XSync(x, 0);
-}
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<uint32_t> rgb;  // 0xRRGGBB, row by row
-  uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * w + x]; }
-};
-
-Shot Capture(Display* x, unsigned long win) {
-  Shot s;
-  XWindowAttributes a;
-  if (!xlib::XGetWindowAttributes(x, win, &a)) return s;
-  XImage* img = xlib::XGetImage(x, win, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                          ZPixmap);
-  if (!img) return s;
-  s.w = a.width;
-  s.h = a.height;
-  s.rgb.resize(static_cast<size_t>(s.w) * s.h);
-  for (int y = 0; y < s.h; ++y)
-    for (int xx = 0; xx < s.w; ++xx)
-      s.rgb[static_cast<size_t>(y) * s.w + xx] = static_cast<uint32_t>(XGetPixel(img, xx, y)) & 0xFFFFFF;
-  XDestroyImage(img);
-  return s;
-}
-
-int PaletteIndex(uint32_t rgb) {
-  for (int i = 0; i < 16; ++i)
-    if (kEgaPalette[i] == rgb) return i;
-  return -1;
-}
-
-// Reads the screen back from a window that shows it at a whole scale from (ox, oy), with black
-// around it. Empty when it does not: the message says where.
-std::string ScreenInShot(const Shot& s, int scale, int ox, int oy, Framebuffer* fb) {
-  char msg[160];
-  if (ox < 0 || oy < 0 || ox + kScreenW * scale > s.w || oy + kScreenH * scale > s.h) {
-    std::snprintf(msg, sizeof msg, "window %dx%d too small for scale %d at (%d,%d)", s.w, s.h, scale, ox, oy);
-    return msg;
-  }
-  for (int y = 0; y < s.h; ++y) {
-    for (int x = 0; x < s.w; ++x) {
-      const bool inside = x >= ox && y >= oy && x < ox + kScreenW * scale && y < oy + kScreenH * scale;
-      const uint32_t want_border = 0;
-      if (!inside) {
-        if (s.At(x, y) != want_border) {
-          std::snprintf(msg, sizeof msg, "border pixel (%d,%d) is %06X", x, y, s.At(x, y));
-          return msg;
-        }
-        continue;
-      }
-      const int sx = (x - ox) / scale, sy = (y - oy) / scale;
-      const uint32_t first = s.At(ox + sx * scale, oy + sy * scale);
-      const int idx = PaletteIndex(first);
-      if (idx < 0 || s.At(x, y) != first) {
-        std::snprintf(msg, sizeof msg, "window pixel (%d,%d) is %06X, not one palette colour per screen pixel", x,
-                      y, s.At(x, y));
-        return msg;
-      }
-      fb->px[sy][sx] = static_cast<uint8_t>(idx);
-    }
-  }
-  return "";
-}
-
-// Where a test leaves pictures to look at: TORVANE_SHOTS, else shots/ of the tests' build folder.
-std::string ShotPath(const std::string& name) {
-  const char* env = std::getenv("TORVANE_SHOTS");
-  return (env && *env ? std::string(env) : TestOutDir("shots")) + "/" + name;
-}
-
-// Writes a window picture as a binary PPM, for looking at.
-void WritePpm(const Shot& s, const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", s.w, s.h);
-  for (const uint32_t v : s.rgb) {
-    const unsigned char rgb[3] = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
-                                  static_cast<unsigned char>(v)};
-    std::fwrite(rgb, 1, 3, f);
-  }
-  std::fclose(f);
-}
 
 // --- fixtures ------------------------------------------------------------------------------------
 
@@ -373,7 +65,7 @@ class WindowTest : public ::testing::Test {
     if (!dir_.empty()) RemoveTree(dir_);
   }
   const std::string& Dpy() const { return display_->name(); }
-  std::string Xdo(const std::string& args) const { return Shell(Dpy(), "xdotool " + args); }
+  std::string Xdo(const std::string& args) const { return DisplayShell(Dpy(), "xdotool " + args); }
 
   static VirtualDisplay* display_;
   static std::string start_error_;
@@ -419,11 +111,16 @@ TEST(WindowProgram, WithoutDisplayReportsGraphicsErrorAndEndsWithStatus1) {
       close(in[1]);
     }
     const auto env = EnvWith({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", c.driver}});
-    Child child = Start({TORVANE_WINDOW}, env, dir, in[0], true);
-    ASSERT_GT(child.pid, 0);
-    const std::string out = ReadAll(child.out), err = ReadAll(child.err);
+    Child child;
+    Child::Options o;
+    o.dir = dir;
+    o.env = &env;
+    o.in = in[0];
+    o.capture = true;
+    ASSERT_TRUE(child.Start({TORVANE_WINDOW}, o));
+    const std::string out = child.ReadAllOut(), err = child.ReadAllErr();
     int status = 0;
-    ASSERT_TRUE(WaitEnd(child, kPatienceMs, &status)) << "did not end; wrote: " << out;
+    ASSERT_TRUE(child.Wait(kPatienceMs, &status)) << "did not end; wrote: " << out;
     EXPECT_EQ(out, want);
     // One line on standard error says why, and nothing else is there (no sound library's complaints).
     EXPECT_EQ(err.rfind("torvane: ", 0), 0u) << err;
@@ -451,17 +148,20 @@ class WindowProgramTest : public WindowTest {
     const auto env = EnvWith({{"DISPLAY", Dpy().c_str()}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"}});
     std::vector<std::string> argv = {TORVANE_WINDOW};
     argv.insert(argv.end(), args.begin(), args.end());
-    child_ = Start(argv, env, dir_, -1, true);
-    ASSERT_GT(child_.pid, 0);
-    win_ = FindWindow(x_, Dpy(), child_.pid);
-    ASSERT_NE(win_, 0u) << "no window titled \"" << kTitle << "\" appeared";
+    Child::Options o;
+    o.dir = dir_;
+    o.env = &env;
+    o.capture = true;
+    ASSERT_TRUE(child_.Start(argv, o));
+    win_ = FindWindow(x_, Dpy(), child_.Pid());
+    ASSERT_NE(win_, 0u) << "no window titled \"" << kWindowTitle << "\" appeared";
     ASSERT_TRUE(Focus(Dpy(), win_));
   }
   // Waits for the program to end; true when it did with status 0 and wrote nothing anywhere.
   void ExpectCleanEnd() {
-    const std::string out = ReadAll(child_.out), err = ReadAll(child_.err);
+    const std::string out = child_.ReadAllOut(), err = child_.ReadAllErr();
     int status = 0;
-    ASSERT_TRUE(WaitEnd(child_, kPatienceMs, &status)) << "the program did not end";
+    ASSERT_TRUE(child_.Wait(kPatienceMs, &status)) << "the program did not end";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(out, "");
@@ -470,10 +170,7 @@ class WindowProgramTest : public WindowTest {
     EXPECT_TRUE(FilesIn(dir_).empty());
   }
   void TearDown() override {
-    if (child_.pid > 0) {
-      int st;
-      WaitEnd(child_, 0, &st);
-    }
+    child_.Kill();
     WindowTest::TearDown();
   }
   Child child_;
@@ -482,7 +179,7 @@ class WindowProgramTest : public WindowTest {
 
 TEST_F(WindowProgramTest, OpensTitledWindowAtLargestWholeScaleAndEndsOnEscape) {
   Launch();
-  EXPECT_EQ(Xdo("getwindowname " + std::to_string(win_)), kTitle);
+  EXPECT_EQ(Xdo("getwindowname " + std::to_string(win_)), kWindowTitle);
   // 1280 x 1024 holds 640 x 480 twice over, not three times.
   XWindowAttributes a;
   ASSERT_TRUE(xlib::XGetWindowAttributes(x_, win_, &a));
@@ -537,9 +234,9 @@ TEST_F(WindowProgramTest, ClosingTheWindowStillWritesTheDesignBack) {
   Launch({"class.json"});
   Xdo("key Escape");  // past the check panel, into the first phase
   SendClose(x_, win_);
-  const std::string out = ReadAll(child_.out);
+  const std::string out = child_.ReadAllOut();
   int status = 0;
-  ASSERT_TRUE(WaitEnd(child_, kPatienceMs, &status)) << "the program did not end";
+  ASSERT_TRUE(child_.Wait(kPatienceMs, &status)) << "the program did not end";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << out;
   EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"class.json"});
@@ -547,6 +244,36 @@ TEST_F(WindowProgramTest, ClosingTheWindowStillWritesTheDesignBack) {
   const std::string design((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
   InitDataStruc();
   EXPECT_EQ(design, ModelToJson());
+}
+
+TEST_F(WindowProgramTest, AnEndSignalWritesTheDesignBackAndEndsByTheSignal) {
+  // A design of its own, and one that does not exist yet: each is written back, then the program ends
+  // by the signal, as its parent (a shell, a session ending) expects.
+  InitDataStruc();
+  SetText(ScrItem.TitleTxt, "Signalled");
+  const std::string mine = ModelToJson();
+  InitDataStruc();
+  const std::string defaults = ModelToJson();
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const bool given : {true, false}) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + (given ? ", a design given" : ", a new design"));
+      const std::string path = dir_ + "/class.json";
+      std::remove(path.c_str());
+      if (given) std::ofstream(path, std::ios::binary) << mine;
+      Launch({"class.json"});
+      Xdo("key Escape");  // past the check panel, into the first phase
+      ASSERT_EQ(kill(child_.Pid(), sig), 0);
+      const std::string err = child_.ReadAllErr();
+      int status = 0;
+      ASSERT_TRUE(child_.Wait(kPatienceMs, &status)) << "the program did not end";
+      ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status) << ": " << err;
+      EXPECT_EQ(WTERMSIG(status), sig);
+      std::ifstream saved(path, std::ios::binary);
+      const std::string design((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(design, given ? mine : defaults);
+      EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"class.json"});
+    }
+  }
 }
 
 // --- the backend in this process -----------------------------------------------------------------
@@ -576,7 +303,7 @@ class SdlBackendTest : public WindowTest {
   }
   // The key bytes that arrive until F12 (0 134), which is sent after keys; bounded.
   std::vector<int> BytesOf(const std::string& xdotool_args) {
-    Shell(Dpy(), "xdotool " + xdotool_args + " && xdotool key F12");
+    DisplayShell(Dpy(), "xdotool " + xdotool_args + " && xdotool key F12");
     std::vector<int> bytes;
     for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
       while (backend_.KeyWaiting()) {
@@ -825,6 +552,32 @@ TEST_F(SdlBackendTest, ClosingTheWindowEndsEveryWait) {
     }
     EXPECT_NO_THROW(backend_.Delay(1));
   }
+}
+
+TEST_F(SdlBackendTest, AnXErrorAboutAGoneWindowNeverEndsTheProgramEvenAfterClosing) {
+  // SDL puts back the Xlib error handler it found when it quits, and errors about the window just
+  // destroyed may reach that handler then: it must be the backend's, which lets them pass, and not
+  // Xlib's default one, which ends the process.
+  closegraph();
+  xlib::XSetErrorHandler(nullptr);  // Xlib's default, as in the program
+  int gd = DETECT, gm = 0;
+  initgraph(&gd, &gm, "");
+  ASSERT_EQ(graphresult(), grOk);
+  closegraph();
+  opened_ = false;
+  const xlib::XErrorHandler left = xlib::XSetErrorHandler([](Display*, xlib::XErrorEvent*) { return 0; });
+  ASSERT_NE(left, nullptr);
+  xlib::XErrorEvent gone{};
+  gone.type = 0;
+  gone.display = x_;
+  gone.resourceid = 0x7fffff;
+  gone.error_code = BadWindow;
+  gone.request_code = 25;  // X_SendEvent
+  const int status = RunInChild([&] {
+    left(x_, &gone);
+    return 0;
+  });
+  EXPECT_EQ(ExitOrSignal(status), 0) << "the handler in force after closing ended the process";
 }
 
 // Runs of equal samples in a stretch of mono 16-bit sound: (value, length) pairs.

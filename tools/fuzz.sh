@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a bounded time on its corpus.
-#   tools/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 30 s; targets: keyscript valname declare module menu design)
+#   tools/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 30 s; targets: keyscript valname declare module menu design merge)
 # New inputs go to a scratch copy of the corpus; a crash leaves its input in build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-30}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(keyscript valname declare module menu design)
+((${#targets[@]})) || targets=(keyscript valname declare module menu design merge)
 jobs=$(nproc)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_FUZZ=ON -DTORVANE_TESTS=OFF -DTORVANE_WERROR=ON \

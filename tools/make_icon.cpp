@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "gui/backend_headless.h"
@@ -12,8 +13,7 @@
 #include "gui/palette.h"
 
 namespace {
-constexpr int kCell = 32;   // the drawing, in screen pixels
-constexpr int kScale = 2;   // each becomes a 2 x 2 block: a 64 x 64 icon
+constexpr int kCell = 32;  // the drawing, in screen pixels; each becomes a square block of the icon's
 
 // A blue panel with white and black bevels, a large T and the summary's pen.
 void DrawIcon() {
@@ -25,7 +25,7 @@ void DrawIcon() {
   PenICO(11, 10, 1);
 }
 
-bool WriteIcon(const char* path) {
+bool WriteIcon(const char* path, int scale) {
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -36,19 +36,19 @@ bool WriteIcon(const char* path) {
     return false;
   }
   png_init_io(png, f);
-  const int side = kCell * kScale;
+  const int side = kCell * scale;
   png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  static png_byte row[kCell * kScale * 3];
+  std::vector<png_byte> row(static_cast<size_t>(side) * 3);
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
-      const uint32_t rgb = kEgaPalette[Screen().px[y / kScale][x / kScale] & 15];
+      const uint32_t rgb = kEgaPalette[Screen().px[y / scale][x / scale] & 15];
       row[3 * x] = static_cast<png_byte>(rgb >> 16);
       row[3 * x + 1] = static_cast<png_byte>(rgb >> 8);
       row[3 * x + 2] = static_cast<png_byte>(rgb);
     }
-    png_write_row(png, row);
+    png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -56,9 +56,11 @@ bool WriteIcon(const char* path) {
 }
 }  // namespace
 
+// make_icon OUT.png [SIDE]: SIDE pixels square (64 unless given), a multiple of 32 up to 1024.
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_icon OUT.png\n");
+  const int side = argc == 3 ? std::atoi(argv[2]) : 2 * kCell;
+  if (argc < 2 || argc > 3 || side < kCell || side > 32 * kCell || side % kCell != 0) {
+    std::fprintf(stderr, "usage: make_icon OUT.png [SIDE]  (SIDE a multiple of 32 up to 1024)\n");
     return 2;
   }
   HeadlessBackend backend;
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
   int gd = DETECT, gm = 0;
   initgraph(&gd, &gm, "");
   DrawIcon();
-  if (!WriteIcon(argv[1])) {
+  if (!WriteIcon(argv[1], side / kCell)) {
     std::fprintf(stderr, "make_icon: cannot write %s\n", argv[1]);
     return 1;
   }

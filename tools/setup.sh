@@ -7,7 +7,12 @@ PACKAGES=(
   libsdl2-dev libx11-dev                         # the window, keyboard and tone
   libpng-dev zlib1g-dev                          # PNG screenshots; reading the gzipped console fonts
   nlohmann-json3-dev                             # reading design files (JSON)
+  libdtl-dev                                     # the diff of the three-way merge when regenerating (header only)
   dpkg-dev                                       # cpack's Debian package: dependencies by dpkg-shlibdeps
+  lintian                                        # the tests check the Debian package as Debian's archive does
+  mandoc                                         # the tests check the man pages (mandoc -Tlint)
+  desktop-file-utils                             # the tests check the desktop entry (desktop-file-validate)
+  shared-mime-info libglib2.0-bin                # the tests check the design-file type as a file manager sees it
   console-data console-setup-linux               # the 8 x 8 PC glyphs, converted at build time
   hershey-fonts-data                             # the stroked small and gothic fonts, converted at build time
   libgtest-dev                                   # the tests
@@ -21,9 +26,10 @@ if [ "${1:-}" = --web ]; then
   PACKAGES=(
     cmake ninja-build zlib1g-dev                   # build; fontgen reads the gzipped console fonts
     nlohmann-json3-dev                             # design files (JSON)
+    libdtl-dev                                     # the merge's diff, the same on the page (header only)
     console-data console-setup-linux hershey-fonts-data  # the fonts, converted at build time
     emscripten node-acorn                          # the compiler to WebAssembly; acorn for its JavaScript optimizer
-    chromium                                       # the browser tests, headless
+    chromium firefox-esr                           # the browser tests, headless (Firefox through WebDriver BiDi)
     python3                                        # tools/web.sh --serve
   )
   # Node.js and npm (puppeteer-core for the browser tests): Debian's, unless a Node.js with npm is there.

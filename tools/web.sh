@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser page into build-web/site/ with Emscripten (installing what it needs);
 #   --serve  then serves it on http://127.0.0.1:8000/ for a try (Ctrl+C ends);
-#   --test   then runs the browser tests in headless Chromium against the headless runner (build/);
-#   --bench  then measures the page: its size, the first screen, the answer to a key.
+#   --test   then runs the browser tests in headless Chromium and Firefox ESR against the headless runner
+#            (build/); TORVANE_BROWSERS="chromium" (or "firefox") runs them in one;
+#   --bench  then measures the page: its size, the first screen, the answer to a key, the CPU while idle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-}"
@@ -17,7 +18,7 @@ cmake --build build-web -j 6
 echo "The page is in build-web/site/ ($(du -cb build-web/site/* | tail -1 | cut -f1) bytes)."
 
 [ "$mode" = --serve ] || [ -z "$mode" ] || {
-  # puppeteer-core drives the installed Chromium (puppeteer itself would download a browser).
+  # puppeteer-core drives the installed Chromium and Firefox ESR (puppeteer itself would download a browser).
   if [ ! -d build-web/npm/node_modules/puppeteer-core ]; then
     mkdir -p build-web/npm
     (cd build-web/npm && npm install --no-audit --no-fund --silent puppeteer-core@26.3.0)
@@ -33,7 +34,7 @@ case "$mode" in
     tools/setup.sh
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_WERROR=ON >/dev/null
     cmake --build build -j 6 --target torvane-headless
-    exec node tests/web/browser_test.js build-web/site build/torvane-headless build-web/test data ;;
+    exec ctest --test-dir build-web -L browser --output-on-failure ;;
   --bench)
     exec node bench/web_page.js build-web/site ;;
 esac

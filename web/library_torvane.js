@@ -1,8 +1,8 @@
 // The page's side of the browser backend: each call hands over to the page object Module.torvane
-// (web/page.js), which owns the canvas, the sound and the downloads.
+// (web/page.js), which owns the canvas, the sound, the downloads and the tab's copy of the design.
 mergeInto(LibraryManager.library, {
-  torvane_present: function (rgba) {
-    Module['torvane'].present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
+  torvane_present: function (rgba, boxes, n) {
+    Module['torvane'].present(HEAPU8, rgba, HEAP32.subarray(boxes >> 2, (boxes >> 2) + 4 * n));
   },
   torvane_snap: function (name) {
     Module['torvane'].snap(UTF8ToString(name));
@@ -29,7 +29,10 @@ mergeInto(LibraryManager.library, {
   torvane_files: function () {
     Module['torvane'].files();
   },
-  torvane_ended: function () {
-    Module['torvane'].ended();
+  torvane_design: function (text, start) {
+    Module['torvane'].design(UTF8ToString(text), start !== 0);
+  },
+  torvane_ended: function (refused) {
+    Module['torvane'].ended(refused !== 0);
   },
 });

@@ -1,29 +1,50 @@
-// The page around the program: the canvas and its scale, key events, the tone, the files written
-// and the files a user loads. The program reaches it through Module.torvane (library_torvane.js).
+// The page around the program: what it needs of the browser, the canvas and its scale, the keys and
+// the way out of them, the tone, the questions the page asks, and the start of the program. The
+// program reaches it through Module.torvane (library_torvane.js); its files are files.js's.
 'use strict';
 (function () {
   var W = 640, H = 480;
-  var FOLDER = '/torvane';
-  var STORE = 'torvane.loaded';
+  var MARGIN = 8;  // CSS pixels kept free around the picture
   var canvas = document.getElementById('screen');
   var ctx = canvas.getContext('2d', { alpha: false });
   var frame = ctx.createImageData(W, H);
+  var dirtyBoxes = [];  // [x0, y0, x1, y1] of frame not painted yet
   var framePending = false;
   var status = document.getElementById('status');
-  var downloads = document.getElementById('downloads');
+  var notice = document.getElementById('notice');
+  var stage = document.getElementById('stage');
+  var side = document.getElementById('side');
+  var zoomButton = document.getElementById('zoom');
   var script = keysInAddress();
-
-  // Files that the program did not write (embedded or loaded), by name: "mtime:size".
-  var baseline = {};
-  // Download links by file name: { stamp, url, item }.
-  var links = {};
   var audio = null, tone = null;
   var keyBuffers = null;
+  var zoomed = false;  // the page's text set aside for a larger picture
 
-  // The key script of ?keys=SCRIPT, or null. Percent escapes are undone but a '+' stays a '+', so that
-  // a hand-typed <Alt+I> means what it says.
+  // The status says text, in place of what it said.
+  function say(text) { status.textContent = text; }
+  // The status says text after what it says already.
+  function sayMore(text) {
+    status.textContent = (status.textContent === 'Loading\u2026' || !status.textContent ? '' :
+      status.textContent + ' ') + text;
+  }
+  function tell(text) {
+    notice.textContent = text;
+    notice.hidden = !text;
+  }
+
+  // A browser without WebAssembly gets a sentence instead of a black box.
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    tell('This browser cannot run Torvane: the program needs WebAssembly, which this browser lacks or has ' +
+      'turned off. Any Chrome, Edge, Firefox or Safari of the last five years has it.');
+    stage.hidden = true;
+    return;
+  }
+
+  // The key script of ?keys=SCRIPT or #keys=SCRIPT (for a script longer than a server takes in an
+  // address), or null. Percent escapes are undone but a '+' stays a '+', so that a hand-typed <Alt+I>
+  // means what it says.
   function keysInAddress() {
-    var m = /[?&]keys=([^&#]*)/.exec(location.search);
+    var m = /[?&]keys=([^&#]*)/.exec(location.search) || /^#(?:.*&)?keys=([^&]*)/.exec(location.hash);
     if (!m) return null;
     try {
       return decodeURIComponent(m[1]);
@@ -32,21 +53,78 @@
     }
   }
 
-  // Whole steps of device pixels, so that every screen pixel is the same square block.
+  // The canvas's top in the page, with the page's text shown or set aside.
+  function canvasTop(aside) {
+    document.body.classList.toggle('zoomed', aside);
+    var top = canvas.getBoundingClientRect().top + window.scrollY;
+    document.body.classList.toggle('zoomed', zoomed);
+    return top;
+  }
+
+  // Whole steps of device pixels, so that every screen pixel is the same square block: the largest
+  // that fits below the page's text (never less than 1). Where a larger one fits with the text set
+  // aside, or 1 does not fit even below the text, the zoom button offers that.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var top = canvas.getBoundingClientRect().top + window.scrollY;
-    var room = Math.max(H, (window.innerHeight - top - 8) * ratio);
-    var wide = Math.max(W, (document.documentElement.clientWidth - 16) * ratio);
-    var scale = Math.max(1, Math.floor(Math.min(wide / W, room / H)));
-    canvas.style.width = (W * scale / ratio) + 'px';
-    canvas.style.height = (H * scale / ratio) + 'px';
-    page.scale = scale;
+    // The room for the picture below the page's text, or with the text set aside (and no margin).
+    var room = function (top, margin) {
+      return { w: document.documentElement.clientWidth - 2 * margin, h: window.innerHeight - top - margin };
+    };
+    var whole = function (r) { return Math.floor(Math.min(r.w * ratio / W, r.h * ratio / H)); };
+    var normal = whole(room(canvasTop(false), MARGIN));
+    var asideRoom = room(canvasTop(true), 0);
+    var aside = whole(asideRoom);
+    var offer = aside > Math.max(normal, 1) ? 'larger' : normal < 1 ? 'fit' : '';
+    if (!offer) zoomed = false;
+    document.body.classList.toggle('zoomed', zoomed);
+    var width, height;
+    if (zoomed && aside < 1) {
+      // Smaller than 1x: a fractional scale, smoothed.
+      var f = Math.min(asideRoom.w / W, asideRoom.h / H);
+      width = W * f;
+      height = H * f;
+      page.scale = f * ratio;
+    } else {
+      page.scale = Math.max(1, zoomed ? aside : normal);
+      width = W * page.scale / ratio;
+      height = H * page.scale / ratio;
+    }
+    canvas.classList.toggle('smooth', page.scale < 1);
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    zoomButton.hidden = !offer && !zoomed;
+    zoomButton.setAttribute('aria-pressed', zoomed ? 'true' : 'false');
+    zoomButton.textContent = zoomed ? 'The page\u2019s text back' :
+      offer === 'larger' ? 'Larger picture, the page\u2019s text set aside' :
+        'Fit the picture to the window, the page\u2019s text set aside';
+  }
+
+  // Scrolls the canvas into view, its top first when it is taller than the window.
+  function showScreen() {
+    var r = canvas.getBoundingClientRect();
+    if (r.top < 0 || r.bottom > window.innerHeight) window.scrollBy(0, r.bottom - r.top > window.innerHeight ? r.top : r.bottom - window.innerHeight);
+  }
+  function focusScreen() {
+    if (stage.hidden) return;
+    canvas.focus({ preventScroll: true });
+    showScreen();
+  }
+
+  // Keeps box to paint; many (a tab in the background paints nothing) become the one that holds them all.
+  function damage(box) {
+    dirtyBoxes.push(box);
+    if (dirtyBoxes.length <= 16) return;
+    var all = [W, H, 0, 0];
+    dirtyBoxes.forEach(function (b) {
+      all = [Math.min(all[0], b[0]), Math.min(all[1], b[1]), Math.max(all[2], b[2]), Math.max(all[3], b[3])];
+    });
+    dirtyBoxes = [all];
   }
 
   function paint() {
     framePending = false;
-    ctx.putImageData(frame, 0, 0);
+    dirtyBoxes.forEach(function (b) { ctx.putImageData(frame, 0, 0, b[0], b[1], b[2] - b[0], b[3] - b[1]); });
+    dirtyBoxes = [];
     var now = performance.now();
     if (!page.firstPaintAt) page.firstPaintAt = now;
     remember(page.paints, now);
@@ -56,39 +134,6 @@
   function remember(times, t) {
     times.push(t);
     if (times.length > 600) times.shift();
-  }
-
-  function stamp(path) {
-    var st = Module.FS.stat(path);
-    return st.mtime.getTime() + ':' + st.size;
-  }
-
-  function folderFiles() {
-    return Module.FS.readdir(FOLDER).filter(function (name) {
-      return name !== '.' && name !== '..' && Module.FS.isFile(Module.FS.stat(FOLDER + '/' + name).mode);
-    });
-  }
-
-  function showLink(name, now) {
-    var entry = links[name];
-    if (!entry) {
-      var item = document.createElement('li');
-      item.appendChild(document.createElement('a'));
-      item.appendChild(document.createElement('span'));
-      downloads.appendChild(item);
-      entry = links[name] = { stamp: '', url: '', item: item };
-    }
-    if (entry.stamp === now) return;
-    var bytes = Module.FS.readFile(FOLDER + '/' + name);
-    if (entry.url) URL.revokeObjectURL(entry.url);
-    entry.url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    entry.stamp = now;
-    var a = entry.item.firstChild;
-    a.href = entry.url;
-    a.download = name;
-    a.textContent = name;
-    entry.item.lastChild.textContent = ' (' + bytes.length + ' bytes)';
-    document.getElementById('none').hidden = true;
   }
 
   function startAudio() {
@@ -102,10 +147,24 @@
            (e.getModifierState && e.getModifierState('NumLock') ? 16 : 0);
   }
 
-  function onKeyDown(e) {
+  // The program's keys are those typed on the canvas, or on the page with nothing else focused.
+  function forProgram(e) {
     var t = e.target;
-    if (e.isComposing || (t && (t.tagName === 'INPUT' || t.tagName === 'BUTTON'))) return;
-    if (!page.running) return;
+    return page.running && !e.isComposing && (t === canvas || t === document.body || t === document.documentElement);
+  }
+
+  function onKeyDown(e) {
+    if (!forProgram(e)) return;
+    // Tab is the program's; Shift+Tab, which it does not read, is the way out to the page's controls.
+    if (e.key === 'Tab' && e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      var first = side.querySelector('button:not([hidden]), a[href], input');
+      if (first) {
+        e.preventDefault();
+        first.focus();
+      }
+      return;
+    }
+    if (e.target !== canvas) focusScreen();
     if (!keyBuffers) keyBuffers = [Module._malloc(64), Module._malloc(64)];
     Module.stringToUTF8(e.key || '', keyBuffers[0], 64);
     Module.stringToUTF8(e.code || '', keyBuffers[1], 64);
@@ -116,107 +175,71 @@
 
   // A lone Alt would open the browser's menu bar on some systems.
   function onKeyUp(e) {
-    if (page.running && e.key === 'Alt') e.preventDefault();
+    if (forProgram(e) && e.key === 'Alt') e.preventDefault();
   }
 
-  // The files a user loaded, kept for this tab so that they are there again after a reload:
-  // { name: base64 }. A design file (.json) is the one the run starts from.
-  function loadedFiles() {
-    try {
-      return JSON.parse(sessionStorage.getItem(STORE) || '{}');
-    } catch (e) {
-      return {};
-    }
-  }
-  function isDesign(name) { return /\.json$/i.test(name); }
-
-  // A loaded file replaces the folder's file of the same name in any letter case.
-  function putInFolder(name, bytes) {
-    folderFiles().forEach(function (other) {
-      if (other.toLowerCase() === name.toLowerCase()) Module.FS.unlink(FOLDER + '/' + other);
-    });
-    Module.FS.writeFile(FOLDER + '/' + name, bytes);
-  }
-
-  function toBase64(bytes) {
-    var text = '';
-    for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  }
-  function fromBase64(text) {
-    var raw = atob(text);
-    var bytes = new Uint8Array(raw.length);
-    for (var i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
-    return bytes;
-  }
-
-  function showLoaded() {
-    var names = Object.keys(loadedFiles());
-    document.getElementById('loaded').textContent = names.length ?
-      'Loaded into the program\u2019s folder: ' + names.join(', ') + '.' : '';
-    document.getElementById('forget').hidden = names.length === 0;
-  }
-
-  // Templates and the dictionary are read when they are needed, so they go into the folder at once; a
-  // design is read at the start, so the page starts again from it.
-  document.getElementById('load').addEventListener('change', function (e) {
-    var files = Array.prototype.slice.call(e.target.files);
-    if (!page.ready || files.length === 0) return;
-    Promise.all(files.map(function (file) {
-      return file.arrayBuffer().then(function (data) { return { name: file.name, bytes: new Uint8Array(data) }; });
-    })).then(function (read) {
-      var kept = loadedFiles();
-      var restart = false;
-      read.forEach(function (f) {
-        if (isDesign(f.name)) {
-          Object.keys(kept).forEach(function (name) { if (isDesign(name)) delete kept[name]; });
-          restart = true;
-        } else {
-          putInFolder(f.name, f.bytes);
-          baseline[f.name] = stamp(FOLDER + '/' + f.name);
-        }
-        kept[f.name] = toBase64(f.bytes);
+  // Shows text with one button per answer (the first focused; Esc gives the last) and extra beside
+  // them; resolves with the chosen answer's key. The program waits meanwhile.
+  function ask(text, answers, extra) {
+    var box = document.getElementById('ask');
+    var row = document.getElementById('ask-answers');
+    document.getElementById('ask-text').textContent = text;
+    row.textContent = '';
+    return new Promise(function (resolve) {
+      var done = function (key) {
+        box.hidden = true;
+        box.removeEventListener('keydown', onEsc);
+        fit();
+        resolve(key);
+      };
+      var onEsc = function (e) {
+        if (e.key !== 'Escape') return;
+        e.preventDefault();
+        done(answers[answers.length - 1].key);
+      };
+      answers.forEach(function (answer) {
+        var b = document.createElement('button');
+        b.type = 'button';
+        b.textContent = answer.label;
+        b.addEventListener('click', function () { done(answer.key); });
+        row.appendChild(b);
       });
-      try {
-        sessionStorage.setItem(STORE, JSON.stringify(kept));
-      } catch (err) {
-        // Too large to keep for the tab: a template still serves this run, a design cannot.
-        status.textContent = 'The loaded files are too large to keep: ' + err;
-        restart = false;
-      }
-      e.target.value = '';
-      if (restart) {
-        location.reload();
-        return;
-      }
-      showLoaded();
-      canvas.focus();
+      if (extra) row.appendChild(extra);
+      box.addEventListener('keydown', onEsc);
+      box.hidden = false;
+      fit();
+      row.firstChild.focus();
     });
-  });
-
-  document.getElementById('forget').addEventListener('click', function () {
-    sessionStorage.removeItem(STORE);
-    location.reload();
-  });
+  }
 
   var page = {
     scale: 1,
-    ready: false,
-    running: false,
+    ready: false,    // the program has been started
+    running: false,  // ... and has not ended
     wake: null,
     snaps: {},
     firstPaintAt: 0,
     paints: [],
     keyTimes: [],
     tones: [],  // every tone started: "square 100"
-    present: function (rgba) {
-      frame.data.set(rgba);
+    // Copies the boxes ([x0, y0, x1, y1] in fours) of the screen as canvas pixels at heap[base] into the
+    // frame, to be painted at the next animation frame.
+    present: function (heap, base, boxes) {
+      var data = frame.data;
+      for (var i = 0; i < boxes.length; i += 4) {
+        var x0 = boxes[i], y0 = boxes[i + 1], x1 = boxes[i + 2], y1 = boxes[i + 3];
+        for (var y = y0; y < y1; y++) {
+          var at = 4 * (y * W + x0);
+          data.set(heap.subarray(base + at, base + 4 * (y * W + x1)), at);
+        }
+        damage([x0, y0, x1, y1]);
+      }
       if (!framePending) {
         framePending = true;
         requestAnimationFrame(paint);
       }
     },
-    // Asks for snap(name) once the program has taken the next key press and looks for another key
+    // Asks for snap(name) once the program has taken the next key press and looks for another
     // (for tests that type real keys, as the key script's <snap NAME> does).
     snapAfterNextKey: function (name) {
       var buffer = Module._malloc(256);
@@ -250,44 +273,118 @@
       page.tones.push(tone.type + ' ' + hz);
     },
     sounding: function () { return tone !== null; },
-    files: function () {
-      folderFiles().forEach(function (name) {
-        var now = stamp(FOLDER + '/' + name);
-        if (baseline[name] !== now) showLink(name, now);
-      });
-    },
-    ended: function () {
+    files: function () { files.listWritten(); },
+    design: function (text, atStart) { files.design(text, atStart); },
+    ended: function (refused) {
       page.running = false;
-      page.files();
-      status.textContent += (status.textContent ? ' ' : '') +
-        'The program has ended. Reload the page to design another program.';
+      files.listWritten();
+      sayMore(files.ended(refused));
     },
   };
 
-  var args = script !== null ? ['-k', script] : [];
-  var design = Object.keys(loadedFiles()).filter(isDesign)[0];
-  if (design) args.push(design);
+  var files = window.TorvaneFiles({
+    say: say,
+    ask: ask,
+    focusScreen: focusScreen,
+    started: function () { return page.ready; },
+    running: function () { return page.running; },
+  });
+
+  function start(design) {
+    var args = script !== null ? ['-k', script] : [];
+    if (design) args.push(design);
+    page.ready = true;
+    page.running = true;
+    if (status.textContent === 'Loading\u2026') say('');
+    focusScreen();
+    Module.callMain(args);
+  }
+
+  // On a device with a touch screen and no keyboard the program cannot be used: it says so, and
+  // starts only when asked (a keyboard may be attached).
+  var keyboardChecked = Promise.resolve();
+  if (window.matchMedia && matchMedia('(hover: none) and (pointer: coarse)').matches) {
+    stage.hidden = true;
+    keyboardChecked = new Promise(function (resolve) {
+      tell('Torvane is worked with a keyboard alone, and this device seems to have none: open this page on a ' +
+        'computer, or attach a keyboard and start it here.');
+      var b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = 'Start it with a keyboard';
+      b.addEventListener('click', function () {
+        tell('');
+        stage.hidden = false;
+        fit();
+        resolve();
+      });
+      notice.appendChild(document.createTextNode(' '));
+      notice.appendChild(b);
+    });
+  }
+
+  function failed(what) {
+    page.running = false;
+    stage.hidden = true;
+    say('');
+    tell(location.protocol === 'file:' ?
+      'This browser does not run the page from a file (file://): it loads no WebAssembly from there. Open ' +
+      'it in Firefox, or serve its folder (for example with python3 -m http.server) and open that address.' :
+      'The program could not be loaded or could not go on (' + what + '): reload the page to start it again.');
+  }
 
   window.Module = {
-    arguments: args,
+    noInitialRun: true,
     torvane: page,
-    print: function (text) { console.log(text); },
-    // What the program says on standard error (a refused design file or key script) is for the user.
+    // What the program says on standard output (what became of a source the user changed) and on
+    // standard error (a refused design file or key script) is for the user.
+    print: function (text) {
+      console.log(text);
+      sayMore(text + '.');
+    },
     printErr: function (text) {
       console.warn(text);
-      status.textContent = (status.textContent === 'Loading\u2026' ? '' : status.textContent + ' ') + text;
+      sayMore(text);
     },
+    // The program's WebAssembly, fetched here so that a failure is told in words (Emscripten's own
+    // loader leaves a failed fetch unanswered).
+    instantiateWasm: function (imports, receive) {
+      var compile = function () {
+        return fetch('torvane.wasm', { credentials: 'same-origin' }).then(function (r) {
+          if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+          return r.arrayBuffer();
+        }).then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+      };
+      // Compiled as it arrives when the server names its type; else the whole file first.
+      var streamed = WebAssembly.instantiateStreaming ?
+        WebAssembly.instantiateStreaming(fetch('torvane.wasm', { credentials: 'same-origin' }), imports) :
+        Promise.reject(new Error('no streaming'));
+      streamed.catch(compile).then(function (made) { receive(made.instance, made.module); }, failed);
+      return {};
+    },
+    onAbort: failed,
     onRuntimeInitialized: function () {
-      var kept = loadedFiles();
-      Object.keys(kept).forEach(function (name) { putInFolder(name, fromBase64(kept[name])); });
-      folderFiles().forEach(function (name) { baseline[name] = stamp(FOLDER + '/' + name); });
-      showLoaded();
-      page.ready = true;
-      page.running = true;
-      if (status.textContent === 'Loading\u2026') status.textContent = '';
+      Promise.all([files.prepare(), keyboardChecked]).then(function (ready) { start(ready[0]); });
     },
   };
 
+  var program = document.createElement('script');
+  program.src = 'torvane.js';
+  program.async = true;
+  program.onerror = function () { tell('The program could not be loaded: reload the page to try again.'); };
+  document.body.appendChild(program);
+
+  // Kept for use with no network once it has loaded (not from a file, where browsers allow no workers);
+  // after the page's own load, which the worker's fetches would slow.
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    window.addEventListener('load', function () { navigator.serviceWorker.register('sw.js').catch(function () {}); });
+  }
+
+  zoomButton.addEventListener('click', function () {
+    zoomed = !zoomed;
+    fit();
+    focusScreen();
+  });
+  canvas.addEventListener('focus', showScreen);
   window.addEventListener('keydown', onKeyDown, true);
   window.addEventListener('keyup', onKeyUp, true);
   window.addEventListener('resize', fit);

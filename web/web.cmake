@@ -2,33 +2,30 @@
 # Configured on its own (tools/web.sh: emcmake cmake -S . -B build-web); no window system, no PNG.
 # Included from the top CMakeLists.txt, in its scope, where the font tables are generated.
 
-# The library of the desktop programs less the headless backend and its PNG writer.
-set(WEB_LIB_SOURCES "")
-foreach(src ${CORE_SOURCES} ${GUI_SOURCES} ${PHASE_SOURCES} ${CODEGEN_SOURCES})
-  if(NOT src MATCHES "gui/(backend_headless|png_io)\\.cpp$")
-    list(APPEND WEB_LIB_SOURCES "${src}")
-  endif()
-endforeach()
 # Design files are read with nlohmann-json (header only): its folder alone is linked into the build
 # tree, since the build machine's whole /usr/include would hide Emscripten's own C library headers.
 find_path(TORVANE_NLOHMANN_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/include")
 file(CREATE_LINK "${TORVANE_NLOHMANN_DIR}/nlohmann" "${CMAKE_BINARY_DIR}/include/nlohmann" SYMBOLIC)
+# The same for the merge's diff (dtl, header only), so that the page merges as the desktop programs do.
+find_path(TORVANE_DTL_DIR dtl/dtl.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(CREATE_LINK "${TORVANE_DTL_DIR}/dtl" "${CMAKE_BINARY_DIR}/include/dtl" SYMBOLIC)
 
 # A bad design file is refused through C++ exceptions: catching them is on (it is off by default).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-add_library(torvane_web_lib STATIC ${WEB_LIB_SOURCES} ${TORVANE_FONT_SOURCES})
-target_include_directories(torvane_web_lib PUBLIC ${CMAKE_SOURCE_DIR})
-target_include_directories(torvane_web_lib SYSTEM PUBLIC "${CMAKE_BINARY_DIR}/include")
+# The desktop programs' layers, without the headless backend and its PNG writer.
+torvane_layers(PREFIX torvane_web)
+target_include_directories(torvane_web_codegen SYSTEM PUBLIC "${CMAKE_BINARY_DIR}/include")
+target_include_directories(torvane_web_app SYSTEM PUBLIC "${CMAKE_BINARY_DIR}/include")
 
 set(TORVANE_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 file(GLOB TORVANE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set(TORVANE_JS_LIBRARY "${CMAKE_SOURCE_DIR}/web/library_torvane.js")
 
-add_executable(torvane_web core/entry_web.cpp gui/backend_web.cpp)
-target_link_libraries(torvane_web PRIVATE torvane_web_lib)
+add_executable(torvane_web app/entry_web.cpp gui/backend_web.cpp)
+target_link_libraries(torvane_web PRIVATE torvane_web_app)
 set_target_properties(torvane_web PROPERTIES OUTPUT_NAME torvane SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY "${TORVANE_SITE_DIR}"
                       LINK_DEPENDS "${TORVANE_JS_LIBRARY};${TORVANE_DATA_FILES}")
@@ -39,11 +36,15 @@ target_link_options(torvane_web PRIVATE
   # The four data files, in the in-memory folder where the program runs.
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data@/torvane"
   -sENVIRONMENT=web
-  "-sEXPORTED_FUNCTIONS=['_main','_torvane_web_key','_torvane_web_snap','_malloc','_free']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','stringToUTF8']")
+  # No eval or new Function: the page runs under a Content-Security-Policy without 'unsafe-eval'.
+  -sDYNAMIC_EXECUTION=0
+  "-sEXPORTED_FUNCTIONS=['_main','_torvane_web_key','_torvane_web_snap','_torvane_web_check_design','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','stringToUTF8','UTF8ToString','callMain']")
 
-# The page around the program.
-set(TORVANE_PAGE_FILES index.html page.js style.css)
+# The page around the program, its icons (drawn by tools/make_icon, checked by the desktop build's
+# tests) and its web app manifest.
+set(TORVANE_PAGE_FILES index.html files.js page.js style.css manifest.webmanifest icon-32.png icon-192.png
+    icon-512.png)
 set(_page_outputs "")
 foreach(f ${TORVANE_PAGE_FILES})
   add_custom_command(OUTPUT "${TORVANE_SITE_DIR}/${f}"
@@ -51,4 +52,23 @@ foreach(f ${TORVANE_PAGE_FILES})
     DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}" VERBATIM)
   list(APPEND _page_outputs "${TORVANE_SITE_DIR}/${f}")
 endforeach()
-add_custom_target(torvane_page ALL DEPENDS ${_page_outputs})
+# The service worker, which keeps every other file of the site and changes whenever one of them does.
+set(_kept ${TORVANE_PAGE_FILES} torvane.js torvane.wasm)
+string(REPLACE ";" "," _kept "${_kept}")
+add_custom_command(OUTPUT "${TORVANE_SITE_DIR}/sw.js"
+  COMMAND ${CMAKE_COMMAND} "-DSITE=${TORVANE_SITE_DIR}" "-DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js"
+          "-DFILES=${_kept}" -P "${CMAKE_SOURCE_DIR}/web/site_version.cmake"
+  DEPENDS torvane_web ${_page_outputs} "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/web/site_version.cmake"
+  VERBATIM)
+add_custom_target(torvane_page ALL DEPENDS ${_page_outputs} "${TORVANE_SITE_DIR}/sw.js")
+
+# The browser tests (label browser; tools/web.sh --test runs them): the page in headless Chromium and
+# Firefox ESR against the headless runner of the desktop build, with puppeteer-core from npm/.
+# TORVANE_BROWSERS="chromium" (or "firefox") and TORVANE_CASES=REGEX in the environment narrow them.
+set(TORVANE_HEADLESS_RUNNER "${CMAKE_SOURCE_DIR}/build/torvane-headless" CACHE FILEPATH
+    "The headless runner whose pictures and files the browser tests compare the page with")
+enable_testing()
+add_test(NAME BrowserPage COMMAND node "${CMAKE_SOURCE_DIR}/tests/web/browser_test.js" "${TORVANE_SITE_DIR}"
+         "${TORVANE_HEADLESS_RUNNER}" "${CMAKE_BINARY_DIR}/test" "${CMAKE_SOURCE_DIR}/data")
+set_tests_properties(BrowserPage PROPERTIES LABELS browser
+                     ENVIRONMENT "NODE_PATH=${CMAKE_BINARY_DIR}/npm/node_modules")

@@ -2,14 +2,17 @@
 #include "tests/support/files.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,4 +75,56 @@ std::string TestOutDir(const std::string& sub) {
 std::string MakeTestDir(const std::string& prefix) {
   std::string tmpl = TestOutDir("tmp") + "/" + prefix + "-XXXXXX";
   return mkdtemp(tmpl.data()) ? tmpl : "";
+}
+
+std::string DecodeFixture(const std::string& raw) {
+  std::string s = raw;
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
+      out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> FixtureCases(const std::string& dir, const std::string& marker) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.' && FileExists(dir + "/" + e->d_name + "/" + marker)) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReplacedOnce(std::string s, const std::string& from, const std::string& to) {
+  const std::size_t at = s.find(from);
+  if (at == std::string::npos)
+    ADD_FAILURE() << "not found: " << from;
+  else
+    s.replace(at, from.size(), to);
+  return s;
+}
+
+std::string VisibleBytes(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 32 && c != '\n') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }

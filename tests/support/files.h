@@ -14,6 +14,15 @@ std::vector<std::string> FilesIn(const std::string& dir);
 void RemoveTree(const std::string& path);
 // Copies the shipped data files (data/*) into the current folder.
 void CopyShippedData();
+// The content of a fixture file as the case folders write it: bytes as they stand, except that \xHH is
+// one byte, \\ a backslash, and one final line end of the file is not part of the content.
+std::string DecodeFixture(const std::string& raw);
+// The case folders below dir that hold a file named marker, sorted.
+std::vector<std::string> FixtureCases(const std::string& dir, const std::string& marker);
+// s with the first `from` in it replaced by `to`; a test failure when s holds no `from`.
+std::string ReplacedOnce(std::string s, const std::string& from, const std::string& to);
+// Bytes below 32 other than the line end shown as \xHH, for a message that compares texts.
+std::string VisibleBytes(const std::string& s);
 // The folder SUB under the tests' build folder, made when missing.
 std::string TestOutDir(const std::string& sub);
 // A new empty folder below TestOutDir("tmp"), named after prefix; empty when it cannot be made.

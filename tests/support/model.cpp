@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "codegen/module_letters.h"
+#include "core/merge_base.h"
 #include "core/struc.h"
 
 void ClearModel() {
@@ -12,11 +14,14 @@ void ClearModel() {
   std::memset(Opt, 0, sizeof Opt);
   std::memset(&ScrItem, 0, sizeof ScrItem);
   std::memset(PasFName, 0, sizeof PasFName);
+  MergeBases.clear();
+  DesignFileInUse = false;
 }
 
 void SelectModules(const std::string& letters) {
-  const char kLetters[] = "AVMPDB";
-  for (int i = 0; i < 6; ++i) Opt[i] = letters.find(kLetters[i]) == std::string::npos ? 1 : 0;
+  for (int i = 0; i < 6; ++i) Opt[i] = 1;
+  for (const char c : letters)
+    if (const int m = MenuSectionModule(c); m >= 0 && m != kQuit) Opt[m] = 0;
 }
 
 void SetMenuColours(const int colours[5]) {

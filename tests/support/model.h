@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-// Every byte of the model zero, as when the program starts.
+// Every byte of the model zero, as when the program starts; no merge base and no design file in use.
 void ClearModel();
 // Selects the modules whose letters are in `letters`, out of A(dd New) V(iew) M(odify) P(rint) D(elete)
 // B (About), in module index order; the others are unselected. Flag 6 is left alone.

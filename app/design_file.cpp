@@ -1,0 +1,533 @@
+// Design files: JSON read with nlohmann-json, checked by the screens' own rules, written whole.
+#include "app/design_file.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
+
+#include "core/safe_file.h"
+#include "gui/pc_keys.h"
+#include "phases/rec.h"
+
+namespace {
+using nlohmann::json;
+
+// Far beyond any design (about 3 KB, with the sources last written some 50 KB): a larger file is not
+// read. The sources kept (at most kMaxMergeBaseBytes) fit even with every byte escaped.
+constexpr off_t kMaxDesignBytes = 16 << 20;
+constexpr const char kTooLarge[] = "larger than 16 MiB, which no design is";
+
+std::string Num(long v) { return std::to_string(v); }
+
+// A place in a design, for the reader and for messages: its JSON pointer ("/EleLst/2/Name"), which
+// finds its line, and its name as a message shows it, with elements and flags numbered from 1 as
+// the screens number them ("EleLst element 3, Name").
+struct Field {
+  std::string pointer, shown;
+  const char* inner = ".";  // what joins this field's name to a member's
+};
+
+Field Top(const char* key) { return {std::string("/") + key, key}; }
+Field Member(const Field& f, const std::string& key) {
+  return {f.pointer + "/" + key, f.shown.empty() ? key : f.shown + f.inner + key};
+}
+Field Element(int slot) {
+  return {"/EleLst/" + Num(slot), "EleLst element " + Num(slot + 1), ", "};
+}
+Field WrittenFile(std::size_t slot) {
+  const long n = static_cast<long>(slot);
+  return {"/Written/" + Num(n), "Written element " + Num(n + 1), ", "};
+}
+Field Flag(int i) {
+  static const char* const kModules[kModuleCount] = {"Add New", "View", "Modify", "Print", "Delete", "About", "none"};
+  return {"/Opt/" + Num(i), "Opt flag " + Num(i + 1) + " (" + kModules[i] + ")"};
+}
+
+// Thrown by the readers below; caught by ParseDesign.
+struct Refusal {
+  Field field;
+  std::string rule;
+};
+
+[[noreturn]] void Refuse(const Field& field, const std::string& rule) { throw Refusal{field, rule}; }
+
+// A value as the file gives it, for a message: its JSON text, cut short when long.
+std::string Given(const json& j) {
+  std::string text = j.dump(-1, ' ', true, json::error_handler_t::replace);
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+// "a" or "an", as the word that follows it is spoken.
+std::string Article(const std::string& word) {
+  return (!word.empty() && std::strchr("AEIOUaeiou", word[0]) ? "an " : "a ") + word;
+}
+
+// A text for a message: printable ASCII as it is, every other byte as \xNN.
+std::string Shown(const char* s) {
+  std::string out = "\"";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+    if (*p >= 0x20 && *p < 0x7F) {
+      out += static_cast<char>(*p);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", *p);
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+// The keys of an object, exactly: none missing, none more.
+const json& Object(const json& j, const Field& field, std::initializer_list<const char*> keys) {
+  if (!j.is_object()) Refuse(field, "must be an object, { ... }, not " + Given(j));
+  for (const char* k : keys)
+    if (!j.contains(k)) Refuse(Member(field, k), "missing");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool known = false;
+    for (const char* k : keys) known = known || it.key() == k;
+    if (!known) Refuse(Member(field, it.key()), "not a member of a design");
+  }
+  return j;
+}
+
+int16_t Int(const json& j, const Field& field) {
+  if (!j.is_number_integer()) Refuse(field, Given(j) + " is not a whole number");
+  const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= 32767u
+                                           : j.get<int64_t>() >= -32768 && j.get<int64_t>() <= 32767;
+  if (!fits) Refuse(field, Given(j) + " does not fit a 16-bit number (-32768 to 32767)");
+  return static_cast<int16_t>(j.get<int64_t>());
+}
+
+// The bytes that the line editor puts into a text: all but the keys it answers or ignores.
+bool EditorTakes(unsigned char c) {
+  return c != kKeyExtended && c != CtrlLetterByte('a') && c != kKeyBackspace && c != kKeyTab && c != kKeyEnter &&
+         c != kKeyEsc;
+}
+
+// A JSON string back to the bytes it stands for: each character U+0000 to U+00FF is one byte.
+std::string Bytes(const json& j, const Field& field, const char* beyond) {
+  if (!j.is_string()) Refuse(field, "must be a text in double quotes, not " + Given(j));
+  const std::string& utf8 = j.get_ref<const std::string&>();
+  std::string bytes;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
+      bytes += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    } else {
+      Refuse(field, std::string("holds a character beyond U+00FF, ") + beyond + " (a byte is written \\u0000 to \\u00FF)");
+    }
+  }
+  return bytes;
+}
+
+template <std::size_t N>
+void Text(const json& j, const Field& field, char (&dst)[N]) {
+  const std::string bytes = Bytes(j, field, "which no key types");
+  if (bytes.size() > N - 1)
+    Refuse(field, Num(static_cast<long>(bytes.size())) + " characters, more than the field's " + Num(N - 1));
+  for (unsigned char c : bytes)
+    if (!EditorTakes(c)) Refuse(field, "holds the byte " + Num(c) + ", which the line editor does not take");
+  std::memset(dst, 0, N);
+  std::memcpy(dst, bytes.data(), bytes.size());
+}
+
+// The merge bases: [{"Name": ..., "Source": ...}, ...], checked with the design (DesignViolation).
+void ReadWritten(const json& j, Design* d) {
+  if (!j.is_array()) Refuse(Top("Written"), "must be an array, [ ... ], of the files last written, not " + Given(j));
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    const Field at = WrittenFile(i);
+    const json& w = Object(j[i], at, {"Name", "Source"});
+    d->MergeBases.push_back({Bytes(w["Name"], Member(at, "Name"), "which no file name of a design has"),
+                             Bytes(w["Source"], Member(at, "Source"), "which no written file holds")});
+  }
+}
+
+void FromJson(const json& root, Design* d) {
+  // The first format is the same design without the merge bases.
+  const bool first = root.is_object() && root.contains("Format") && root["Format"] == kDesignFormat1;
+  if (first)
+    Object(root, Field{"", ""}, {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName"});
+  else
+    Object(root, Field{"", ""},
+           {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName", "Written"});
+  if (!first && root["Format"] != kDesignFormat)
+    Refuse(Top("Format"), std::string("must be \"") + kDesignFormat + "\" (or \"" + kDesignFormat1 + "\")");
+  *d = Design{};
+  if (!first) ReadWritten(root["Written"], d);
+  d->LstInd = Int(root["LstInd"], Top("LstInd"));
+  d->DBKey = Int(root["DBKey"], Top("DBKey"));
+  const json& list = root["EleLst"];
+  if (!list.is_array() || list.size() != kMaxElements)
+    Refuse(Top("EleLst"), "must be an array, [ ... ], of 10 element slots");
+  for (int i = 0; i < kMaxElements; ++i) {
+    const Field at = Element(i);
+    const json& e = Object(list[static_cast<std::size_t>(i)], at, {"No", "Name", "Desc", "Type", "MaxLen"});
+    RecEle& r = d->EleLst[i];
+    r.No = Int(e["No"], Member(at, "No"));
+    Text(e["Name"], Member(at, "Name"), r.Name);
+    Text(e["Desc"], Member(at, "Desc"), r.Desc);
+    Text(e["Type"], Member(at, "Type"), r.Type);
+    r.MaxLen = Int(e["MaxLen"], Member(at, "MaxLen"));
+  }
+  const Field ds = Top("DStrucItem");
+  const json& dj = Object(root["DStrucItem"], ds, {"DStrucType", "SingleList", "ArrMax"});
+  d->DStrucItem.DStrucType = Int(dj["DStrucType"], Member(ds, "DStrucType"));
+  d->DStrucItem.SingleList = Int(dj["SingleList"], Member(ds, "SingleList"));
+  d->DStrucItem.ArrMax = Int(dj["ArrMax"], Member(ds, "ArrMax"));
+  const json& opt = root["Opt"];
+  if (!opt.is_array() || opt.size() != kModuleCount) Refuse(Top("Opt"), "must be an array, [ ... ], of 7 module flags");
+  for (int i = 0; i < kModuleCount; ++i) d->Opt[i] = Int(opt[static_cast<std::size_t>(i)], Flag(i));
+  const Field sc = Top("ScrItem");
+  const json& s = Object(root["ScrItem"], sc,
+                         {"MenuColor", "TxtColor", "BorderColor", "BorderTxtColor", "MenuBKColor", "MenuAskTxt",
+                          "AuthorTxt", "TitleTxt"});
+  d->ScrItem.MenuColor = Int(s["MenuColor"], Member(sc, "MenuColor"));
+  d->ScrItem.TxtColor = Int(s["TxtColor"], Member(sc, "TxtColor"));
+  d->ScrItem.BorderColor = Int(s["BorderColor"], Member(sc, "BorderColor"));
+  d->ScrItem.BorderTxtColor = Int(s["BorderTxtColor"], Member(sc, "BorderTxtColor"));
+  d->ScrItem.MenuBKColor = Int(s["MenuBKColor"], Member(sc, "MenuBKColor"));
+  Text(s["MenuAskTxt"], Member(sc, "MenuAskTxt"), d->ScrItem.MenuAskTxt);
+  Text(s["AuthorTxt"], Member(sc, "AuthorTxt"), d->ScrItem.AuthorTxt);
+  Text(s["TitleTxt"], Member(sc, "TitleTxt"), d->ScrItem.TitleTxt);
+  Text(root["PasFName"], Top("PasFName"), d->PasFName);
+}
+
+// "line L, column C" of the byte at offset in text, both counted from 1.
+std::string LineAndColumn(const std::string& text, std::size_t offset, bool withColumn) {
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < text.size() && i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + Num(static_cast<long>(line)) + (withColumn ? ", column " + Num(static_cast<long>(column)) : "");
+}
+
+// How a text holds a byte of 0x80 and above, for a file whose bytes around offset are not UTF-8.
+std::string ByteFormRule(const std::string& text, std::size_t offset) {
+  std::size_t at = std::min(offset, text.size());
+  while (at > 0 && static_cast<unsigned char>(text[at - 1]) < 0x80 && offset - at < 2) --at;
+  while (at > 0 && static_cast<unsigned char>(text[at - 1]) >= 0x80) --at;
+  std::string example = "\\u00E9 for the byte 0xE9";
+  if (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80) {
+    char buf[48];
+    const unsigned b = static_cast<unsigned char>(text[at]);
+    std::snprintf(buf, sizeof buf, "\\u00%02X for the byte 0x%02X found here", b, b);
+    example = buf;
+  }
+  return "; a design file is UTF-8, and a text writes each byte of 0x80 and above as \\u00XX (" + example + ")";
+}
+
+// "not valid JSON: line L, column C: what the parser says", from nlohmann's message and byte position.
+std::string JsonErrorAt(const std::string& text, const json::parse_error& e) {
+  // e.byte counts from 1: the byte the parser stopped at.
+  const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
+  std::string what = e.what();
+  // The parser's own text after its "[json.exception...] parse error at line L, column C: " prefix.
+  const std::size_t col = what.find("column ");
+  const std::size_t colon = col == std::string::npos ? std::string::npos : what.find(": ", col);
+  if (colon != std::string::npos) what = what.substr(colon + 2);
+  if (what.find("UTF-8") != std::string::npos) what += ByteFormRule(text, at);
+  return "not valid JSON: " + LineAndColumn(text, at, true) + ": " + what;
+}
+
+// Where each value and member of a design's JSON text stands, by JSON pointer, gathered while it is
+// parsed; a member given twice in one object is refused there.
+class Places {
+ public:
+  explicit Places(const std::string& text) : text_(text), read_(text.data()) {}
+
+  // Reads text through the parser, noting the places: an input iterator that tells how far it got.
+  struct Reader {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+    const char* p;
+    const char** read;
+    reference operator*() const { return *p; }
+    Reader& operator++() {
+      *read = ++p;
+      return *this;
+    }
+    Reader operator++(int) {
+      Reader was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const Reader& o) const { return p == o.p; }
+    bool operator!=(const Reader& o) const { return p != o.p; }
+  };
+  Reader Begin() { return {text_.data(), &read_}; }
+  Reader End() { return {text_.data() + text_.size(), &read_}; }
+
+  bool Note(int, json::parse_event_t event, json& parsed) {
+    using E = json::parse_event_t;
+    switch (event) {
+      case E::object_start:
+      case E::array_start: {
+        const std::string at = Child();
+        places_[at] = Here();
+        frames_.push_back({event == E::object_start, at, {}, {}, 0});
+        break;
+      }
+      case E::key: {
+        Frame& f = frames_.back();
+        const std::string key = parsed.get<std::string>();
+        const std::string at = f.pointer + "/" + key;
+        if (!f.keys.insert(key).second) {
+          const std::string first = LineAndColumn(text_, places_[at], false);
+          places_[at] = Here();
+          throw Refusal{Field{at, ShownMember(key)}, "given twice (first on " + first + "); each member is given once"};
+        }
+        places_[at] = Here();
+        f.key = key;
+        break;
+      }
+      case E::value:
+        places_[Child()] = Here();
+        Advance();
+        break;
+      case E::object_end:
+      case E::array_end:
+        frames_.pop_back();
+        Advance();
+        break;
+    }
+    return true;
+  }
+
+  // The line of the field, else of the nearest enclosing place found; empty when there is none.
+  std::string LineOf(std::string pointer) const {
+    for (;;) {
+      if (auto it = places_.find(pointer); it != places_.end()) return LineAndColumn(text_, it->second, false);
+      const std::size_t slash = pointer.rfind('/');
+      if (slash == std::string::npos) return "";
+      pointer.resize(slash);
+    }
+  }
+
+ private:
+  struct Frame {
+    bool object;
+    std::string pointer;
+    std::set<std::string> keys;
+    std::string key;
+    std::size_t index;
+  };
+  // The last byte read: the end of the token just parsed, on its line.
+  std::size_t Here() const { return read_ > text_.data() ? static_cast<std::size_t>(read_ - text_.data()) - 1 : 0; }
+  std::string Child() const {
+    if (frames_.empty()) return "";
+    const Frame& f = frames_.back();
+    return f.pointer + "/" + (f.object ? f.key : Num(static_cast<long>(f.index)));
+  }
+  void Advance() {
+    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+  }
+  // A member's name for the duplicate message, numbered as the other messages number it.
+  std::string ShownMember(const std::string& key) const {
+    std::vector<std::string> parts;
+    for (const Frame& f : frames_) parts.push_back(f.object ? f.key : Num(static_cast<long>(f.index)));
+    parts.back() = key;
+    if (parts.size() == 3 && parts[0] == "EleLst") return Member(Element(std::atoi(parts[1].c_str())), key).shown;
+    if (parts.size() == 3 && parts[0] == "Written")
+      return Member(WrittenFile(static_cast<std::size_t>(std::atol(parts[1].c_str()))), key).shown;
+    std::string shown;
+    for (const std::string& p : parts) shown += (shown.empty() ? "" : ".") + p;
+    return shown;
+  }
+
+  const std::string& text_;
+  const char* read_;
+  std::vector<Frame> frames_;
+  std::map<std::string, std::size_t> places_;
+};
+
+const char* NameRule(int code) {
+  switch (code) {
+    case kNameEmpty: return "empty; a declare name has at least one character";
+    case kNameLeadingDigit: return "begins with a digit";
+    case kNameBadCharacter: return "holds a character other than a letter, a digit or '_'";
+    case kNameReserved: return "is a Pascal reserved word (RWord.Dic)";
+    default: return "repeats the declare name of an earlier element";
+  }
+}
+
+// The merge bases name files of the current folder, each once (in any letter case), and stay small.
+Refusal WrittenViolation(const Design& d) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < d.MergeBases.size(); ++i) {
+    const Field at = Member(WrittenFile(i), "Name");
+    const std::string& name = d.MergeBases[i].Name;
+    if (name.empty() || name == "." || name == ".." || name.size() > 255 || name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+      return {at, Shown(name.c_str()) + " is not the name of a file in the folder"};
+    for (std::size_t k = 0; k < i; ++k)
+      if (strcasecmp(d.MergeBases[k].Name.c_str(), name.c_str()) == 0)
+        return {at, Shown(name.c_str()) + " repeats the name of " + WrittenFile(k).shown + ": each file once, whatever its letter case"};
+    bytes += d.MergeBases[i].Source.size();
+  }
+  if (bytes > kMaxMergeBaseBytes)
+    return {Top("Written"), Num(static_cast<long>(bytes)) + " bytes of sources, more than the " +
+                                Num(static_cast<long>(kMaxMergeBaseBytes >> 20)) + " MiB that generation keeps"};
+  return {};
+}
+
+// The first rule of the screens that d breaks; an empty rule when it keeps them all.
+Refusal FirstViolation(const Design& d) {
+  if (d.LstInd < 0 || d.LstInd > kMaxElements)
+    return {Top("LstInd"), Num(d.LstInd) + " elements in use, but a record has 0 to 10"};
+  for (int i = 0; i < kMaxElements; ++i) {
+    const RecEle& e = d.EleLst[i];
+    const Field at = Element(i);
+    if (i >= d.LstInd) {
+      if (e.No != 0)
+        return {Member(at, "No"), Num(e.No) + ", but this element is free (LstInd is " + Num(d.LstInd) +
+                                      "), so its No is 0"};
+      continue;
+    }
+    if (e.No != i + 1) return {Member(at, "No"), Num(e.No) + ", but an element in use is numbered by its place, " + Num(i + 1)};
+    const int code = DeclareNameCode(e.Name, d.EleLst, i);
+    if (code != kNameValid) return {Member(at, "Name"), Shown(e.Name) + " " + NameRule(code)};
+    if (e.Desc[0] == '\0') return {Member(at, "Desc"), "empty, but an element in use has a description"};
+    if (RecTypeOf(e.Type) < 0) return {Member(at, "Type"), Shown(e.Type) + " is not one of " + RecTypeList()};
+    if (strcasecmp(e.Type, "String") == 0) {
+      if (e.MaxLen < -99 || e.MaxLen > 999)
+        return {Member(at, "MaxLen"), Num(e.MaxLen) + " has more than the three digits the length entry takes"};
+    } else if (e.MaxLen != 0) {
+      return {Member(at, "MaxLen"), Num(e.MaxLen) + ", but only a String has a length: for " + Article(e.Type) + " it is 0"};
+    }
+  }
+  if (d.LstInd == 0 ? d.DBKey != 0 : (d.DBKey < 0 || d.DBKey >= d.LstInd))
+    return {Top("DBKey"), Num(d.DBKey) + " is not the slot of an element in use: " +
+                              (d.LstInd == 0   ? std::string("with no element it is 0")
+                               : d.LstInd == 1 ? std::string("the key is element 1, DBKey 0")
+                                               : "the key is one of elements 1 to " + Num(d.LstInd) + ", DBKey 0 to " +
+                                                     Num(d.LstInd - 1))};
+  const Field ds = Top("DStrucItem");
+  if (d.DStrucItem.DStrucType != 0 && d.DStrucItem.DStrucType != 1)
+    return {Member(ds, "DStrucType"), Num(d.DStrucItem.DStrucType) + ", must be 0 (linked list) or 1 (array)"};
+  if (d.DStrucItem.SingleList != 0 && d.DStrucItem.SingleList != 1)
+    return {Member(ds, "SingleList"), Num(d.DStrucItem.SingleList) + ", must be 1 (single) or 0 (double)"};
+  if (d.DStrucItem.ArrMax < 0 || d.DStrucItem.ArrMax > 9999)
+    return {Member(ds, "ArrMax"), Num(d.DStrucItem.ArrMax) + " is not 0 to 9999"};
+  for (int i = 0; i < kModuleCount; ++i) {
+    if (i == kQuit && d.Opt[i] != 0) return {Flag(i), Num(d.Opt[i]) + ", must be 0 (no screen offers it)"};
+    if (d.Opt[i] != 0 && d.Opt[i] != 1) return {Flag(i), Num(d.Opt[i]) + ", must be 0 (selected) or 1 (not selected)"};
+  }
+  const std::pair<const char*, int16_t> colours[] = {{"MenuColor", d.ScrItem.MenuColor},
+                                                     {"TxtColor", d.ScrItem.TxtColor},
+                                                     {"BorderColor", d.ScrItem.BorderColor},
+                                                     {"BorderTxtColor", d.ScrItem.BorderTxtColor},
+                                                     {"MenuBKColor", d.ScrItem.MenuBKColor}};
+  for (const auto& [name, c] : colours)
+    if (c < 0 || c > 15) return {Member(Top("ScrItem"), name), Num(c) + " is not a colour 0 to 15"};
+  const std::size_t n = std::strlen(d.PasFName);
+  if (std::strchr(d.PasFName, '/') != nullptr)
+    return {Top("PasFName"), Shown(d.PasFName) + " holds a '/', but the source is written in the current folder: "
+                                                 "give a name without a folder"};
+  if (n != 0 && (n < 5 || std::strcmp(d.PasFName + n - 4, ".Pas") != 0))
+    return {Top("PasFName"), Shown(d.PasFName) + " is neither empty nor a typed name of 1 to 13 characters and \".Pas\""};
+  return WrittenViolation(d);
+}
+}  // namespace
+
+std::string DesignViolation(const Design& d) {
+  const Refusal r = FirstViolation(d);
+  return r.rule.empty() ? "" : r.field.shown + ": " + r.rule;
+}
+
+bool ParseDesign(const std::string& text, Design* out, std::string* error) {
+  Places places(text);
+  try {
+    const json root = json::parse(places.Begin(), places.End(),
+                                  [&places](int depth, json::parse_event_t event, json& parsed) {
+                                    return places.Note(depth, event, parsed);
+                                  });
+    Design d;
+    FromJson(root, &d);
+    const Refusal v = FirstViolation(d);
+    if (!v.rule.empty()) throw v;
+    *out = d;
+    return true;
+  } catch (const json::parse_error& e) {
+    if (error) *error = JsonErrorAt(text, e);
+  } catch (const json::exception& e) {
+    // A number too large for any type, found while parsing: the parser's text, without its prefix.
+    const std::string what = e.what();
+    const std::size_t end = what.find("] ");
+    if (error) *error = "not valid JSON: " + (end == std::string::npos ? what : what.substr(end + 2));
+  } catch (const Refusal& r) {
+    if (error) {
+      const std::string line = places.LineOf(r.field.pointer);
+      *error = (line.empty() ? "" : line + ": ") + (r.field.shown.empty() ? "the design" : r.field.shown) + ": " + r.rule;
+    }
+  }
+  return false;
+}
+
+DesignRead ReadDesignFile(const std::string& path, Design* out, std::string* error) {
+  // Not waited on when it is a FIFO, nor read when it is no regular file.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      struct stat st;
+      if (lstat(path.c_str(), &st) != 0) return DesignRead::kAbsent;
+      if (error) *error = "a symbolic link to a file that does not exist: a design is never written through a link";
+      return DesignRead::kRefused;
+    }
+    if (error) *error = "cannot be opened: " + PlainError(errno);
+    return DesignRead::kRefused;
+  }
+  struct stat st;
+  std::string why;
+  if (fstat(fd, &st) != 0) {
+    why = "cannot be looked at: " + PlainError(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+  } else if (st.st_size > kMaxDesignBytes) {
+    why = kTooLarge;
+  }
+  std::string text;
+  char buf[1 << 14];
+  while (why.empty()) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) why = "cannot be read: " + PlainError(errno);
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > static_cast<std::size_t>(kMaxDesignBytes)) why = kTooLarge;
+  }
+  close(fd);
+  if (!why.empty()) {
+    if (error) *error = why;
+    return DesignRead::kRefused;
+  }
+  return ParseDesign(text, out, error) ? DesignRead::kRead : DesignRead::kRefused;
+}
+
+std::string DesignFileText(Design d) {
+  // The slot being filled is numbered before its entry is complete; it is not part of the design yet.
+  for (int i = d.LstInd < 0 ? 0 : d.LstInd; i < kMaxElements; ++i) d.EleLst[i].No = 0;
+  return DesignToJson(d);
+}
+
+bool SaveDesignFile(const std::string& path, std::string* error) {
+  return WriteFileReplacing(path, DesignFileText(TakeDesign()), error);
+}
