@@ -174,6 +174,11 @@ std::string WinePrefix(std::string* log) {
   // server of the last one to end shuts down can end at once, having run nothing. (When a server is
   // already running, this one leaves it be.) It goes on in the background, so it gets no pipe of ours.
   Shell("WINEPREFIX=" + Quote(prefix) + " " + Quote(WineServer()) + " -p60 < /dev/null > /dev/null");
+  // A program started while a fresh server still starts the prefix's services can also end at once
+  // with status 0, having shown nothing (seen under load): one small program run to its end first
+  // leaves them running. With the server already up it costs a third of a second.
+  Shell("WINEPREFIX=" + Quote(prefix) + " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " + Quote(WineBinary()) +
+        " cmd /c exit < /dev/null > /dev/null 2>&1");
   return prefix;
 }
 
