@@ -107,7 +107,7 @@ void TemplateExt::WriteValue(int Cmd, TmpOut& Out) const {
   const RecEle& E = EleLst[cur_];
   switch (Cmd) {
     case 'n': return Out.Write(E.Name);
-    case 'd': return Out.Write(LiteralBody(E.Desc));
+    case 'd': return Out.Write(LiteralBody(E.Desc, true));
     case 't':
       if (std::strcmp(E.Type, "String") != 0) return Out.Write(E.Type);
       Out.Write("String[");
