@@ -1,8 +1,9 @@
 // Benchmark helper: writes the record-keeping program that the program benchmark times, from the shipped
 // templates in the current folder.
-//   bench_program_source NAME array|single|double
-// The design: Name, a String[20] and the search key; Age, an Integer; Points, a Longint; the modules Add
-// New, View and Delete (menu 1, 2, 3, Quit 4); an array has room for 12,000 records.
+//   bench_program_source NAME array|single|double [real]
+// The design: Name, a String[20] and the search key; Age, an Integer; Points, a Longint; with `real` also
+// Score, a Real; the modules Add New, View, Modify and Delete (menu 1 to 4, Quit 5); an array has room
+// for 9,999 records, the most a design can have.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,24 +12,26 @@
 #include "core/struc.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 || std::strlen(argv[1]) > 12) {
-    std::fprintf(stderr, "usage: bench_program_source NAME array|single|double\n");
+  const bool real = argc == 4 && std::strcmp(argv[3], "real") == 0;
+  if ((argc != 3 && !real) || std::strlen(argv[1]) > 12) {
+    std::fprintf(stderr, "usage: bench_program_source NAME array|single|double [real]\n");
     return 2;
   }
   const std::string structure = argv[2];
   InitDataStruc();
   DStrucItem.DStrucType = structure == "array" ? 1 : 0;
   DStrucItem.SingleList = structure == "double" ? 0 : 1;
-  DStrucItem.ArrMax = 12000;
+  DStrucItem.ArrMax = 9999;
   const char letters[] = "AVMPDB";
-  const std::string chosen = "AVD";
+  const std::string chosen = "AVMD";
   for (int i = 0; i < kModuleCount; ++i) Opt[i] = chosen.find(letters[i]) == std::string::npos ? 1 : 0;
   struct {
     const char *name, *type;
     int length;
-  } fields[] = {{"Name", "String", 20}, {"Age", "Integer", 0}, {"Points", "Longint", 0}};
+  } fields[] = {{"Name", "String", 20}, {"Age", "Integer", 0}, {"Points", "Longint", 0}, {"Score", "Real", 0}};
   LstInd = 0;
   for (const auto& f : fields) {
+    if (!real && std::strcmp(f.type, "Real") == 0) continue;
     RecEle& e = EleLst[LstInd];
     e = RecEle{};
     e.No = static_cast<int16_t>(++LstInd);

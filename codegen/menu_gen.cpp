@@ -15,8 +15,9 @@ struct MenuState {
   // slot 9, whose description would else be lost.
   bool Wrapped9 = false;
   // The typed texts as literal bodies, made once: the design does not change while it is written.
-  std::string Desc[kMaxElements];
-  std::string Title, Author, Prompt;
+  // Each as the templates' own commands write it, and (at 1) as the extension's programs do.
+  std::string Desc[2][kMaxElements];
+  std::string Title[2], Author[2], Prompt[2];
 };
 
 // Copies the plain text up to the next command and returns its command byte, or kEnd.
@@ -32,9 +33,9 @@ bool ElementCommand(MenuState& S, int Cmd) {
     case '!':
       // No current element writes nothing.
       if (S.tmpcnt >= 0) {
-        S.Out.Write(S.Desc[S.tmpcnt]);
+        S.Out.Write(S.Desc[S.X.On()][S.tmpcnt]);
       } else if (S.Wrapped9) {
-        S.Out.Write(S.Desc[kMaxElements - 1]);
+        S.Out.Write(S.Desc[S.X.On()][kMaxElements - 1]);
       }
       return true;
     case '%':
@@ -125,10 +126,10 @@ void TopLevel(MenuState& S) {
       case '2': Out.WriteNumber(ScrItem.BorderColor); break;
       case '3': Out.WriteNumber(ScrItem.MenuColor); break;
       case '4': Out.WriteNumber(ScrItem.BorderTxtColor); break;
-      case '5': Out.Write(S.Title); break;
-      case '6': Out.Write(S.Author); break;
+      case '5': Out.Write(S.Title[S.X.On()]); break;
+      case '6': Out.Write(S.Author[S.X.On()]); break;
       case '7': Out.WriteNumber(ScrItem.TxtColor); break;
-      case '8': Out.Write(S.Prompt); break;
+      case '8': Out.Write(S.Prompt[S.X.On()]); break;
       case '[':
         if (S.X.On()) {
           S.Wrapped9 = false;
@@ -145,10 +146,12 @@ void TopLevel(MenuState& S) {
 
 void Menus(TemplateIn& In, TmpOut& Out, TemplateExt& X) {
   MenuState S{In, Out, X, -1, false, {}, {}, {}, {}};
-  for (int i = 0; i < kMaxElements; ++i) S.Desc[i] = LiteralBody(EleLst[i].Desc);
-  S.Title = LiteralBody(ScrItem.TitleTxt);
-  S.Author = LiteralBody(ScrItem.AuthorTxt);
-  S.Prompt = LiteralBody(ScrItem.MenuAskTxt);
+  for (bool Ascii : {false, true}) {
+    for (int i = 0; i < kMaxElements; ++i) S.Desc[Ascii][i] = LiteralBody(EleLst[i].Desc, Ascii);
+    S.Title[Ascii] = LiteralBody(ScrItem.TitleTxt, Ascii);
+    S.Author[Ascii] = LiteralBody(ScrItem.AuthorTxt, Ascii);
+    S.Prompt[Ascii] = LiteralBody(ScrItem.MenuAskTxt, Ascii);
+  }
   TopLevel(S);
 }
 }  // namespace

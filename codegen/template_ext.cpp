@@ -82,7 +82,7 @@ void TemplateExt::MakeValues(int Slot, ValueTexts& T) const {
   if (Slot >= 0) {  // else no element: its codes write nothing
     const RecEle& E = EleLst[Slot];
     T.Text[kName] = E.Name;
-    T.Text[kDesc] = LiteralBody(E.Desc);
+    T.Text[kDesc] = LiteralBody(E.Desc, true);
     T.Text[kDeclared] = std::strcmp(E.Type, "String") != 0 ? E.Type : "String[" + std::to_string(StringLength(E)) + "]";
     T.Text[kType] = E.Type;
     T.Text[kLength] = std::to_string(StringLength(E));

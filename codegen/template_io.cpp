@@ -15,12 +15,12 @@ namespace {
 constexpr std::size_t kReadSize = 1 << 16;
 }  // namespace
 
-std::string LiteralBody(const char* s) {
+std::string LiteralBody(const char* s, bool AsciiOnly) {
   std::string body;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p != 0; ++p) {
     if (*p == '\'') {
       body += "''";
-    } else if (*p < 32 || *p == 127) {
+    } else if (*p < 32 || *p == 127 || (AsciiOnly && *p > 127)) {
       body += "'#" + std::to_string(*p) + "'";
     } else {
       body += static_cast<char>(*p);

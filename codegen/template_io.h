@@ -139,8 +139,11 @@ void NoteGenerationFailure(const std::string& File, const std::string& Why);
 void NoteFileWritten(const std::string& Name);
 
 // A typed text as the body of a Pascal string literal: a quote is doubled and a control byte becomes
-// '#N', so that quotes and line breaks in it cannot break the generated source.
-std::string LiteralBody(const char* s);
+// '#N', so that quotes and line breaks in it cannot break the generated source. With AsciiOnly (the
+// extension's programs) a letter past ASCII becomes '#N' too: the source is then ASCII, which every
+// editor shows and saves as it is, whatever encoding it assumes, and the letter stays the code page 437
+// byte that the program shows.
+std::string LiteralBody(const char* s, bool AsciiOnly = false);
 
 // An intermediate file, written through a buffer of its own to a fresh temporary beside it that Close()
 // renames over it (an existing one is replaced, never written through); remembers whether every write

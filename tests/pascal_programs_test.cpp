@@ -143,7 +143,9 @@ TEST_F(PascalPrograms, EveryDataStructureKeepsItsRecords) {
     const std::time_t now = std::time(nullptr);
     std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
     for (const std::string& s : {std::string("Club 'Members'\nby O'Brien\nPrinted ") + today + "   Page 1\n",
-                                std::string("No.   Passed Grade Age    Points      Score        Name"),
+                                // Its columns as wide as their values.
+                                std::string("No.   Passed Grade Age Points Score  Name     Year\n"
+                                            "----- ------ ----- --- ------ ------ -------- ----\n"),
                                 std::string("In all: 3 records.")})
       EXPECT_TRUE(Has(report, s)) << s << "\n" << report;
     EXPECT_EQ(pascal::TableRows(report), (Rows{{"1", "Yes", "A", "19", "123456", "2.5", "O'Brien", "2024"},
@@ -199,7 +201,7 @@ TEST_F(PascalPrograms, StringFieldsHaveTheirLength) {
   EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "abcde", "short", "x"}}));
 }
 
-TEST_F(PascalPrograms, TablesFitTheTerminalAndPageByItsHeight) {
+TEST_F(PascalPrograms, TablesFitTheWidthAndAPipeGetsEveryRow) {
   Design d;
   d.structure = pascal::kDouble;
   d.modules = "AVP";  // 1 Add New, 2 View, 3 Print, 4 Quit
@@ -212,16 +214,16 @@ TEST_F(PascalPrograms, TablesFitTheTerminalAndPageByItsHeight) {
   // No Quit: the end of the input ends the program, the records already saved.
   std::string out = Run("PAGES", keys);
   EXPECT_TRUE(Has(out, "Record 70 has been added"));
-  // Crt reads Esc and the key behind it in a pipe as that key, then Esc.
-  out = Run("PAGES", std::string("2\n") + " \x1b " + kKey + "3" + kKey + "4");
-  // Redirected, the terminal is 80 by 25: a page holds 16 rows, and the text column is cut to the 66
-  // columns that are left of 79, its last one marking the cut.
-  EXPECT_TRUE(Has(out, "-- More: press a key, Esc stops --")) << out;
+  out = Run("PAGES", std::string("2\n") + kKey + "3" + kKey + "4");
+  // Redirected, the output is 80 columns wide and has no pages: every row follows the headings, the text
+  // column cut to the 66 columns that are left of 79, its last one marking the cut.
+  EXPECT_FALSE(Has(out, "-- More")) << out;
   EXPECT_TRUE(Has(out, "No.   Number Description\n")) << out;
   const Rows rows = pascal::TableRows(out);
-  ASSERT_EQ(rows.size(), 48u) << "three pages of 16 rows, then Esc stopped it\n" << out;
-  for (int i = 1; i <= 48; ++i)
+  ASSERT_EQ(rows.size(), 70u) << out;
+  for (int i = 1; i <= 70; ++i)
     EXPECT_EQ(rows[i - 1], (std::vector<std::string>{std::to_string(i), std::to_string(i), text(i).substr(0, 65) + "~"}));
+  EXPECT_TRUE(Has(out, "70 records in all.")) << out;
 
   // The report: every row in full, 54 to a page, pages numbered and parted by a form feed.
   const std::string report = In("PAGES", "PAGES.txt");

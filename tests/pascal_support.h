@@ -109,6 +109,21 @@ inline std::string RunProgram(const std::string& dir, const std::string& exe, co
   return Shell("cd " + Quote(dir) + " && timeout 60 ./" + Quote(exe) + " < keys.txt", status);
 }
 
+// Runs `program` (a path, or ./NAME in `dir`) in the folder `dir` with the given keys as its standard
+// input, under the system call fault injector (tests/support/syscall_fault.c) with each of `rules` as a
+// --fail rule, and returns what it wrote; *log gets what the injector logged (the calls it changed, the
+// rules that never acted). Stopped after a minute, like RunProgram.
+inline std::string RunWithFaults(const std::string& dir, const std::string& program, const std::string& keys,
+                                 const std::vector<std::string>& rules, std::string* log, int* status = nullptr) {
+  WriteFile(dir + "/keys.txt", keys);
+  std::remove((dir + "/fault.log").c_str());
+  std::string cmd = "cd " + Quote(dir) + " && timeout 60 " + Quote(TORVANE_SYSCALL_FAULT) + " --log fault.log";
+  for (const std::string& r : rules) cmd += " --fail " + Quote(r);
+  const std::string out = Shell(cmd + " -- " + Quote(program) + " < keys.txt", status);
+  *log = ReadFile(dir + "/fault.log");
+  return out;
+}
+
 // The rows of the tables in a program's output: each line that starts, in its first column, with a
 // record's number, split at its runs of spaces (the number first).
 inline std::vector<std::vector<std::string>> TableRows(const std::string& out) {

@@ -91,8 +91,11 @@ TEST_F(ProgramRecords, ARedesignConvertsByFieldNameOrKeepsTheFileAside) {
                 {"Score", "Real", "Score"}, {"Year", "Word", "Year"}}),
        converted, {{"1", "Ann", "No", "20", "2.5", "0"}, {"2", "Bob", "No", "31", "3", "0"}, {"3", "Cy", "No", "42", "-1.25", "0"}},
        nullptr},
+      // A field that holds values is dropped or renamed: its values are set aside with the old file.
       {"removed", Student({{"Score", "Real", "Score"}, {"name", "String", "Name", 20}}), converted,
-       {{"1", "2.5", "Ann"}, {"2", "3", "Bob"}, {"3", "-1.25", "Cy"}}, nullptr},
+       {{"1", "2.5", "Ann"}, {"2", "3", "Bob"}, {"3", "-1.25", "Cy"}}, "STUDENT.old"},
+      {"renamed", Student({{"Name", "String", "Name", 20}, {"Years", "Integer", "Years"}, {"Score", "Real", "Score"}}),
+       converted, {{"1", "Ann", "0", "2.5"}, {"2", "Bob", "0", "3"}, {"3", "Cy", "0", "-1.25"}}, "STUDENT.old"},
       {"retyped-where-all-fit",
        Student({{"Name", "String", "Name", 3}, {"Age", "Real", "Age"}, {"Score", "String", "Score", 5}}), converted,
        all, nullptr},
@@ -123,6 +126,9 @@ TEST_F(ProgramRecords, ARedesignConvertsByFieldNameOrKeepsTheFileAside) {
       EXPECT_TRUE(Has(out, std::string("The file has been kept as ") + c.aside)) << out;
       EXPECT_EQ(ReadFile(Folder(c.name) + "/" + c.aside), original) << "kept whole";
     }
+    if (c.aside && c.message == converted) {
+      EXPECT_TRUE(Has(out, "Age")) << "the message names the field whose values were set aside\n" << out;
+    }
     // Started again, the program finds the file in its own layout, the same records in it.
     const std::string again = Run(c.name, kViewAll);
     EXPECT_FALSE(Has(again, "converted") || Has(again, "fit")) << again;
@@ -142,13 +148,14 @@ TEST_F(ProgramRecords, DamagedAndForeignFilesAreKeptAsideAndWholeRecordsKept) {
   };
   const Case cases[] = {
       {"cut inside the last record", original.substr(0, last_line + 5), "is damaged: 2 whole records were read", 2},
-      {"cut before the last line end", original.substr(0, original.size() - 1), "is damaged: 2 whole records", 2},
+      // A whole last record without its final line end is whole: only a torn line is left out.
+      {"cut before the last line end", original.substr(0, original.size() - 1), nullptr, 3},
       {"cut at a line end", original.substr(0, last_line), nullptr, 2},
       {"cut inside the first line", original.substr(0, 10), "does not hold records of this program", 0},
       {"a line that is not a change", original.substr(0, last_line) + "?\tCy\n", "is damaged: 2 whole", 2},
       {"a value that does not read", original.substr(0, last_line) + "+\tCy\tforty\t1\n", "is damaged: 2 whole", 2},
       {"garbage", "garbage", "does not hold records of this program", 0},
-      {"empty", "", "does not hold records of this program", 0},
+      {"empty", "", nullptr, 0},  // a file of no records
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,10 +176,12 @@ TEST_F(ProgramRecords, DamagedAndForeignFilesAreKeptAsideAndWholeRecordsKept) {
     EXPECT_EQ(pascal::TableRows(again).size(), c.records + 1) << again;
   }
   // A file kept aside is never written over: the next one goes beside it.
+  WriteFile(Folder("other") + "/STUDENT.bad", "kept before\n");
   WriteFile(Folder("other") + "/STUDENT.dat", "more garbage");
   const std::string out = Run("other", kViewAll);
   EXPECT_TRUE(Has(out, "The file has been kept as STUDENT.bad2.")) << out;
   EXPECT_EQ(ReadFile(Folder("other") + "/STUDENT.bad2"), "more garbage");
+  EXPECT_EQ(ReadFile(Folder("other") + "/STUDENT.bad"), "kept before\n");
 }
 
 TEST_F(ProgramRecords, ADataFileThatIsNoOrdinaryFileIsRefused) {
@@ -297,6 +306,7 @@ TEST_F(ProgramRecords, KilledWhileDeletingLeavesTheFileBeforeOrAfter) {
     SCOPED_TRACE("killed after " + std::to_string(at) + " bytes, " + std::to_string(confirmed) + " deletions confirmed");
     EXPECT_FALSE(Has(after, "damaged") || Has(after, "does not hold")) << after;
     EXPECT_FALSE(FileExists(folder + "/STUDENT.bad"));
+    EXPECT_FALSE(FileExists(folder + "/STUDENT.dat.new")) << "a temporary left by the kill is removed at the start";
     const Rows rows = pascal::TableRows(after);
     ASSERT_FALSE(rows.empty()) << after;
     const int first = std::stoi(rows.front()[1].substr(1));

@@ -162,6 +162,7 @@ TEST_F(ProgramUnit, AFieldIsAddedByHandAsTheReadmeShows) {
   WriteFile(dir + "/add-city.diff", diff);
   const std::string patched = pascal::Shell("cd " + Quote(dir) + " && patch -p0 < add-city.diff", &status);
   ASSERT_EQ(status, 0) << patched;
+  EXPECT_FALSE(Has(patched, "offset") || Has(patched, "fuzz")) << "the README's lines are the program's\n" << patched;
   ASSERT_TRUE(Compiles(dir, "STUDENT"));
   const std::string out = pascal::RunProgram(
       dir, "STUDENT", std::string(kKey) + "1n\n30\nDi Ray\nOslo\n" + kKey + "2\n" + kKey + "5", &status);

@@ -174,6 +174,11 @@ std::string WinePrefix(std::string* log) {
   // server of the last one to end shuts down can end at once, having run nothing. (When a server is
   // already running, this one leaves it be.) It goes on in the background, so it gets no pipe of ours.
   Shell("WINEPREFIX=" + Quote(prefix) + " " + Quote(WineServer()) + " -p60 < /dev/null > /dev/null");
+  // A program started while a fresh server still starts the prefix's services can also end at once
+  // with status 0, having shown nothing (seen under load): one small program run to its end first
+  // leaves them running. With the server already up it costs a third of a second.
+  Shell("WINEPREFIX=" + Quote(prefix) + " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " + Quote(WineBinary()) +
+        " cmd /c exit < /dev/null > /dev/null 2>&1");
   return prefix;
 }
 
@@ -264,21 +269,26 @@ std::string Terminal::Tmux(const std::string& args, int* status) {
   return Shell("tmux -S " + Quote(socket_) + " " + args, status);
 }
 
-void Terminal::Start(const std::string& name, const std::string& folder, const std::string& command) {
-  const std::string run = "cd " + Quote(folder) + " && " + command;
+void Terminal::Start(const std::string& name, const std::string& folder, const std::string& command, int columns,
+                     int lines) {
+  // A UTF-8 terminal, as every Linux desktop has, whatever the tests' own locale.
+  const std::string run = "cd " + Quote(folder) + " && export LC_ALL=C.UTF-8 && " + command;
+  // The window waits first, so that it has its size before the program starts.
   if (!started_) {
     Tmux("-f /dev/null new-session -d -s t -n " + Quote(name) + " -x " + std::to_string(columns_) + " -y " +
          std::to_string(lines_) + " " + Quote("sleep 86400"));
     Tmux("set-option -g remain-on-exit on");
     started_ = true;
-    Tmux("respawn-window -k -t " + Quote("t:" + name) + " " + Quote(run));
   } else {
-    Tmux("new-window -d -t t: -n " + Quote(name) + " " + Quote(run));
+    Tmux("new-window -d -t t: -n " + Quote(name) + " " + Quote("sleep 86400"));
   }
+  if (columns > 0 && lines > 0)
+    Tmux("resize-window -t " + Quote("t:" + name) + " -x " + std::to_string(columns) + " -y " + std::to_string(lines));
+  Tmux("respawn-window -k -t " + Quote("t:" + name) + " " + Quote(run));
 }
 
 void Terminal::Type(const std::string& name, const std::string& text) {
-  Tmux("send-keys -l -t " + Quote("t:" + name) + " " + Quote(text));
+  Tmux("send-keys -l -t " + Quote("t:" + name) + " -- " + Quote(text));  // text may start with a -
 }
 
 void Terminal::Press(const std::string& name, const std::string& keys) {

@@ -62,8 +62,11 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Starts a window named name running command in folder; the window stays when the program ends.
-  void Start(const std::string& name, const std::string& folder, const std::string& command);
+  // Starts a window named name running command in folder, in a UTF-8 locale (LC_ALL=C.UTF-8); the window
+  // stays when the program ends. The window has the terminal's size, or columns x lines when they are
+  // given.
+  void Start(const std::string& name, const std::string& folder, const std::string& command, int columns = 0,
+             int lines = 0);
   // Types text as it is, or presses keys by tmux's names (Enter, Escape, Up...).
   void Type(const std::string& name, const std::string& text);
   void Press(const std::string& name, const std::string& keys);
@@ -78,9 +81,9 @@ class Terminal {
   // Polls until the window's program has ended, for at most timeout_ms; its exit status (128 + the
   // signal when a signal ended it), -1 when it did not end.
   int WaitForEnd(const std::string& name, int timeout_ms = 60000);
-  // Types text again and again, twelve seconds apart, until the window's program ends (Crt on Unix may take
-  // a key typed early, under load, for the end of the terminal's answer to its start-up cursor query);
-  // its exit status as WaitForEnd gives it.
+  // Types text again and again, twelve seconds apart, until the window's program ends, in case a key typed
+  // under load is missed (Crt on Unix, which the Linux program no longer uses, could take one for the end
+  // of the terminal's answer to its start-up cursor query); its exit status as WaitForEnd gives it.
   int KeysUntilEnd(const std::string& name, const std::string& text, int tries = 5);
   // The process id of the window's program.
   pid_t Pid(const std::string& name);

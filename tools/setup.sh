@@ -20,7 +20,7 @@ PACKAGES=(
   fpc-source-3.2.2 wine64                        # the Windows RTL and Crt sources to cross-compile them; Wine to run them
   xvfb xdotool tmux                              # the window program under a virtual display; terminal tests
   clang libclang-rt-14-dev                       # fuzzing with libFuzzer
-  python3                                        # the benchmark driver
+  python3 sqlite3                                # the benchmark driver; the sqlite3 tool the written program is measured against
 )
 if [ "${1:-}" = --web ]; then
   PACKAGES=(

@@ -11,6 +11,17 @@ const active = (page) => page.evaluate(() => {
   const e = document.activeElement;
   return e === document.getElementById('screen') ? 'screen' : document.getElementById('side').contains(e) ? 'side' : e.tagName;
 });
+// The file chooser that Act opens. Under load Chromium now and then shows no chooser for the first key
+// press on the file input (the wait for it then never ends), so the press is tried again, a few times.
+async function chooserOpenedBy(page, act) {
+  for (let tries = 1; ; tries++) {
+    const waiting = page.waitForFileChooser({ timeout: 10000 });
+    await sleep(50);
+    const [chooser] = await Promise.all([waiting.catch((e) => (tries < 3 ? null : Promise.reject(e))), act()]);
+    if (chooser) return chooser;
+  }
+}
+
 const box = (page, selector) => page.$eval(selector, (e) => {
   const r = e.getBoundingClientRect();
   return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, inner: window.innerHeight, hidden: e.hidden };
@@ -137,12 +148,12 @@ module.exports = [
         if (chooserAt !== 'INPUT') await page.keyboard.press('Tab');
       }
       t.check(chooserAt === 'INPUT', 'the file chooser is reached with Tab from there');
-      const [cancelled] = await Promise.all([page.waitForFileChooser(), page.keyboard.press('Space')]);
+      const cancelled = await chooserOpenedBy(page, () => page.keyboard.press('Space'));
       await cancelled.cancel();
       await sleep(300);
       t.check(await active(page) === 'screen', 'after the file chooser is cancelled, the focus is back on the screen',
         await active(page));
-      const [chosen] = await Promise.all([page.waitForFileChooser(), page.click('#load')]);
+      const chosen = await chooserOpenedBy(page, () => page.click('#load'));
       await chosen.accept([upload(t, 'RWord.Dic', fs.readFileSync(path.join(t.data, 'RWord.Dic')))]);
       await page.waitForFunction(() => /RWord\.Dic/.test(document.getElementById('loaded').textContent), { timeout: 5000 }).catch(() => {});
       t.check(await active(page) === 'screen', 'after a file is chosen, the focus is back on the screen', await active(page));
