@@ -18,7 +18,7 @@
 #include "codegen/regenerate.h"
 #include "core/datafile.h"
 #include "core/merge_base.h"
-#include "core/main.h"
+#include "driver/main.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
 

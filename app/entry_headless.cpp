@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/cli.h"
-#include "core/main.h"
+#include "driver/main.h"
 #include "core/model_json.h"
 #include "core/safe_file.h"
-#include "gui/backend_headless.h"
+#include "backends/headless.h"
 
 namespace {
 const char kProg[] = "torvane-headless";

@@ -8,8 +8,8 @@
 #include "app/console_key.h"
 #include "app/end_signals.h"
 #include "app/work_folder.h"
-#include "core/main.h"
-#include "gui/backend_sdl.h"
+#include "driver/main.h"
+#include "backends/sdl.h"
 
 namespace {
 const char kProg[] = "torvane";

@@ -10,9 +10,9 @@
 
 #include "app/cli.h"
 #include "app/design_file.h"
-#include "core/main.h"
+#include "driver/main.h"
 #include "core/model_json.h"
-#include "gui/backend_web.h"
+#include "backends/web.h"
 
 // The page's side, in web/library_torvane.js.
 extern "C" {

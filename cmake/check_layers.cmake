@@ -2,11 +2,9 @@
 # gives the order). Run as: cmake -DSOURCE_DIR=... -DSTAMP=... -P check_layers.cmake
 cmake_minimum_required(VERSION 3.18)
 
-# The layer of a file by its path from the source folder; the driver is core/main in core/'s folder.
+# The layer of a file is its folder.
 function(layer_of path out)
-  if(path MATCHES "^core/main\\.(h|cpp)$")
-    set(${out} driver PARENT_SCOPE)
-  elseif(path MATCHES "^(core|gui|phases|codegen|app)/")
+  if(path MATCHES "^(core|gui|phases|codegen|driver|backends|app)/")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)
@@ -19,10 +17,12 @@ set(below_gui core)
 set(below_phases core gui)
 set(below_codegen core gui)
 set(below_driver core gui phases codegen)
-set(below_app core gui phases codegen driver)
+set(below_backends core gui)
+set(below_app core gui phases codegen driver backends)
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
-  ${SOURCE_DIR}/core/* ${SOURCE_DIR}/gui/* ${SOURCE_DIR}/phases/* ${SOURCE_DIR}/codegen/* ${SOURCE_DIR}/app/*)
+  ${SOURCE_DIR}/core/* ${SOURCE_DIR}/gui/* ${SOURCE_DIR}/phases/* ${SOURCE_DIR}/codegen/* ${SOURCE_DIR}/driver/* ${SOURCE_DIR}/backends/*
+  ${SOURCE_DIR}/app/*)
 set(wrong "")
 foreach(f ${files})
   if(NOT f MATCHES "\\.(h|cpp)$")
@@ -44,6 +44,6 @@ foreach(f ${files})
 endforeach()
 if(wrong)
   list(JOIN wrong "\n" text)
-  message(FATAL_ERROR "An include goes up the layers (core <- gui <- phases, codegen <- driver <- app):\n${text}")
+  message(FATAL_ERROR "An include goes up the layers (core <- gui <- phases, codegen <- driver <- app; gui <- backends <- app):\n${text}")
 endif()
 file(WRITE ${STAMP} "")

@@ -1,9 +1,10 @@
 # The program's layers as libraries, each linking only the layers below it, and the build step that
 # checks every include against the same order (cmake/check_layers.cmake).
-#   core (model, files) <- gui <- phases, codegen <- driver (core/main) <- app (entry points, command line)
+#   core (model, files) <- gui <- phases, codegen <- driver <- app (entry points, command line)
+#   core <- gui <- backends (behind gui/backend.h) <- app
 
 # torvane_layers(PREFIX p [GUI_LIBS ...] [APP_LIBS ...]): the libraries p_core, p_gui, p_phases,
-# p_codegen, p_driver and p_app from the source lists of the top CMakeLists.txt.
+# p_codegen, p_driver, p_backends and p_app from the source lists of the top CMakeLists.txt.
 function(torvane_layers)
   cmake_parse_arguments(L "" "PREFIX" "GUI_LIBS;APP_LIBS" ${ARGN})
   set(p ${L_PREFIX})
@@ -18,8 +19,10 @@ function(torvane_layers)
   target_link_libraries(${p}_codegen PUBLIC ${p}_gui)
   add_library(${p}_driver STATIC ${DRIVER_SOURCES})
   target_link_libraries(${p}_driver PUBLIC ${p}_phases ${p}_codegen)
+  add_library(${p}_backends STATIC ${BACKEND_SOURCES})
+  target_link_libraries(${p}_backends PUBLIC ${p}_gui)
   add_library(${p}_app STATIC ${APP_SOURCES})
-  target_link_libraries(${p}_app PUBLIC ${p}_driver ${L_APP_LIBS})
+  target_link_libraries(${p}_app PUBLIC ${p}_driver ${p}_backends ${L_APP_LIBS})
 endfunction()
 
 file(GLOB_RECURSE _layer_files CONFIGURE_DEPENDS
@@ -27,6 +30,8 @@ file(GLOB_RECURSE _layer_files CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/gui/*.cpp ${CMAKE_SOURCE_DIR}/gui/*.h
   ${CMAKE_SOURCE_DIR}/phases/*.cpp ${CMAKE_SOURCE_DIR}/phases/*.h
   ${CMAKE_SOURCE_DIR}/codegen/*.cpp ${CMAKE_SOURCE_DIR}/codegen/*.h
+  ${CMAKE_SOURCE_DIR}/driver/*.cpp ${CMAKE_SOURCE_DIR}/driver/*.h
+  ${CMAKE_SOURCE_DIR}/backends/*.cpp ${CMAKE_SOURCE_DIR}/backends/*.h
   ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/layers.checked
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DSTAMP=${CMAKE_BINARY_DIR}/layers.checked

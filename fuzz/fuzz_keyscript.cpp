@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/keyscript.h"
+#include "backends/keyscript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string script(reinterpret_cast<const char*>(data), size);

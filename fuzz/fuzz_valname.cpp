@@ -8,7 +8,7 @@
 
 #include "core/struc.h"
 #include "fuzz/generator_input.h"
-#include "gui/backend_headless.h"
+#include "backends/headless.h"
 #include "gui/framebuffer.h"
 #include "gui/graphics.h"
 #include "phases/rec.h"

@@ -13,7 +13,7 @@
 #include <set>
 
 #include "app/design_file.h"
-#include "gui/png_io.h"
+#include "backends/png_io.h"
 #include "tests/support/files.h"
 #include "tests/support/screen_test.h"
 #include "tests/support/typical_run.h"

@@ -1,5 +1,5 @@
 // The boxes to redraw between two frames: they cover every change, stay few, and waste little.
-#include "gui/damage_bands.h"
+#include "backends/damage_bands.h"
 
 #include <gtest/gtest.h>
 

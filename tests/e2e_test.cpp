@@ -11,7 +11,7 @@
 #include <vector>
 #include <string>
 
-#include "core/main.h"
+#include "driver/main.h"
 #include "core/struc.h"
 #include "gui/graphics.h"
 #include "tests/support/run.h"
@@ -124,7 +124,7 @@ TEST_F(EndToEnd, TypicalRunWritesACompilingProgram) {
 TEST(TypicalRun, TheReadmeQuotesTheKeyFile) {
   std::string quoted;
   for (const std::string& line : TypicalRun()) quoted += "    " + line + "\n";
-  EXPECT_NE(ReadFile(std::string(TORVANE_SOURCE_DIR) + "/README.md").find(quoted), std::string::npos) << quoted;
+  EXPECT_NE(ReadFile(std::string(TORVANE_SOURCE_DIR) + "/docs/teachers.md").find(quoted), std::string::npos) << quoted;
 }
 
 TEST_F(EndToEnd, EscOrAbortWritesNothing) {

@@ -1,5 +1,5 @@
 // Frame pacing and wait timing of the window backend, on times the test gives it.
-#include "gui/frame_pacer.h"
+#include "backends/frame_pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "gui/png_io.h"
+#include "backends/png_io.h"
 #include "tests/support/run.h"
 #include "tests/support/screen_test.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/model_json.h"
 #include "core/struc.h"
-#include "gui/png_io.h"
+#include "backends/png_io.h"
 #include "tests/support/files.h"
 #include "tests/support/screen_test.h"
 

@@ -1,5 +1,5 @@
 // Key presses and typed text to PC key bytes, with no window system.
-#include "gui/key_translate.h"
+#include "backends/key_translate.h"
 
 #include <gtest/gtest.h>
 

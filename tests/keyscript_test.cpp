@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "gui/keyscript.h"
+#include "backends/keyscript.h"
 
 namespace {
 std::vector<int> Bytes(const std::string& script) {

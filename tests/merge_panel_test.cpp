@@ -4,7 +4,7 @@
 #include <string>
 
 #include "codegen/regenerate.h"
-#include "core/main.h"
+#include "driver/main.h"
 #include "core/merge_base.h"
 #include "tests/support/screen_test.h"
 #include "tests/support/typical_run.h"

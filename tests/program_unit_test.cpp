@@ -139,7 +139,7 @@ TEST_F(ProgramUnit, TheUnitsVersionIsCheckedWhenTheProgramIsCompiled) {
 
 // The README's diff that adds a field: the text of its first ```diff block.
 std::string ReadmeDiff() {
-  const std::string readme = ReadFile(std::string(TORVANE_SOURCE_DIR) + "/README.md");
+  const std::string readme = ReadFile(std::string(TORVANE_SOURCE_DIR) + "/docs/written-program.md");
   const std::size_t start = readme.find("```diff\n");
   if (start == std::string::npos) return "";
   const std::size_t body = start + 8;

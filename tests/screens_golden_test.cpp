@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/main.h"
+#include "driver/main.h"
 #include "gui/graphics.h"
 #include "tests/support/screen_test.h"
 #include "tests/support/typical_run.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gui/png_io.h"
+#include "backends/png_io.h"
 #include "tests/support/files.h"
 #include "tests/support/screen_test.h"
 

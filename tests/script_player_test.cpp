@@ -1,5 +1,5 @@
 // The key-script player on a host of the test's own: its clock, snapshots, dumps and failures.
-#include "gui/script_player.h"
+#include "backends/script_player.h"
 
 #include <gtest/gtest.h>
 

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "codegen/code.h"
-#include "core/main.h"
+#include "driver/main.h"
 #include "core/struc.h"
-#include "gui/backend_headless.h"
+#include "backends/headless.h"
 #include "gui/graphics.h"
 #include "gui/pc_keys.h"
 #include "tests/support/model.h"

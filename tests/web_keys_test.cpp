@@ -1,5 +1,5 @@
 // A browser's KeyboardEvent (key, code, modifiers) to PC key bytes, and which presses the page keeps.
-#include "gui/web_keys.h"
+#include "backends/web_keys.h"
 
 #include <gtest/gtest.h>
 

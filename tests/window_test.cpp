@@ -19,10 +19,10 @@
 
 #include "core/model_json.h"
 #include "core/struc.h"
-#include "gui/backend_sdl.h"
+#include "backends/sdl.h"
 #include "gui/graphics.h"
 #include "gui/palette.h"
-#include "gui/png_io.h"
+#include "backends/png_io.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_test.h"
 #include "tests/support/x_display.h"

@@ -1,6 +1,6 @@
 // The screen's place in windows of every size, the screen pixels each window pixel shows, and the
 // window size limit.
-#include "gui/window_view.h"
+#include "backends/window_view.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gui/backend_headless.h"
+#include "backends/headless.h"
 #include "gui/drawing.h"
 #include "gui/framebuffer.h"
 #include "gui/graphics.h"

@@ -24,7 +24,7 @@ set(TORVANE_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 file(GLOB TORVANE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set(TORVANE_JS_LIBRARY "${CMAKE_SOURCE_DIR}/web/library_torvane.js")
 
-add_executable(torvane_web app/entry_web.cpp gui/backend_web.cpp)
+add_executable(torvane_web app/entry_web.cpp backends/web.cpp)
 target_link_libraries(torvane_web PRIVATE torvane_web_app)
 set_target_properties(torvane_web PROPERTIES OUTPUT_NAME torvane SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY "${TORVANE_SITE_DIR}"

@@ -8,7 +8,7 @@
 
 #include "core/struc.h"
 #include "gui/graphics.h"
-#include "gui/png_io.h"
+#include "backends/png_io.h"
 #include "tests/support/model.h"
 
 namespace {

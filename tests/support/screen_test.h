@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/backend_headless.h"
+#include "backends/headless.h"
 #include "gui/framebuffer.h"
 #include "tests/support/files.h"
 

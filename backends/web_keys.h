@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/key_translate.h"
+#include "backends/key_translate.h"
 
 // The physical key of a KeyboardEvent: letters and digits by the layout's `key` where it names one
 // (so that Alt+I is the key marked I), else by the position `code`; kNone for keys the program

@@ -1,7 +1,7 @@
 // Headless backend: key bytes from a script, time that passes only when the program waits.
-#include "gui/backend_headless.h"
+#include "backends/headless.h"
 
-#include "gui/png_io.h"
+#include "backends/png_io.h"
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, DumpFn dump) : dump_(std::move(dump)) {
   player_.Feed(script);

@@ -1,5 +1,5 @@
 // KeyboardEvent names to KeyId, then the same translation that the window uses.
-#include "gui/web_keys.h"
+#include "backends/web_keys.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Browser backend: the changed rows of the screen handed to the page as RGBA, PC key bytes from the
 // page's key events, waits that give the page its turn (Asyncify), and a tone on the page's Web Audio.
-#include "gui/backend_web.h"
+#include "backends/web.h"
 
 #include <emscripten.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "gui/palette.h"
-#include "gui/web_keys.h"
+#include "backends/web_keys.h"
 
 // The page's side, in web/library_torvane.js.
 extern "C" {

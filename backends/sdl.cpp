@@ -1,6 +1,6 @@
 // SDL2 backend: palette indices shown in a window of any size, PC key bytes from SDL keys and text, real
 // waits on an absolute timeline, and a square-wave tone.
-#include "gui/backend_sdl.h"
+#include "backends/sdl.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "gui/damage_bands.h"
-#include "gui/frame_pacer.h"
-#include "gui/key_translate.h"
+#include "backends/damage_bands.h"
+#include "backends/frame_pacer.h"
+#include "backends/key_translate.h"
 #include "gui/palette.h"
-#include "gui/window_view.h"
+#include "backends/window_view.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "gui/backend.h"
-#include "gui/damage_bands.h"
-#include "gui/frame_pacer.h"
-#include "gui/script_player.h"
+#include "backends/damage_bands.h"
+#include "backends/frame_pacer.h"
+#include "backends/script_player.h"
 
 class WebBackend : public Backend, private ScriptPlayer::Host {
  public:

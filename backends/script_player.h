@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/keyscript.h"
+#include "backends/keyscript.h"
 
 // Writes the design model to a file for a script's <dump NAME>; false with *error when it cannot.
 using DumpFn = std::function<bool(const std::string& path, std::string* error)>;

@@ -1,5 +1,5 @@
 // Frame pacing and wait timing of the window backend.
-#include "gui/frame_pacer.h"
+#include "backends/frame_pacer.h"
 
 #include <algorithm>
 

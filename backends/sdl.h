@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "gui/backend.h"
-#include "gui/key_translate.h"
+#include "backends/key_translate.h"
 
 class SdlBackend : public Backend {
  public:

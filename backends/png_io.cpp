@@ -1,5 +1,5 @@
 // PNG reading and writing of the screen with libpng.
-#include "gui/png_io.h"
+#include "backends/png_io.h"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
 // Playing a key script: the items in order, waits on the host's clock.
-#include "gui/script_player.h"
+#include "backends/script_player.h"
 
 ScriptPlayer::ScriptPlayer(Host* host, std::unique_ptr<ScriptSource> source)
     : host_(host), source_(std::move(source)) {}

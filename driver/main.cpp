@@ -1,5 +1,5 @@
 // The program driver: start the screen, check the data files, draw the frame, run the phases.
-#include "core/main.h"
+#include "driver/main.h"
 
 #include "codegen/code.h"
 #include "core/model_json.h"

@@ -1,5 +1,5 @@
 // Changed bands between two frames.
-#include "gui/damage_bands.h"
+#include "backends/damage_bands.h"
 
 #include <algorithm>
 #include <cstring>

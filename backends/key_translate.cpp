@@ -1,5 +1,5 @@
 // Key presses and typed text to PC key bytes.
-#include "gui/key_translate.h"
+#include "backends/key_translate.h"
 
 #include "gui/cp437.h"
 #include "gui/pc_keys.h"

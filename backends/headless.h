@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gui/backend.h"
-#include "gui/keyscript.h"
-#include "gui/script_player.h"
+#include "backends/keyscript.h"
+#include "backends/script_player.h"
 
 class HeadlessBackend : public Backend, private ScriptPlayer::Host {
  public:

@@ -1,5 +1,5 @@
 // The screen's place and scale in a window, and the window's size limit.
-#include "gui/window_view.h"
+#include "backends/window_view.h"
 
 #include <algorithm>
 #include <cmath>

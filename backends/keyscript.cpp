@@ -1,5 +1,5 @@
 // Parser of the key script language.
-#include "gui/keyscript.h"
+#include "backends/keyscript.h"
 
 #include <sys/stat.h>
 
