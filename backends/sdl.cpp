@@ -27,6 +27,10 @@ namespace {
 constexpr int64_t kMs = FramePacer::kMs;
 // The nap of a program that polls for keys in a tight loop.
 constexpr int kIdleNapMs = 4;
+// Events are fetched from the window system at most this often: each fetch costs several reads of
+// its socket, and a wait for events fetches them itself as it begins, so an event that arrives in
+// between is taken at once by the next wait, or by the next look after this gap.
+constexpr int64_t kPumpGapNs = 1 * kMs;
 constexpr int kAudioRate = 48000;
 constexpr int16_t kAudioLevel = 6000;
 constexpr char kTitle[] = "Torvane for Pascal";
@@ -141,6 +145,7 @@ struct SdlBackend::Impl {
   bool swallow_text = false;  // the last key press was a chord; its text event is not a character
 
   int64_t opened_at = 0;
+  int64_t pumped_at = 0;  // when events were last fetched from the window system
   Observer observer;
 
   void Tell(Moment m, int64_t ns) {
@@ -308,10 +313,29 @@ struct SdlBackend::Impl {
     }
   }
 
+  // Handles the events that SDL holds, fetching new ones from the window system first unless that
+  // was done within kPumpGapNs.
   void Pump() {
     if (end_requested.load()) throw ProgramEnd{};
+    const int64_t now = MonoNs();
+    if (now - pumped_at >= kPumpGapNs) {
+      SDL_PumpEvents();
+      pumped_at = now;
+    }
+    Drain();
+  }
+
+  // Handles the events that SDL holds already, without asking the window system for more.
+  void Drain() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
+  }
+
+  // After a wait for events, which fetched them as it ended: the event it returned, then the rest.
+  void Waited(bool got, const SDL_Event& e) {
+    pumped_at = MonoNs();
+    if (got) Handle(e);
+    Drain();
   }
 
   // Sleeps until t or until an event arrives, whichever is first; an event is handled.
@@ -319,7 +343,8 @@ struct SdlBackend::Impl {
     const FramePacer::Wait w = FramePacer::PlanWait(MonoNs(), t);
     if (w.kind == FramePacer::Wait::kEvents) {
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, w.event_ms)) Handle(e);
+      const bool got = SDL_WaitEventTimeout(&e, w.event_ms) != 0;
+      Waited(got, e);
     } else if (w.kind == FramePacer::Wait::kSleep) {
       SleepUntilNs(t);
     }
@@ -327,7 +352,8 @@ struct SdlBackend::Impl {
 
   void WaitForever() {
     SDL_Event e;
-    if (SDL_WaitEvent(&e)) Handle(e);
+    const bool got = SDL_WaitEvent(&e) != 0;
+    Waited(got, e);
   }
 
   static void AudioCallback(void* user, Uint8* stream, int len) {
@@ -459,8 +485,8 @@ bool SdlBackend::KeyWaiting() {
   // ends, so that it does not spin a core.
   if (m.pacer.NapAfterEmptyPoll(m.fb->generation)) {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, kIdleNapMs)) m.Handle(e);
-    m.Pump();
+    const bool got = SDL_WaitEventTimeout(&e, kIdleNapMs) != 0;
+    m.Waited(got, e);
   }
   return !m.keys.empty();
 }
