@@ -13,11 +13,11 @@ DamageBox Join(const DamageBox& a, const DamageBox& b) {
 }
 }  // namespace
 
-int FindDamage(const ScreenRows& before, const ScreenRows& after, DamageBox out[kMaxDamageBoxes]) {
+int FindDamage(const ScreenRows& before, const ScreenRows& after, DamageBox out[kMaxDamageBoxes], int y0, int y1) {
   std::vector<DamageBox> bands;
   bool open = false;
   DamageBox band{};
-  for (int y = 0; y < kScreenH; ++y) {
+  for (int y = std::max(y0, 0); y < std::min(y1, kScreenH); ++y) {
     if (std::memcmp(before[y], after[y], kScreenW) == 0) {
       if (open && y - band.y1 >= kDamageRowGap) {
         bands.push_back(band);

@@ -19,4 +19,6 @@ using ScreenRows = uint8_t[kScreenH][kScreenW];
 // Fills out with the boxes that cover every pixel where before and after differ and returns how many
 // (0 when none does). Each box is a band of rows as wide as its changes. When there are more bands than
 // kMaxDamageBoxes, the neighbours whose joined box adds the fewest unchanged pixels are joined first.
-int FindDamage(const ScreenRows& before, const ScreenRows& after, DamageBox out[kMaxDamageBoxes]);
+// Only rows [y0, y1) are looked at: the caller knows that the others are alike.
+int FindDamage(const ScreenRows& before, const ScreenRows& after, DamageBox out[kMaxDamageBoxes], int y0 = 0,
+               int y1 = kScreenH);

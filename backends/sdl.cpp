@@ -250,8 +250,14 @@ struct SdlBackend::Impl {
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
       SDL_UpdateWindowSurface(window);
     } else {
+      // Only the rows drawn in since the last present can differ, when the screen marks them.
+      int y0 = 0, y1 = kScreenH;
+      if (fb->marked_generation == fb->generation) {
+        while (y0 < kScreenH && fb->row_generation[y0] <= shown_generation) ++y0;
+        while (y1 > y0 && fb->row_generation[y1 - 1] <= shown_generation) --y1;
+      }
       DamageBox boxes[kMaxDamageBoxes];
-      const int n = FindDamage(shown, fb->px, boxes);
+      const int n = FindDamage(shown, fb->px, boxes, y0, y1);
       shown_generation = fb->generation;
       if (n == 0) return;  // drawn again as it was: nothing to show
       SDL_Rect rects[kMaxDamageBoxes];
@@ -359,48 +365,79 @@ struct SdlBackend::Impl {
     return any;
   }
 
-  // Waits up to ms milliseconds (-1: without end) for an event, and handles what came. On X the
-  // connection is waited on directly, after the events already read from it are taken: SDL's own wait
-  // asks the server for events again as it begins and as it ends, which doubles the reads of an idle
-  // program. Under another video driver SDL waits.
-  void WaitForEvents(int ms) {
-    if (display_fd < 0) {
-      SDL_Event e;
-      const bool got = (ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms)) != 0;
-      pumped_at = MonoNs();
-      replies_read = false;
-      if (got) Handle(e);
-      Drain();
-      return;
-    }
+  // Waits on the X connection until the monotonic time deadline (0: without end) or an event, and
+  // handles what came. The events Xlib already read are taken first, and the wait ends at the
+  // deadline to the microsecond: SDL's own wait asks the server for events again as it begins and as
+  // it ends, in whole milliseconds, which doubles the reads of an idle window.
+  void WaitOnDisplay(int64_t deadline) {
     if (Pump()) return;  // something came meanwhile: the caller looks again before it waits
     if (X11EventsRead(display)) {
-      pumped_at = 0;  // taken in by Xlib behind SDL's back (a reply read with them): fetched now
+      pumped_at = 0;  // taken in by Xlib behind SDL's back (with a reply): fetched now
       Pump();
       return;
     }
     pollfd fds[2] = {{display_fd, POLLIN, 0}, {wake[0], POLLIN, 0}};
-    int ready;
-    while ((ready = poll(fds, 2, ms)) < 0 && errno == EINTR) {
+    int ready = 0;
+    for (;;) {
+      timespec rest{}, *limit = nullptr;
+      if (deadline != 0) {
+        const int64_t left = deadline - MonoNs();
+        if (left <= 0) break;
+        rest.tv_sec = static_cast<time_t>(left / 1000000000);
+        rest.tv_nsec = static_cast<long>(left % 1000000000);
+        limit = &rest;
+      }
+      ready = ppoll(fds, 2, limit, nullptr);
+      if (ready >= 0 || errno != EINTR) break;
     }
-    if (ready <= 0) return;  // the time is up: nothing arrived
+    if (ready <= 0) {
+      pumped_at = MonoNs();  // nothing came: what SDL holds is all there is
+      return;
+    }
     char drained[16];
     if (fds[1].revents != 0) (void)!read(wake[0], drained, sizeof drained);
     pumped_at = 0;
     Pump();
   }
 
+  // SDL's own wait for an event, up to ms milliseconds (-1: without end), under other video drivers.
+  void WaitInSdl(int ms) {
+    SDL_Event e;
+    const bool got = (ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms)) != 0;
+    pumped_at = MonoNs();
+    replies_read = false;
+    if (got) Handle(e);
+    Drain();
+  }
+
   // Sleeps until t or until an event arrives, whichever is first; an event is handled.
   void WaitUntil(int64_t t) {
+    if (display_fd >= 0) {
+      if (MonoNs() < t) WaitOnDisplay(t);
+      return;
+    }
     const FramePacer::Wait w = FramePacer::PlanWait(MonoNs(), t);
     if (w.kind == FramePacer::Wait::kEvents) {
-      WaitForEvents(w.event_ms);
+      WaitInSdl(w.event_ms);
     } else if (w.kind == FramePacer::Wait::kSleep) {
       SleepUntilNs(t);
     }
   }
 
-  void WaitForever() { WaitForEvents(-1); }
+  void WaitForever() {
+    if (display_fd >= 0)
+      WaitOnDisplay(0);
+    else
+      WaitInSdl(-1);
+  }
+
+  // A short nap that any event ends.
+  void Nap(int ms) {
+    if (display_fd >= 0)
+      WaitOnDisplay(MonoNs() + ms * kMs);
+    else
+      WaitInSdl(ms);
+  }
 
   static void AudioCallback(void* user, Uint8* stream, int len) {
     Impl* self = static_cast<Impl*>(user);
@@ -539,7 +576,7 @@ bool SdlBackend::KeyWaiting() {
   m.MaybePresent(0);
   // A program that polls in a tight loop with nothing new to show gets a short nap that any event
   // ends, so that it does not spin a core.
-  if (m.pacer.NapAfterEmptyPoll(m.fb->generation)) m.WaitForEvents(kIdleNapMs);
+  if (m.pacer.NapAfterEmptyPoll(m.fb->generation)) m.Nap(kIdleNapMs);
   return !m.keys.empty();
 }
 

@@ -48,6 +48,7 @@ install(FILES docs/torvane-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/pa
 install(FILES ${CMAKE_BINARY_DIR}/torvane.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
 install(FILES docs/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvane)
+install(FILES docs/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME torvane)
 
 set(CPACK_PACKAGE_NAME torvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -128,6 +128,15 @@ const RasterFont& RasterFor(bool gothic, int size) {
   return *slot;
 }
 
+// The rows painted in by the text being drawn.
+int64_t g_top, g_bottom;
+
+inline void Paint(Framebuffer& fb, int64_t x, int64_t y, uint8_t colour) {
+  fb.px[y][x] = colour;
+  g_top = std::min(g_top, y);
+  g_bottom = std::max(g_bottom, y);
+}
+
 void DrawStroked(bool gothic, int size, int x, int y, const unsigned char* s, uint8_t colour) {
   if (size < 1) size = 4;
   size = std::min(size, kMaxSize);
@@ -147,7 +156,7 @@ void DrawStroked(bool gothic, int size, int x, int y, const unsigned char* s, ui
         top + g.minY < kScreenH) {
       for (Dot d : g.dots) {
         const int64_t px = pen + d.dx, py = top + d.dy;
-        if (Inside(px, py)) fb.px[py][px] = colour;
+        if (Inside(px, py)) Paint(fb, px, py, colour);
       }
     }
     pen256 += g.advance;
@@ -172,7 +181,7 @@ void DrawPc(int size, int x, int y, const unsigned char* s, uint8_t colour) {
         const int64_t x0 = std::max<int64_t>(pen + k * n, 0), x1 = std::min<int64_t>(pen + (k + 1) * n, kScreenW);
         for (int64_t py = y0; py < y1; ++py)
           for (int64_t px = x0; px < x1; ++px)
-            if (Inside(px, py)) fb.px[py][px] = colour;
+            if (Inside(px, py)) Paint(fb, px, py, colour);
       }
     }
   }
@@ -180,7 +189,11 @@ void DrawPc(int size, int x, int y, const unsigned char* s, uint8_t colour) {
 
 }  // namespace
 
-void DrawText(int font, int size, int x, int y, const char* s, int colour) {
+void DrawText(int font, int size, int x, int y, const char* s, int colour, int* Top, int* Bottom) {
+  g_top = kScreenH;
+  g_bottom = -1;
+  if (Top) *Top = static_cast<int>(g_top);
+  if (Bottom) *Bottom = static_cast<int>(g_bottom);
   if (s == nullptr) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(s);
   const auto c = static_cast<uint8_t>(colour & 15);
@@ -188,6 +201,8 @@ void DrawText(int font, int size, int x, int y, const char* s, int colour) {
     DrawStroked(font == GOTHIC_FONT, size, x, y, bytes, c);
   else
     DrawPc(size, x, y, bytes, c);
+  if (Top) *Top = static_cast<int>(g_top);
+  if (Bottom) *Bottom = static_cast<int>(g_bottom);
 }
 
 void ClipText(int x1, int y1, int x2, int y2) {
