@@ -1,6 +1,7 @@
 // The parts of the screen that changed between two frames, as a few rectangles to redraw.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "gui/framebuffer.h"
 
@@ -22,3 +23,7 @@ using ScreenRows = uint8_t[kScreenH][kScreenW];
 // Only rows [y0, y1) are looked at: the caller knows that the others are alike.
 int FindDamage(const ScreenRows& before, const ScreenRows& after, DamageBox out[kMaxDamageBoxes], int y0 = 0,
                int y1 = kScreenH);
+// The same, with what changed in a row told by Changed(y, &x0, &x1): true when row y differs, with
+// [x0, x1) covering its changes.
+int FindDamageBy(const std::function<bool(int y, int* x0, int* x1)>& Changed, DamageBox out[kMaxDamageBoxes],
+                 int y0 = 0, int y1 = kScreenH);
