@@ -36,7 +36,7 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr uint64_t kKeysPerSeed = 100000;  // the sanitizer build is several times slower
 #else
-constexpr uint64_t kKeysPerSeed = 1000000;  // four fixed seeds and a new one: five million keys
+constexpr uint64_t kKeysPerSeed = 1000000;  // five fixed seeds: five million keys
 #endif
 
 // Where the soak stands, for the last words of a run that crashes.
@@ -426,7 +426,7 @@ class SoakBase : public ::testing::Test {
       const std::string replay = home_ + "/soak-failure-" + std::to_string(seed) + "-" + std::to_string(run) + ".keys";
       std::ofstream(replay) << backend.Replay();
       ADD_FAILURE() << "seed " << seed << " run " << run << ": " << failure << "\n  replay in-process: TORVANE_SOAK_SEED="
-                    << seed << " TORVANE_SOAK_RUN=" << run << " torvane_tests --gtest_filter='*NewSeed*'"
+                    << seed << " TORVANE_SOAK_RUN=" << run << " torvane_tests --gtest_filter='*SoakChosen*'"
                     << "\n  replay: in a folder holding the data files [" << files
                     << " ], torvane-headless -f " << replay;
     }
@@ -507,11 +507,15 @@ TEST_P(KeyboardSoak, FixedSeed) { Soak(GetParam(), EnvNumber("TORVANE_SOAK_KEYS"
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KeyboardSoak, ::testing::Values(1, 2, 3, 4));
 
-using KeyboardSoakNew = SoakBase;
-TEST_F(KeyboardSoakNew, NewSeedEachRun) {
-  uint64_t seed = EnvNumber("TORVANE_SOAK_SEED", 0);
-  if (seed == 0) seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-  std::printf("[soak] NEW SEED %" PRIu64 "\n", seed);
+// A fifth seed, 5 unless one is asked for: TORVANE_SOAK_SEED=N replays seed N, TORVANE_SOAK_SEED=random
+// soaks a new one (printed, to replay it), so that the default suite runs the same keys every time.
+using KeyboardSoakChosen = SoakBase;
+TEST_F(KeyboardSoakChosen, SeedFiveOrTheOneAsked) {
+  const char* asked = std::getenv("TORVANE_SOAK_SEED");
+  const bool random = asked && std::string(asked) == "random";
+  const uint64_t seed = random ? (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()
+                               : EnvNumber("TORVANE_SOAK_SEED", 5);
+  std::printf("[soak] %s seed %" PRIu64 "\n", random ? "NEW" : "chosen", seed);
   RecordProperty("seed", std::to_string(seed));
   Soak(seed, EnvNumber("TORVANE_SOAK_KEYS", kKeysPerSeed));
 }
