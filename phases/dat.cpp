@@ -20,9 +20,9 @@ const KeyHint kKeys[3] = {{"<Arrow Keys>", 42, 333, "Move Option", 122, 333},
                           {"<Alt>+<N>", 42, 375, "Proceed Next", 100, 375}};
 
 void DrawFixedScreen() {
-  Panel(30, 100, 570, 200, Cyan);
-  Panel(30, 310, 180, 100, Cyan);
-  Panel(220, 310, 380, 100, Cyan);
+  Panel(30, 100, 570, 200, kDatPanel);
+  Panel(30, 310, 180, 100, kDatPanel);
+  Panel(220, 310, 380, 100, kDatPanel);
 
   KeyLegend(kKeys);
 
@@ -36,7 +36,7 @@ void DrawFixedScreen() {
 // Switches the shown choice; the other choice's setting stays in the model.
 void Choose(int Type) {
   DrawStrucOptions(Type);
-  Win(Dx + 125, Dy + 18, 100, 12, Cyan);
+  Win(Dx + 125, Dy + 18, 100, 12, kDatPanel);
   Shadow(Type == 1 ? "Array" : "Linked List", Dx + 130, Dy + 20, Yellow);
   DStrucItem.DStrucType = static_cast<int16_t>(Type);
   if (Type == 1)

@@ -45,10 +45,10 @@ int MarkerX(int Index) { return Index % 2 == 0 ? 220 : 350; }
 int MarkerY(int Index) { return 265 + 20 * (Index / 2); }
 
 void DrawModuleScreen() {
-  Panel(34, 110, 100, 290, LightBlue);
-  Panel(154, 110, 320, 225, LightBlue);
-  Panel(494, 110, 100, 290, LightBlue);
-  Panel(154, 360, 320, 40, LightBlue);
+  Panel(34, 110, 100, 290, kModPanel);
+  Panel(154, 110, 320, 225, kModPanel);
+  Panel(494, 110, 100, 290, kModPanel);
+  Panel(154, 360, 320, 40, kModPanel);
 
   KeyLegend(kKeys);
 

@@ -2,6 +2,11 @@
 #pragma once
 #include <cstddef>
 
+#include "gui/graphics.h"
+
+// Behind every screen's panels: what a mark or a panel outside them is erased to.
+constexpr Colour kScreenBack = Black;
+
 // A panel of colour Col inside a white outline.
 void Panel(int X, int Y, int W, int H, int Col);
 

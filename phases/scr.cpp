@@ -11,13 +11,16 @@
 #include "phases/scr_preview.h"
 
 namespace {
+// The screen's panels, and what the field marker is erased to.
+constexpr Colour kScrPanel = Magenta;
+
 const KeyHint kKeys[3] = {{"<Arrow Keys>", 93, 343, "Move Option", 96, 358},
                           {"<Spacebar>", 203, 343, "Change", 213, 358},
                           {"<Alt>+<N>", 320, 343, "Proceed Next", 306, 358}};
 
 void DrawScreen() {
-  Panel(60, 110, 490, 210, Magenta);
-  Panel(60, 330, 350, 50, Magenta);
+  Panel(60, 110, 490, 210, kScrPanel);
+  Panel(60, 330, 350, 50, kScrPanel);
 
   KeyLegend(kKeys);
 
@@ -148,7 +151,7 @@ int ScrDesign() {
       Marker(MovPtr, Black);
       if (!kbhit()) delay(150);
     }
-    Marker(MovPtr, Magenta);
+    Marker(MovPtr, kScrPanel);
   };
   const auto Move = [&](int Scan) {
     if (Scan == kScanUp) MovPtr = MovPtr == 0 ? 7 : MovPtr - 1;
