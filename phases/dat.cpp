@@ -19,14 +19,10 @@ const KeyHint kKeys[3] = {{"<Arrow Keys>", 42, 333, "Move Option", 122, 333},
                           {"<ENTER>", 42, 355, "Select Option", 92, 355},
                           {"<Alt>+<N>", 42, 375, "Proceed Next", 100, 375}};
 
+const PanelBox kPanels[3] = {{30, 100, 570, 200}, {30, 310, 180, 100}, {220, 310, 380, 100}};
+
 void DrawFixedScreen() {
-  Panel(30, 100, 570, 200, kDatPanel);
-  Panel(30, 310, 180, 100, kDatPanel);
-  Panel(220, 310, 380, 100, kDatPanel);
-
-  KeyLegend(kKeys);
-
-  PhaseTitle("Data Structure Design", 170, 50);
+  PhaseFrame(kPanels, kDatPanel, kKeys, "Data Structure Design", 170, 50);
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   Shadow("Data Structure", Dx, Dy + 20, LightCyan);

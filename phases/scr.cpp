@@ -18,13 +18,10 @@ const KeyHint kKeys[3] = {{"<Arrow Keys>", 93, 343, "Move Option", 96, 358},
                           {"<Spacebar>", 203, 343, "Change", 213, 358},
                           {"<Alt>+<N>", 320, 343, "Proceed Next", 306, 358}};
 
+const PanelBox kPanels[2] = {{60, 110, 490, 210}, {60, 330, 350, 50}};
+
 void DrawScreen() {
-  Panel(60, 110, 490, 210, kScrPanel);
-  Panel(60, 330, 350, 50, kScrPanel);
-
-  KeyLegend(kKeys);
-
-  PhaseTitle("Main Menu Design", 195, 60);
+  PhaseFrame(kPanels, kScrPanel, kKeys, "Main Menu Design", 195, 60);
 
   Win(420, 250, 180, 160, LightGray);
   Box3D(420, 250, 180, 160, 1);

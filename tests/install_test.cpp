@@ -56,6 +56,13 @@ class Install : public ::testing::Test {
                  "/torvane-headless' -k '<snap check.png><Enter><Esc>' >/dev/null"), 0);
   }
 
+  // The build packed as a Debian package into the folder out; a failure shows cpack's log.
+  ::testing::AssertionResult Pack(const std::string& out) {
+    if (Sh("cpack --config '" + kBuild + "/CPackConfig.cmake' -G DEB -B '" + out + "' >'" + root_ + "/cpack.log' 2>&1") == 0)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Slurp(root_ + "/cpack.log");
+  }
+
   // From a new empty folder the program in bin generates the reference source and its start-up check
   // finds every data file, as in a folder that holds them.
   void GeneratesFromAnEmptyFolder(const std::string& bin, const std::string& name) {
@@ -109,10 +116,7 @@ TEST_F(Install, TheInstalledTreeGeneratesFromAnEmptyFolder) {
 
 TEST_F(Install, TheUnpackedDebianPackageGeneratesFromAnEmptyFolder) {
   const std::string out = root_ + "/deb";
-  ASSERT_EQ(Sh("cpack --config '" + kBuild + "/CPackConfig.cmake' -G DEB -B '" + out + "' >'" + root_ +
-               "/cpack.log' 2>&1"),
-            0)
-      << Slurp(root_ + "/cpack.log");
+  ASSERT_TRUE(Pack(out));
   ASSERT_EQ(Sh("dpkg-deb -x '" + out + "'/torvane_*.deb '" + root_ + "/unpacked'"), 0);
   EXPECT_EQ(Sh("dpkg-deb -f '" + out + "'/torvane_*.deb Package | grep -qx torvane"), 0);
   GeneratesFromAnEmptyFolder(root_ + "/unpacked/usr/bin", "empty-deb");
@@ -120,10 +124,7 @@ TEST_F(Install, TheUnpackedDebianPackageGeneratesFromAnEmptyFolder) {
 
 TEST_F(Install, TheDebianPackagePassesLintianWithNoErrorAndNoWarning) {
   const std::string out = root_ + "/deb-lintian";
-  ASSERT_EQ(Sh("cpack --config '" + kBuild + "/CPackConfig.cmake' -G DEB -B '" + out + "' >'" + root_ +
-               "/cpack.log' 2>&1"),
-            0)
-      << Slurp(root_ + "/cpack.log");
+  ASSERT_TRUE(Pack(out));
   // An optimised build without the sanitizers is hardened as Debian's packages are: then not even an
   // informational tag is left. (A debug or sanitizer build lacks the checked buffer functions.)
   const std::string cache = Slurp(kBuild + "/CMakeCache.txt");

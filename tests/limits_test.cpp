@@ -13,6 +13,7 @@
 #include "core/safe_file.h"
 #include "core/struc.h"
 #include "tests/support/files.h"
+#include "tests/support/model.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -21,8 +22,7 @@ using nlohmann::json;
 // The default design with j changed by change, parsed: the refusal, or "" when it is taken.
 template <typename Change>
 std::string Refusal(Change change) {
-  InitDataStruc();
-  json j = json::parse(ModelToJson());
+  json j = json::parse(DefaultJson());
   change(j);
   Design d;
   std::string error;
