@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # The README and the guides in docs/ hold what they show: every relative link and picture resolves (and
-# its #heading exists), and every command they show runs as written.
+# its #heading exists), and every command they show runs as written. The README stays a front door of
+# at most 300 lines.
 #
 # A command is a shell line of a code block (indented by four or more, or fenced) or an inline `code`
 # span, split at && ; | ( ); each simple command whose program is one of ours is checked, without
@@ -218,6 +219,10 @@ class Checker:
                 self.say(where, f"`{shown}`: {alt} matches no {'test' if option == '-R' else 'label'}")
 
     def run(self):
+        readme = os.path.join(self.source, "README.md")
+        lines = sum(1 for _ in open(readme, encoding="utf-8"))
+        if lines > 300:
+            self.say("README.md", f"{lines} lines: a front door has at most 300, the rest belongs in docs/")
         for page in guides(self.source):
             name = os.path.relpath(page, self.source)
             for n, target in links(page):
