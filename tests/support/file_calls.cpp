@@ -18,6 +18,8 @@ ssize_t __real_write(int fd, const void* buf, size_t n);
 int __real_fsync(int fd);
 int __real_fdatasync(int fd);
 int __real_rename(const char* from, const char* to);
+int __real_renameat(int fromDir, const char* from, int toDir, const char* to);
+int __real_renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
 }
 
 namespace {
@@ -104,5 +106,17 @@ int __wrap_rename(const char* from, const char* to) {
   if (g_recording) Record("rename", from, to);
   if (Fails("rename", from, to)) return -1;
   return __real_rename(from, to);
+}
+
+// The renames relative to a folder are failed as rename is, and not recorded: no code of ours makes them
+// yet.
+int __wrap_renameat(int fromDir, const char* from, int toDir, const char* to) {
+  if (Fails("rename", from, to)) return -1;
+  return __real_renameat(fromDir, from, toDir, to);
+}
+
+int __wrap_renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  if (Fails("rename", from, to)) return -1;
+  return __real_renameat2(fromDir, from, toDir, to, flags);
 }
 }

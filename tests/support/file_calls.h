@@ -16,7 +16,8 @@ void StartRecordingFileCalls();
 // The calls made since the start, in order; recording ends.
 std::vector<FileCall> StopRecordingFileCalls();
 
-// From now on, every call `call` ("write", "fsync", which takes fdatasync too, or "rename") on the file
+// From now on, every call `call` ("write", "fsync", which takes fdatasync too, or "rename", which takes
+// renameat and renameat2 too) on the file
 // named `name` (in any folder, or a temporary that the program writes it under; for rename, either
 // name) fails with `err`, as a failing disk or a full one would, until StopFailingFileCalls. The
 // number of calls failed so far is returned by StopFailingFileCalls.
