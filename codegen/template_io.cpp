@@ -2,6 +2,7 @@
 #include "codegen/template_io.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -27,6 +28,23 @@ std::string LiteralBody(const char* s, bool AsciiOnly) {
     }
   }
   return body;
+}
+
+void WriteLiteralBody(TmpOut& Out, TemplateIn& In, std::string_view Body) {
+  // A text's own quotes are doubled, so a body opens with "'#" only for a code, and ends in a digit and
+  // a quote only for one.
+  if (Body.size() >= 2 && Body[0] == '\'' && Body[1] == '#' && Out.Back(0) == '\'' && Out.Back(1) != '\'') {
+    Out.Unput();
+    Body.remove_prefix(1);
+  }
+  if (Body.size() >= 2 && Body.back() == '\'' && std::isdigit(static_cast<unsigned char>(Body[Body.size() - 2]))) {
+    const std::string_view Next = In.Ahead();
+    if (Next.size() >= 2 && Next[0] == '\'' && Next[1] != '\'') {
+      In.Pass(1);
+      Body.remove_suffix(1);
+    }
+  }
+  Out.Write(Body.data(), Body.size());
 }
 
 TemplateIn::TemplateIn(const char* name) : f_(OpenDataFile(name, "rb")) {
