@@ -276,14 +276,20 @@ TEST_F(ProgramInput, TheLettersOfCodePage437ReadAndShowAsUtf8) {
   EXPECT_EQ(pascal::TableRows(ReadFile(dir_ + "/CP/CP.txt")), pascal::TableRows(out)) << "the report as the screen";
   EXPECT_FALSE(Has(out, "left out")) << out;
 
-  // Not UTF-8: ? for each letter; typed UTF-8, and the euro sign in UTF-8, left out and said.
+  // Not UTF-8: ? for each letter; typed UTF-8, and the euro sign in UTF-8, left out; both said once with
+  // the cause, the terminal's character set, not code page 437 (which has é).
   out = RunIn("C", "CP", "1Zo" + Utf8Of437("\x82") + "\n\xe2\x82\xac\nZ\n" + kKey + "2\n" + kKey + "4");
   EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", std::string(64, '?'), "?"}, {"2", std::string(64, '?'), "?"},
                                           {"3", "Zo", "Z"}}))
       << out;
-  EXPECT_EQ(Count(out, "A letter typed was left out: it is not one of code page 437."), 2) << out;
-  EXPECT_TRUE(Has(out, "  Mark : \n  A letter typed was left out: it is not one of code page 437.\n"
-                       "  Please type exactly one character.\n")) << out;
+  const std::string charset = "  A letter typed was left out: the terminal cannot give it to the program.\n"
+                              "  Its character set is ASCII (the locale C); a UTF-8 locale has every letter.\n";
+  EXPECT_EQ(Count(out, charset), 2) << out;
+  EXPECT_FALSE(Has(out, "it is not one of code page 437")) << out;
+  EXPECT_TRUE(Has(out, "  Mark : \n" + charset + "  Please type exactly one character.\n")) << out;
+  EXPECT_EQ(Count(out, "  Each ? stands for a letter that the terminal cannot show: its character set\n"
+                       "  is ASCII (the locale C). In a UTF-8 locale every letter shows.\n  Press any key"), 1)
+      << out;
   out = RunIn("C.UTF-8", "CP", std::string("1Euro\n\xe2\x82\xac\n") + kKey + "4");
   EXPECT_TRUE(Has(out, "A letter typed was left out: it is not one of code page 437.\n"
                        "  Please type exactly one character.")) << out;
