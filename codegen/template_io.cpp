@@ -18,15 +18,24 @@ constexpr std::size_t kReadSize = 1 << 16;
 
 std::string LiteralBody(const char* s, bool AsciiOnly) {
   std::string body;
+  bool quoted = true;  // within a quoted piece, as the template's opening quote leaves the body
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p != 0; ++p) {
-    if (*p == '\'') {
-      body += "''";
-    } else if (*p < 32 || *p == 127 || (AsciiOnly && *p > 127)) {
+    const bool code = *p < 32 || *p == 127 || (AsciiOnly && *p > 127);
+    if (code && !AsciiOnly) {
       body += "'#" + std::to_string(*p) + "'";
-    } else {
-      body += static_cast<char>(*p);
+      continue;
     }
+    // The extension's codes stand side by side, without an empty piece between them: '#130#144'.
+    if (code == quoted) {
+      body += '\'';
+      quoted = !quoted;
+    }
+    if (code)
+      body += "#" + std::to_string(*p);
+    else
+      body += *p == '\'' ? std::string("''") : std::string(1, static_cast<char>(*p));
   }
+  if (!quoted) body += '\'';
   return body;
 }
 
