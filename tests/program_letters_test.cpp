@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -137,25 +138,35 @@ TEST_P(ProgramLetters, EveryLetterTakesEveryPath) {
   windows::Terminal term(80, 25);
   const std::string w = "let";
   term.Start(w, Folder(r.windows), "export LC_ALL=" + std::string(r.locale) + " && " + run);
+  if (r.windows && !utf8) {
+    // Wine's console turns each letter into another, shown or typed, which no key tells apart: said at
+    // the start, before anything is typed.
+    ASSERT_TRUE(Shows(term, w, "Press any key", "the start"));
+    EXPECT_NE(term.Text(w).find("  The terminal's character set is ASCII (the locale C):\n"
+                                "  under Wine each letter past ASCII shows, and is typed, as another letter.\n"),
+              std::string::npos)
+        << term.Text(w);
+    term.Keys(w, " ");
+  }
   ASSERT_TRUE(Shows(term, w, kMenu, "the start"));
   if (utf8) {
     EXPECT_NE(term.Text(w).find("Caf\xc3\xa9 " + Kept()), std::string::npos) << term.Text(w);
   }
   ASSERT_TRUE(Step(term, w, "1", "nom :"));
-  term.Type(w, "X" + Kept() + Lacked());
+  term.Type(w, r.windows && !utf8 ? "X" : "X" + Kept() + Lacked());
   term.Press(w, "Enter");
   ASSERT_TRUE(Shows(term, w, "ote ", "the name"));
   if (utf8) {
     EXPECT_NE(term.Text(w).find("A letter typed was left out: it is not one of code page 437."), std::string::npos)
         << term.Text(w);
-  } else {
+  } else if (!r.windows) {
     EXPECT_NE(term.Text(w).find("A letter typed was left out: the terminal cannot give it to the program."),
               std::string::npos)
         << term.Text(w);
     EXPECT_NE(term.Text(w).find("Its character set is ASCII (the locale C)"), std::string::npos) << term.Text(w);
   }
   ASSERT_TRUE(Step(term, w, "n\n", "Record 2 has been added."));
-  if (!utf8) {
+  if (!utf8 && !r.windows) {
     EXPECT_TRUE(Shows(term, w, "Each ? stands for a letter", "the record added"));
   }
   ASSERT_TRUE(Step(term, w, " 3", "2 records printed to LET.txt."));
@@ -167,7 +178,8 @@ TEST_P(ProgramLetters, EveryLetterTakesEveryPath) {
   const std::string typed = utf8 ? "X" + Kept() : "X";
   const std::string data = ReadFile(Folder(r.windows) + "/LET.dat");
   EXPECT_EQ(data, layout + "+\tZo\xc3\xab\t" + Kept() + "\n+\t" + typed + "\tn\n");
-  const std::string report = ReadFile(Folder(r.windows) + "/LET.txt");
+  std::string report = ReadFile(Folder(r.windows) + "/LET.txt");
+  report.erase(std::remove(report.begin(), report.end(), '\r'), report.end());  // Windows ends lines CR LF
   EXPECT_NE(report.find("Caf\xc3\xa9 " + Kept() + "\n"), std::string::npos) << report;
   EXPECT_EQ(pascal::TableRows(report), (std::vector<std::vector<std::string>>{{"1", "Zo\xc3\xab", Kept()}, {"2", typed, "n"}}))
       << report;
