@@ -1,5 +1,6 @@
 // Design texts as letters: what an editor saves as UTF-8 is what the wizard shows, and the older formats'
 // byte texts open as before.
+#include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/design_text.h"
 #include "core/model_json.h"
 #include "core/struc.h"
+#include "phases/scr.h"
 #include "tests/support/letters.h"
 #include "tests/support/screen_test.h"
 
@@ -139,4 +141,34 @@ TEST(DesignLetters, AreShownByThemselvesAndTheirNumber) {
   EXPECT_EQ(lacking, 0xF8u);
   EXPECT_TRUE(LettersToBytes("\xe2\x95\x94\xc3\x9f", &bytes, &lacking));
   EXPECT_EQ(bytes, "\xc9\xe1");
+}
+
+// The wizard's screen shows a letter of a design file as the letter typed into it would show: the design
+// screen, which shows the title, drawn the same as for the byte of code page 437.
+class DesignLettersOnScreen : public PhaseTest {
+ protected:
+  std::vector<std::vector<uint8_t>> Drawn() {
+    EXPECT_EQ(RunPhase(ScrDesign, "<wait 1>"), -1);
+    std::vector<std::vector<uint8_t>> rows;
+    for (const auto& row : Screen().px) rows.emplace_back(std::begin(row), std::end(row));
+    return rows;
+  }
+};
+
+TEST_F(DesignLettersOnScreen, AsTheWizardShowsItsOwnByte) {
+  InitDataStruc();
+  SetText(ScrItem.TitleTxt, "Cafe");
+  const auto plain = Drawn();
+  for (const Letter& l : kLetters) {
+    if (l.cp437 < 0) continue;
+    Design d;
+    std::string error;
+    ASSERT_TRUE(ParseDesign(WithTitle(kDesignFormat, std::string("Caf") + l.utf8), &d, &error)) << error;
+    PutDesign(d);
+    const auto fromFile = Drawn();
+    InitDataStruc();
+    SetText(ScrItem.TitleTxt, (std::string("Caf") + static_cast<char>(l.cp437)).c_str());
+    EXPECT_EQ(fromFile, Drawn()) << l.what;
+    EXPECT_NE(fromFile, plain) << l.what << ": the letter is drawn, not an e";
+  }
 }
