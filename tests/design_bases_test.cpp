@@ -29,8 +29,8 @@ TEST_F(DesignBases, AreWrittenAndReadBackByteForByte) {
   std::string error;
   ASSERT_TRUE(SaveDesignFile("d.json", &error)) << error;
   const std::string text = ReadFile("d.json");
-  EXPECT_NE(text.find("\"Format\": \"Torvane for Pascal design 2\""), std::string::npos) << text;
-  // Line ends and tabs stay readable; the rest is escaped as in every text of a design.
+  EXPECT_NE(text.find("\"Format\": \"Torvane for Pascal design 3\""), std::string::npos) << text;
+  // Line ends and tabs stay readable; the rest is a file's bytes, each of 0x80 and above as \u00XX.
   EXPECT_NE(text.find("program X;\\r\\n\\t{ \\\"Caf\\u0082\\\" \\\\ \\u00DB\\u00B0 }\\n"), std::string::npos) << text;
   MergeBases.clear();
   Design d;

@@ -174,7 +174,7 @@ TEST_F(ProgramUnit, AFieldIsAddedByHandAsTheReadmeShows) {
   EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "Yes", "19", "Ann", "Lee"}, {"2", "No", "30", "Di", "Ray", "Oslo"}}))
       << out;
   EXPECT_EQ(ReadFile(dir + "/STUDENT.dat"),
-            "Torvane records\tarray\tVariableName:Boolean:0 Age:Integer:0 Name:String:25 City:String:20\n"
+            "Torvane records UTF-8\tarray\tVariableName:Boolean:0 Age:Integer:0 Name:String:25 City:String:20\n"
             "+\tYes\t19\tAnn Lee\t\n+\tNo\t30\tDi Ray\tOslo\n");
 }
 
