@@ -221,6 +221,8 @@ void UseInstalledDataFolder() {
 }
 
 int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
+  // The files written and the design written back share their folder's sync, when this ends.
+  const FolderSyncs Syncs;
   Design d;
   bool found = false;
   if (!Load(Prog, Path, &d, &found)) return kExitRefused;

@@ -117,6 +117,8 @@ bool GenerateSourceFiles() {
                                           std::to_string((g_lockWaitMs + 999) / 1000) + " s (it holds the folder's lock)");
   }
   RemoveLeftovers();
+  // The source and its unit are synced each, and their folder once, as this ends.
+  const FolderSyncs Syncs;
   // Every generator runs; a part that could not be written keeps the source file from being replaced.
   const bool Declared = DeclareGenerator();
   const bool Moduled = ModuleGenerator();

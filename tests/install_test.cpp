@@ -95,7 +95,7 @@ TEST_F(Install, TheInstalledTreeGeneratesFromAnEmptyFolder) {
   const std::string prefix = root_ + "/prefix";
   ASSERT_EQ(Sh("cmake --install '" + kBuild + "' --prefix '" + prefix + "' >'" + root_ + "/install.log' 2>&1"), 0)
       << Slurp(root_ + "/install.log");
-  for (const char* f : {"bin/torvane", "bin/torvane-headless", "share/torvane/RWord.Dic", "share/torvane/Declare.res",
+  for (const char* f : {"bin/torvane", "bin/torvane-headless", "lib/torvane/modules/torvane-window.so", "share/torvane/RWord.Dic", "share/torvane/Declare.res",
                         "share/torvane/Module.res", "share/torvane/Menus.res",
                         "share/torvane/TorvaneRecords.res", "share/man/man1/torvane.1.gz",
                         "share/man/man1/torvane-headless.1.gz", "share/applications/torvane.desktop",
@@ -119,6 +119,11 @@ TEST_F(Install, TheUnpackedDebianPackageGeneratesFromAnEmptyFolder) {
   ASSERT_TRUE(Pack(out));
   ASSERT_EQ(Sh("dpkg-deb -x '" + out + "'/torvane_*.deb '" + root_ + "/unpacked'"), 0);
   EXPECT_EQ(Sh("dpkg-deb -f '" + out + "'/torvane_*.deb Package | grep -qx torvane"), 0);
+  // The window's libraries come with its module, which the program only loads: the package still
+  // depends on them.
+  EXPECT_EQ(Sh("test -f '" + root_ + "/unpacked/usr/lib/torvane/modules/torvane-window.so'"), 0);
+  for (const char* lib : {"libsdl2-2.0-0", "libx11-6", "libstdc++6"})
+    EXPECT_EQ(Sh("dpkg-deb -f '" + out + "'/torvane_*.deb Depends | grep -q '" + lib + "'"), 0) << lib;
   GeneratesFromAnEmptyFolder(root_ + "/unpacked/usr/bin", "empty-deb");
 }
 
