@@ -13,6 +13,7 @@
 #include "core/struc.h"
 #include "backends/png_io.h"
 #include "tests/support/files.h"
+#include "tests/support/model.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -26,17 +27,6 @@ int Sh(const std::string& cmd) {
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The typical design, written as a design file.
-std::string TypicalDesign() {
-  InitDataStruc();
-  EleLst[1] = {2, "Age", "Student Age", "Integer", 0};
-  LstInd = 2;
-  DStrucItem.DStrucType = 1;
-  DStrucItem.ArrMax = 50;
-  SetText(PasFName, "STUDENT.Pas");
-  return ModelToJson();
 }
 
 class Install : public ::testing::Test {
