@@ -17,6 +17,8 @@
 #include <ctime>
 #include <vector>
 
+#include "core/path_parts.h"
+
 namespace {
 // A temporary's name: kTempStart, the target's name, '.', kRandomChars letters and digits.
 constexpr const char kTempStart[] = ".torvane~";
@@ -25,17 +27,6 @@ constexpr std::size_t kRandomChars = 6;
 constexpr std::size_t kTempExtra = kTempStartLen + 1 + kRandomChars;
 constexpr off_t kWriteBackStep = 4 << 20;
 constexpr const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-std::string Folder(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string TempPath(const std::string& path, const std::string& random) {
   const std::size_t slash = path.rfind('/');

@@ -21,21 +21,12 @@
 #include "phases/rec.h"
 #include "tests/support/file_calls.h"
 #include "tests/support/files.h"
+#include "tests/support/model.h"
 #include "tests/support/process.h"
 #include "tests/support/run.h"
 
 namespace {
 const char* const kOutputs[] = {"STUDENT.Pas", "TorvaneRecords.pas"};
-
-std::string TypicalDesignFile(int ArrMax) {
-  InitDataStruc();
-  EleLst[1] = {2, "Age", "Student Age", "Integer", 0};
-  LstInd = 2;
-  DStrucItem.DStrucType = 1;
-  DStrucItem.ArrMax = ArrMax;
-  SetText(PasFName, "STUDENT.Pas");
-  return ModelToJson();
-}
 
 struct Stamp {
   ino_t inode;
@@ -79,7 +70,7 @@ class GenerationCommit : public ::testing::Test {
 }  // namespace
 
 TEST_F(GenerationCommit, ARegenerationWaitsForAtMostThreeSyncsAndOneThatChangesNothingWritesNothing) {
-  WriteFile("design.json", TypicalDesignFile(50));
+  WriteFile("design.json", TypicalDesign());
   int status = -1;
   // The first generation: the source, the unit and the design (its new bases) synced, their folder once.
   std::vector<FileCall> calls = Generate(&status);
@@ -200,7 +191,7 @@ TEST_F(GenerationCommit, ADesignCheckReadsTheDictionaryOnceAndAScreenCheckReadsI
 TEST_F(GenerationCommit, AKillAtAnyCallLeavesTheOldOrTheNewFilesWholeAndTheNextRunNoTemporary) {
   if (!OnPath("strace")) GTEST_SKIP() << "strace is not installed";
   // The old files: a generation of the typical design; the new ones, of a redesign.
-  WriteFile("design.json", TypicalDesignFile(50));
+  WriteFile("design.json", TypicalDesign());
   ASSERT_EQ(RunShell(Quote(TORVANE_HEADLESS) + " --generate design.json >/dev/null 2>&1").status, 0);
   const std::string oldSource = ReadFile("STUDENT.Pas"), oldDesign = ReadFile("design.json");
   WriteFile("design.json", ReplacedOnce(oldDesign, "\"ArrMax\": 50", "\"ArrMax\": 60"));

@@ -14,6 +14,7 @@
 #include "core/struc.h"
 #include "core/model_json.h"
 #include "tests/support/files.h"
+#include "tests/support/model.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -54,23 +55,13 @@ std::string Joined(const std::set<std::string>& Names) {
   return s;
 }
 
-std::string TypicalDesignFile() {
-  InitDataStruc();
-  EleLst[1] = {2, "Age", "Student Age", "Integer", 0};
-  LstInd = 2;
-  DStrucItem.DStrucType = 1;
-  DStrucItem.ArrMax = 50;
-  SetText(PasFName, "STUDENT.Pas");
-  return ModelToJson();
-}
-
 class WindowModule : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = MakeTestDir("window-module");
     ASSERT_FALSE(dir_.empty());
     ASSERT_EQ(RunShell("cp " + Quote(std::string(TORVANE_SOURCE_DIR)) + "/data/* " + Quote(dir_)).status, 0);
-    std::ofstream(dir_ + "/design.json", std::ios::binary) << TypicalDesignFile();
+    std::ofstream(dir_ + "/design.json", std::ios::binary) << TypicalDesign();
   }
   void TearDown() override { RemoveTree(dir_); }
   std::string dir_;
