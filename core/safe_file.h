@@ -27,6 +27,10 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
 // without the path. No temporary stays behind.
 bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode, bool* existed, std::string* error);
 
+// Whether the regular file at `path` holds exactly the n bytes at `bytes`; a link is not followed, nor
+// a FIFO waited on.
+bool FileHolds(const std::string& path, const void* bytes, std::size_t n);
+
 // As WriteFileReplacing, but a regular file at `path` that holds `bytes` already is left untouched
 // (the same file, its time stamps as they were), with *same set; `path` must still pass MayReplace.
 bool WriteFileUnlessSame(const std::string& path, const std::string& bytes, bool* same, std::string* error);

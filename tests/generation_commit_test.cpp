@@ -85,16 +85,23 @@ TEST_F(GenerationCommit, ARegenerationWaitsForAtMostThreeSyncsAndOneThatChangesN
   EXPECT_EQ(calls.back().call, "fsync");
   EXPECT_EQ(calls.back().path, here) << "the folder's sync comes after the last rename";
 
-  // Nothing changed: no file is written, renamed or synced, and each keeps its inode and time stamp.
+  // Nothing changed: no file is written, renamed or synced (the intermediate files neither), and each
+  // keeps its inode and time stamp.
   std::vector<Stamp> before;
   for (const char* f : kOutputs) before.push_back(StampOf(f));
+  const std::vector<const char*> kIntermediates = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
+  std::vector<Stamp> intermediates;
+  for (const char* f : kIntermediates) intermediates.push_back(StampOf(f));
   const Stamp design = StampOf("design.json");
   calls = Generate(&status);
   ASSERT_EQ(status, kExitOk);
   for (const FileCall& c : calls) {
     EXPECT_NE(c.call, "fsync") << c.path;
-    EXPECT_TRUE(c.call != "rename" || c.to.find(".tmp") != std::string::npos) << c.path << " -> " << c.to;
+    EXPECT_NE(c.call, "rename") << c.path << " -> " << c.to;
+    EXPECT_NE(c.path.rfind(std::string(here) + "/", 0), 0u) << c.call << " " << c.path;
   }
+  for (std::size_t i = 0; i < kIntermediates.size(); ++i)
+    EXPECT_TRUE(StampOf(kIntermediates[i]) == intermediates[i]) << kIntermediates[i];
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(StampOf(kOutputs[i]) == before[i]) << kOutputs[i];
   EXPECT_TRUE(StampOf("design.json") == design);
 
