@@ -41,6 +41,12 @@ bool operator==(const Stamp& a, const Stamp& b) {
   return a.inode == b.inode && a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec;
 }
 
+// A command run under strace: LeakSanitizer (of a sanitizer build) cannot work under ptrace, and would
+// end the program with its own failure.
+std::string UnderStrace(const std::string& Options, const std::string& Command) {
+  return "env ASAN_OPTIONS=detect_leaks=0 strace " + Options + " " + Command;
+}
+
 long Count(const std::vector<FileCall>& Calls, const std::string& Call) {
   return std::count_if(Calls.begin(), Calls.end(), [&](const FileCall& c) { return c.call == Call; });
 }
@@ -186,8 +192,8 @@ TEST_F(GenerationCommit, ADesignCheckReadsTheDictionaryOnceAndAScreenCheckReadsI
   LstInd = kMaxElements;
   SetText(PasFName, "STUDENT.Pas");
   WriteFile("design.json", ModelToJson());
-  const RunResult r = RunShell("strace -f -e trace=open,openat -o trace.txt " + Quote(TORVANE_HEADLESS) +
-                               " --generate design.json 2>&1");
+  const RunResult r =
+      RunShell(UnderStrace("-f -e trace=open,openat -o trace.txt", Quote(TORVANE_HEADLESS) + " --generate design.json 2>&1"));
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string trace = ReadFile("trace.txt");
   std::size_t opens = 0;
@@ -214,9 +220,9 @@ TEST_F(GenerationCommit, AKillAtAnyCallLeavesTheOldOrTheNewFilesWholeAndTheNextR
       WriteFile("STUDENT.Pas", oldSource);
       WriteFile("design.json", startDesign);
       // The Nth such call of the run is never made: the process is killed as it would make it.
-      const RunResult r = RunShell("strace -f -qq -o /dev/null -e trace=" + std::string(call) + " -e inject=" + call +
-                                   ":signal=KILL:when=" + std::to_string(n) + " " + Quote(TORVANE_HEADLESS) +
-                                   " --generate design.json >/dev/null 2>&1");
+      const RunResult r = RunShell(UnderStrace("-f -qq -o /dev/null -e trace=" + std::string(call) + " -e inject=" + call +
+                                                   ":signal=KILL:when=" + std::to_string(n),
+                                               Quote(TORVANE_HEADLESS) + " --generate design.json >/dev/null 2>&1"));
       const std::string source = ReadFile("STUDENT.Pas"), design = ReadFile("design.json");
       EXPECT_TRUE(source == oldSource || source == newSource) << "the source is neither the old nor the new";
       EXPECT_TRUE(design == startDesign || design == newDesign) << "the design is neither the old nor the new";
