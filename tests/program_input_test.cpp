@@ -296,7 +296,7 @@ TEST_F(ProgramInput, TheLettersOfCodePage437ReadAndShowAsUtf8) {
 }
 
 // Texts typed into NAME.Pas in an editor that saves UTF-8 show as typed and count as letters: a caption,
-// the title and a module's caption. A text of code page 437 bytes (as Torvane writes its codes) is taken
+// the title, a module's caption and a Writeln of the program's own. A text of code page 437 bytes (as Torvane writes its codes) is taken
 // as it is, and a letter that code page 437 lacks shows as ?.
 TEST_F(ProgramInput, TextsTypedIntoTheSourceAsUtf8ShowAsTyped) {
   pascal::Design d = Fields("AV", {{"Name", "String", "Name", 10}, {"Town", "String", "Town", 10}});
@@ -309,7 +309,7 @@ TEST_F(ProgramInput, TextsTypedIntoTheSourceAsUtf8ShowAsTyped) {
   edit("Field(R.Name, 'Name', 'Name');", "Field(R.Name, 'Name', 'Pr\xc3\xa9nom \xe2\x82\xac');");
   edit("Field(R.Town, 'Town', 'Town');", "Field(R.Town, 'Town', 'Caf'#130);");
   edit("TitleText := 'A Skeleton Program';", "TitleText := 'M\xc3\xbcller \xe2\x94\x80';");
-  edit("StartScreen('View');", "StartScreen('Vue d''ensemble \xc3\xa0 voir');");
+  edit("StartScreen('View');", "StartScreen('Vue d''ensemble \xc3\xa0 voir');\n  Writeln('  D\xc3\xa9j\xc3\xa0 : ', TitleText);");
   WriteFile(source, text);
   const std::vector<std::string> failed = pascal::CompileAll({source});
   ASSERT_TRUE(failed.empty()) << failed.front();
@@ -317,6 +317,8 @@ TEST_F(ProgramInput, TextsTypedIntoTheSourceAsUtf8ShowAsTyped) {
   EXPECT_TRUE(Has(out, "  Pr\xc3\xa9nom ? : Zo\xc3\xab\n")) << out;
   EXPECT_TRUE(Has(out, "  Caf\xc3\xa9 : Oslo\n")) << out;
   EXPECT_TRUE(Has(out, "M\xc3\xbcller \xe2\x94\x80 - Vue d'ensemble \xc3\xa0 voir")) << out;
+  // Written by the program's own Writeln, beside a text of code page 437.
+  EXPECT_TRUE(Has(out, "\n  D\xc3\xa9j\xc3\xa0 : M\xc3\xbcller \xe2\x94\x80\n")) << out;
   // Widths count letters: "Prénom ?" (8 letters, 11 bytes in the source) fits the column of 10.
   EXPECT_TRUE(Has(out, "No.   Pr\xc3\xa9nom ?   Caf\xc3\xa9\n----- ---------- ----------\n")) << out;
 }
