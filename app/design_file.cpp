@@ -411,6 +411,7 @@ Refusal WrittenViolation(const Design& d) {
 
 // The first rule of the screens that d breaks; an empty rule when it keeps them all.
 Refusal FirstViolation(const Design& d) {
+  const ReservedWordsHeld Words;  // one reading of the dictionary for every name
   if (d.LstInd < 0 || d.LstInd > kMaxElements)
     return {Top("LstInd"), Num(d.LstInd) + " elements in use, but a record has 0 to 10"};
   for (int i = 0; i < kMaxElements; ++i) {

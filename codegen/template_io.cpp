@@ -257,7 +257,9 @@ void TmpOut::Writer::Run() {
   }
 }
 
-TmpOut::TmpOut(const char* name) : out_(new SafeOutFile(OutputName(name))) {
+// Intermediate files are made afresh at every generation and joined at once: they are put in place
+// whole, but not synced.
+TmpOut::TmpOut(const char* name) : out_(new SafeOutFile(OutputName(name), SafeOutFile::kUnsynced)) {
   if (out_->IsOpen()) buf_.reset(new unsigned char[kCapacity]);
 }
 

@@ -10,6 +10,7 @@
 #include "core/model_json.h"
 #include "core/struc.h"
 #include "tests/support/files.h"
+#include "tests/support/model.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -34,11 +35,6 @@ void UnusualModel() {
   SetText(ScrItem.TitleTxt, "123456789012345678901234567890123");
   SetText(ScrItem.MenuAskTxt, "");
   SetText(PasFName, "ABCDEFGHIJKLM.Pas");
-}
-
-std::string DefaultJson() {
-  InitDataStruc();
-  return ModelToJson();
 }
 }  // namespace
 
