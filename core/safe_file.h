@@ -37,8 +37,8 @@ bool WriteFileUnlessSame(const std::string& path, const std::string& bytes, bool
 
 // While one lives, a commit leaves the sync of its folder to it: each folder that commits renamed a
 // file in is synced once, when the outermost one ends. A write of several files then waits for one
-// folder sync, not one a file; each file keeps its own sync (for two files as fast as one syncfs,
-// which would also wait for every other file on the disk still to be written). Only while nothing
+// folder sync, not one a file; each file keeps its own sync (for two files faster than one syncfs,
+// which also waits for every other file on the disk still to be written). Only while nothing
 // else commits in that process (generation holds its folder's lock).
 class FolderSyncs {
  public:
