@@ -75,7 +75,7 @@ TEST_F(ProgramRecords, ARedesignConvertsByFieldNameOrKeepsTheFileAside) {
     const char* aside;    // the file kept whole under this name, or nullptr
   };
   const char* converted = "have been converted to the fields of this program";
-  const char* unfit = "do not fit the fields of this program";
+  const char* unfit = "kept aside: ";
   const Rows all = {{"1", "Ann", "20", "2.5"}, {"2", "Bob", "31", "3"}, {"3", "Cy", "42", "-1.25"}};
   const std::vector<Case> cases = {
       {"same", Student(kFirst), nullptr, all, nullptr},
@@ -99,11 +99,16 @@ TEST_F(ProgramRecords, ARedesignConvertsByFieldNameOrKeepsTheFileAside) {
       {"retyped-where-all-fit",
        Student({{"Name", "String", "Name", 3}, {"Age", "Real", "Age"}, {"Score", "String", "Score", 5}}), converted,
        all, nullptr},
+      // A value that does not fit its new type keeps its record aside, named; the records that fit load.
       {"retyped-real-to-integer",
-       Student({{"Name", "String", "Name", 20}, {"Age", "Integer", "Age"}, {"Score", "Integer", "Score"}}), unfit, {},
-       "STUDENT.old"},
+       Student({{"Name", "String", "Name", 20}, {"Age", "Integer", "Age"}, {"Score", "Integer", "Score"}}),
+       "have been converted to the fields of this program.\n  2 records kept aside: Score 2.5 does not fit an "
+       "Integer; Score -1.25 does not fit an Integer\n",
+       {{"1", "Bob", "31", "3"}}, "STUDENT.old"},
       {"shortened-string", Student({{"Name", "String", "Name", 2}, {"Age", "Integer", "Age"}, {"Score", "Real", "Score"}}),
-       unfit, {}, "STUDENT.old"},
+       "have been converted to the fields of this program.\n  2 records kept aside: Name Ann does not fit a "
+       "String[2]; Name Bob does not fit a String[2]\n",
+       {{"1", "Cy", "42", "-1.25"}}, "STUDENT.old"},
       {"array-shrunk", Student(kFirst, pascal::kArray, 2), "holds more records than fit: 2 records were loaded",
        {{"1", "Ann", "20", "2.5"}, {"2", "Bob", "31", "3"}}, "STUDENT.old"},
   };
@@ -148,8 +153,10 @@ TEST_F(ProgramRecords, DamagedAndForeignFilesAreKeptAsideAndWholeRecordsKept) {
   };
   const Case cases[] = {
       {"cut inside the last record", original.substr(0, last_line + 5), "is damaged: 2 whole records were read", 2},
-      // A whole last record without its final line end is whole: only a torn line is left out.
-      {"cut before the last line end", original.substr(0, original.size() - 1), nullptr, 3},
+      // A last line without its line end is a save that did not end, whole as it may look.
+      {"cut before the last line end", original.substr(0, original.size() - 1),
+       "is damaged: 2 whole records were read,\n  1 damaged line was skipped.\n  The last line (line 4) has no "
+       "line end, as after a save that did not end.", 2},
       {"cut at a line end", original.substr(0, last_line), nullptr, 2},
       {"cut inside the first line", original.substr(0, 10), "does not hold records of this program", 0},
       {"a line that is not a change", original.substr(0, last_line) + "?\tCy\n", "is damaged: 2 whole", 2},
