@@ -290,34 +290,35 @@ TEST_F(ProgramRecords, KilledWhileDeletingLeavesTheFileBeforeOrAfter) {
   std::string file = "Torvane records\tsingle linked list\tName:String:20 Age:Integer:0 Score:Real:0\n";
   for (int i = 1; i <= 400; ++i) file += "+\tR" + std::to_string(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
   std::string deletes;
-  for (int i = 1; i <= 400; ++i) deletes += "3R" + std::to_string(i) + "\nY ";
-  WriteFile(folder + "/deletes.txt", deletes + "4");
+  for (int i = 1; i <= 20; ++i) deletes += "3R" + std::to_string(i) + "\nY ";
+  // Killed as it makes a call of the Kth deletion: up to the rename the file holds the records from
+  // R(K), from the folder's sync on those from R(K + 1).
   std::mt19937 rng(20261224);
+  const char* const calls[] = {"write@K:STUDENT.dat.new", "fsync@K:STUDENT.dat.new", "rename@K", "fsync@K:STUDENT"};
   for (int kill = 0; kill < 8; ++kill) {
+    const int k = std::uniform_int_distribution<int>(1, 20)(rng);
+    std::string rule = calls[kill % 4];
+    rule.replace(rule.find('K'), 1, std::to_string(k));
+    rule += "=kill";
+    const int first = kill % 4 == 3 ? k + 1 : k;
+    SCOPED_TRACE(rule);
     WriteFile(folder + "/STUDENT.dat", file);
-    Child program;
-    Child::Options o;
-    o.dir = folder;
-    o.inFile = "deletes.txt";
-    o.capture = o.together = true;
-    ASSERT_TRUE(program.Start({"./STUDENT"}, o));
-    // Killed once it has confirmed some deletions, somewhere in the next one.
-    const std::size_t at = std::uniform_int_distribution<std::size_t>(2000, 60000)(rng);
-    const std::string seen = program.ReadOut(at);
-    program.Kill();
+    std::string log;
+    int status = -1;
+    const std::string seen = pascal::RunWithFaults(folder, "./STUDENT", deletes + "4", {rule}, &log, &status);
+    ASSERT_EQ(status, 128 + 9) << log;
     int confirmed = 0;
     for (std::size_t p = seen.find("The record has been deleted."); p != std::string::npos;
          p = seen.find("The record has been deleted.", p + 1))
       ++confirmed;
+    EXPECT_EQ(confirmed, k - 1) << "a deletion is said done only once it is on the disk";
     const std::string after = Run("kill", kViewAll);
-    SCOPED_TRACE("killed after " + std::to_string(at) + " bytes, " + std::to_string(confirmed) + " deletions confirmed");
     EXPECT_FALSE(Has(after, "damaged") || Has(after, "does not hold")) << after;
     EXPECT_FALSE(FileExists(folder + "/STUDENT.bad"));
     EXPECT_FALSE(FileExists(folder + "/STUDENT.dat.new")) << "a temporary left by the kill is removed at the start";
     const Rows rows = pascal::TableRows(after);
     ASSERT_FALSE(rows.empty()) << after;
-    const int first = std::stoi(rows.front()[1].substr(1));
-    EXPECT_TRUE(first == confirmed + 1 || first == confirmed + 2) << "the first record left is R" << first;
+    EXPECT_EQ(rows.front()[1], "R" + std::to_string(first));
     // The file holds the records from there to the last, whole.
     std::string left = file.substr(0, file.find('\n') + 1);
     for (int i = first; i <= 400; ++i) left += "+\tR" + std::to_string(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
