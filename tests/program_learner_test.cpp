@@ -79,6 +79,54 @@ TEST_F(ProgramLearner, ACharFieldAddedByHandStartsAsASpace) {
   EXPECT_TRUE(Has(ReadFile(Folder() + "/STUDENT.dat"), "+\tAnn\t20\t \n")) << ReadFile(Folder() + "/STUDENT.dat");
 }
 
+// A field added by hand may be of any common Pascal type: each keeps its whole range, is refused past
+// it, and reads back exactly after a restart and a rewrite of the file.
+TEST_F(ProgramLearner, AFieldAddedByHandMayBeOfAnyCommonType) {
+  const std::string src = Build(pascal::kSingle);
+  struct Type {
+    const char* type;
+    const char* value;  // typed, and as the data file keeps it
+    const char* beyond;  // refused, with its hint, before the value is typed
+  };
+  const Type types[] = {
+      {"Byte", "255", "256"}, {"ShortInt", "-128", "-129"}, {"SmallInt", "-32768", "32768"},
+      {"Word", "65535", "-1"}, {"Cardinal", "4294967295", "4294967296"},
+      {"LongInt", "-2147483648", "2147483648"}, {"Int64", "-9223372036854775808", "9223372036854775808"},
+      {"QWord", "18446744073709551615", "18446744073709551616"}, {"Single", "0.1", "1E39"},
+      {"Double", "2.5E-300", "1E400"}, {"Real", "-1.25", "x"}, {"Boolean", "Yes", "maybe"}, {"Char", "Z", "ZZ"},
+      {"String[5]", "abcde", "abcdef"}};
+  std::string text = ReadFile(src);
+  const std::string field = "    Age : Integer;\n";
+  const std::string line = "  Field(R.Age, 'Age', 'Age');\n";
+  ASSERT_TRUE(Has(text, field) && Has(text, line)) << text;
+  std::string fields, lines, keys = "1Ann\n20\n", want = "+\tAnn\t20";
+  for (const Type& t : types) {
+    std::string name = std::string("F") + t.type;
+    name = name.substr(0, name.find('['));
+    fields += "    " + name + " : " + t.type + ";\n";
+    lines += "  Field(R." + name + ", '" + name + "', '" + name + "');\n";
+    keys += std::string(t.beyond) + "\n" + t.value + "\n";
+    want += std::string("\t") + t.value;
+  }
+  text.replace(text.find(field), field.size(), field + fields);
+  text.replace(text.find(line), line.size(), line + lines);
+  WriteFile(src, text);
+  const std::vector<std::string> failed = pascal::CompileAll({src});
+  ASSERT_TRUE(failed.empty()) << failed.front();
+  const std::string out = Run(keys + kKey + "5");
+  EXPECT_TRUE(Has(out, "Record 1 has been added.")) << out;
+  for (const char* hint : {"Please type a whole number from 0 to 255.", "from -128 to 127.",
+                           "from 0 to 18446744073709551615.", "from -9223372036854775808 to 9223372036854775807.",
+                           "Please type at most 5 characters."})
+    EXPECT_TRUE(Has(out, hint)) << hint << "\n" << out;
+  EXPECT_TRUE(Has(ReadFile(Folder() + "/STUDENT.dat"), want + "\n")) << ReadFile(Folder() + "/STUDENT.dat");
+  // Read back and written afresh by a change that keeps every value.
+  const std::string again = Run("3Ann\n" + std::string(16, '\n') + kKey + "5");
+  EXPECT_TRUE(Has(again, "The record has been changed.")) << again;
+  EXPECT_FALSE(Has(again, "damaged") || Has(again, "converted")) << again;
+  EXPECT_TRUE(Has(ReadFile(Folder() + "/STUDENT.dat"), want + "\n")) << ReadFile(Folder() + "/STUDENT.dat");
+}
+
 // Enter alone at Delete's or Modify's question lists every record to choose from, as a design
 // without a key does.
 TEST_F(ProgramLearner, AnEmptyAnswerAtDeleteOrModifyListsTheRecords) {

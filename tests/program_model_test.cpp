@@ -278,6 +278,7 @@ TEST_P(ProgramModel, TheFileIsAlwaysTheModelBeforeOrAfterEachStep) {
 // Four shards, one a data structure, run side by side.
 INSTANTIATE_TEST_SUITE_P(Shards, ProgramModel,
                          ::testing::Values(Shard{pascal::kSingle, 1, 1000}, Shard{pascal::kDouble, 2, 1000},
-                                           Shard{pascal::kArray, 3, 1000}, Shard{pascal::kSingle, 4, 1000}));
+                                           Shard{pascal::kArray, 3, 1000}, Shard{pascal::kSingle, 4, 1000}),
+                         [](const ::testing::TestParamInfo<Shard>& i) { return "Seed" + std::to_string(i.param.seed); });
 
 }  // namespace
