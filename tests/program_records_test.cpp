@@ -203,6 +203,24 @@ TEST_F(ProgramRecords, ADataFileThatIsNoOrdinaryFileIsRefused) {
   }
 }
 
+// A data file past what the program reads (2 GiB less a byte) is refused with its size and the limit,
+// and left as it is.
+TEST_F(ProgramRecords, ADataFileTooLongToReadIsRefusedWithItsSize) {
+  Build({{"long", Student(kFirst)}});
+  const std::string dat = Folder("long") + "/STUDENT.dat";
+  WriteFile(dat, "Torvane records\tsingle linked list\tName:String:20 Age:Integer:0 Score:Real:0\n");
+  ASSERT_EQ(truncate(dat.c_str(), 2147483648LL), 0);  // sparse: no disk space taken
+  const std::string out = Run("long", kViewAll, 1);
+  EXPECT_TRUE(Has(out, "The data file STUDENT.dat is 2147483648 bytes long: this program reads\n"
+                       "  data files of at most 2147483647 bytes.")) << out;
+  EXPECT_FALSE(Has(out, "1. Add New")) << "the program ends before its menu";
+  struct stat st;
+  ASSERT_EQ(stat(dat.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 2147483648LL);
+  EXPECT_FALSE(FileExists(Folder("long") + "/STUDENT.bad"));
+  RemoveTree(dat);
+}
+
 TEST_F(ProgramRecords, ASecondCopyInTheSameFolderIsRefused) {
   Build({{"two", Student(kFirst)}});
   const std::string folder = Folder("two");
