@@ -82,6 +82,7 @@ TEST_P(WindowsModel, TheFileIsAlwaysTheModelBeforeOrAfterEachStep) {
   int next = 0;
   bool expectDamage = false;
   std::string damaged;
+  int kills = 0, meanwhiles = 0;  // steps of those kinds: the run must have had some
   for (int step = 0; step < GetParam().steps; ++step) {
     const std::string w = "s" + std::to_string(step);
     std::string trace = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + ", model " + Show(model);
@@ -148,8 +149,22 @@ TEST_P(WindowsModel, TheFileIsAlwaysTheModelBeforeOrAfterEachStep) {
       after.erase(after.begin() + static_cast<std::ptrdiff_t>(pick));
       done = "The record has been deleted.";
     }
-    const bool kill = op != 3 && below(100) < 20;
-    SCOPED_TRACE("op " + std::to_string(op) + (kill ? ", killed" : ""));
+    // Sometimes a backup is copied back while the program runs: the change is then not saved, and the
+    // program reads the file again.
+    const bool meanwhile = op != 3 && !backups.empty() && below(100) < 12;
+    std::string unsaid;  // the change's own message, which must not come
+    const bool kill = op != 3 && !meanwhile && below(100) < 20;
+    SCOPED_TRACE("op " + std::to_string(op) + (kill ? ", killed" : "") + (meanwhile ? ", a backup copied back meanwhile" : ""));
+    kills += kill;
+    meanwhiles += meanwhile;
+    if (meanwhile) {
+      const std::string back = backups[static_cast<std::size_t>(below(static_cast<int>(backups.size())))];
+      WriteFile(dat, back);
+      bool torn = false;
+      model = after = Parse(back, &torn);
+      unsaid = done;
+      done = "holds " + std::to_string(model.size()) + (model.size() == 1 ? " record now." : " records now.");
+    }
     for (std::size_t k = 0; k < keys.size(); ++k) {
       term.Keys(w, keys[k].first);
       if (!keys[k].second.empty()) {
@@ -175,6 +190,10 @@ TEST_P(WindowsModel, TheFileIsAlwaysTheModelBeforeOrAfterEachStep) {
       EXPECT_EQ(term.WaitForEnd(w), 128 + SIGKILL);
     } else {
       ASSERT_TRUE(term.WaitFor(w, done)) << term.Text(w) << windows::Processes();
+      EXPECT_EQ(Has(term.Text(w), "MODEL.dat has been changed by another program"), meanwhile) << term.Text(w);
+      if (meanwhile) {
+        EXPECT_FALSE(Has(term.Text(w), unsaid)) << term.Text(w);
+      }
       term.Type(w, " ");
       ASSERT_TRUE(term.WaitFor(w, kMenu)) << term.Text(w);
       EXPECT_EQ(term.KeysUntilEnd(w, "5"), 0) << term.Text(w);
@@ -193,6 +212,8 @@ TEST_P(WindowsModel, TheFileIsAlwaysTheModelBeforeOrAfterEachStep) {
     for (const std::string& f : FilesIn(folder)) EXPECT_NE(f.rfind("MODEL.dat.new", 0) == 0 && !kill, true) << f;
     if (HasFailure()) break;
   }
+  EXPECT_GT(kills, 0);
+  EXPECT_GT(meanwhiles, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, WindowsModel,
