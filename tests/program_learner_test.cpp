@@ -146,6 +146,22 @@ TEST_F(ProgramLearner, AnEmptyAnswerAtDeleteOrModifyListsTheRecords) {
   EXPECT_FALSE(Has(out, "The record has been deleted.")) << out;
 }
 
+// In a terminal narrower than a message, the message is broken at a word, each line indented as the first.
+TEST_F(ProgramLearner, MessagesWrapAtAWordInANarrowTerminal) {
+  if (!windows::Missing().empty()) GTEST_SKIP() << windows::Missing();  // tmux
+  Build(pascal::kSingle);
+  windows::Terminal term(40, 12);
+  term.Start("narrow", Folder(), "./STUDENT");
+  ASSERT_TRUE(term.WaitFor("narrow", "Enter your choice")) << term.Text("narrow");
+  term.Keys("narrow", "1Ann\nx\n");
+  ASSERT_TRUE(term.WaitFor("narrow", "to 32767.")) << term.Text("narrow");
+  const std::string screen = term.Text("narrow");
+  EXPECT_TRUE(Has(screen, "\n  Please type a whole number from\n  -32768 to 32767.")) << screen;
+  term.Keys("narrow", "5\n");
+  ASSERT_TRUE(term.WaitFor("narrow", "Record 1 has been added.")) << term.Text("narrow");
+  EXPECT_EQ(term.KeysUntilEnd("narrow", " 5"), 0) << term.Text("narrow");
+}
+
 // tools/fpc-win64.sh, as docs/written-program.md shows it, writes NAME.exe beside NAME.Pas.
 TEST_F(ProgramLearner, TheScriptBuildsTheWindowsProgram) {
   if (!windows::Missing().empty()) GTEST_SKIP() << windows::Missing();
