@@ -85,6 +85,21 @@ const Fault kAfreshFaults[] = {
     {{"fsync@1:NAME=kill"}, false, false, false},
 };
 
+// Faults while a damaged file is set aside at the start: the records are never only in the file aside.
+struct AsideFault {
+  std::vector<std::string> rules;
+  bool refused;  // the file cannot be set aside: the program ends with status 1
+};
+const AsideFault kAsideFaults[] = {
+    {{"link@1=kill"}, false},
+    {{"fsync@1:NAME=kill"}, false},  // the second name made, not yet on the disk
+    {{"write@1:NAME.dat.new=kill"}, false},
+    {{"rename@1=kill"}, false},
+    {{"fsync@2:NAME=kill"}, false},  // the file written afresh, its name not yet on the disk
+    {{"link@1=EPERM"}, false},       // no second names here: a copy is set aside
+    {{"link@1=EPERM", "write@1:NAME.bad=ENOSPC"}, true},
+};
+
 struct Shard {
   pascal::Structure structure;
   uint64_t seed;
@@ -119,6 +134,8 @@ TEST_P(ProgramModel, TheFileIsAlwaysTheModelBeforeOrAfterEachStep) {
   int next = 0;
   bool expectDamage = false;
   std::string damaged;  // the file the next start finds damaged and keeps aside
+  const std::string moved = outside + "/moved.dat";
+  std::string movedAway;  // what the file moved outside holds
   for (int step = 0; step < shard.steps; ++step) {
     std::string trace = "seed " + std::to_string(seed) + " (replay: TORVANE_MODEL_SEED=" + std::to_string(seed) +
                         "), step " + std::to_string(step) + ", model " + Show(model);
@@ -126,8 +143,19 @@ TEST_P(ProgramModel, TheFileIsAlwaysTheModelBeforeOrAfterEachStep) {
     bool linked = false;
     if (!expectDamage && FileExists(dat) && below(100) < 12) {
       const std::string now = ReadFile(dat);
-      const int what = below(4);
-      if (what == 0 && !backups.empty()) {
+      const int what = below(6);
+      if (what == 4) {
+        ASSERT_EQ(rename(dat.c_str(), moved.c_str()), 0);
+        movedAway = now;
+        model.clear();
+        trace += ", moved away";
+      } else if (what == 5 && FileExists(moved)) {
+        ASSERT_EQ(rename(moved.c_str(), dat.c_str()), 0);
+        bool torn = false;
+        model = Parse(movedAway, &torn);
+        movedAway.clear();
+        trace += ", moved back";
+      } else if (what == 0 && !backups.empty()) {
         const std::string back = backups[static_cast<std::size_t>(below(static_cast<int>(backups.size())))];
         WriteFile(dat, back);
         bool torn = false;
@@ -190,21 +218,47 @@ TEST_P(ProgramModel, TheFileIsAlwaysTheModelBeforeOrAfterEachStep) {
       fault = op == kAdd ? &kAppendFaults[below(static_cast<int>(sizeof kAppendFaults / sizeof *kAppendFaults))]
                          : &kAfreshFaults[below(static_cast<int>(sizeof kAfreshFaults / sizeof *kAfreshFaults))];
     }
+    const AsideFault* aside = nullptr;
+    if (expectDamage && below(100) < 40)
+      aside = &kAsideFaults[below(static_cast<int>(sizeof kAsideFaults / sizeof *kAsideFaults))];
     std::vector<std::string> rules = {"fsync@999999=pass"};  // the injector runs every time, a rule or not
-    if (fault) {
+    if (fault || aside) {
       rules.clear();
-      for (std::string r : fault->rules) {
+      for (std::string r : fault ? fault->rules : aside->rules) {
         for (std::size_t at; (at = r.find("NAME")) != std::string::npos;) r.replace(at, 4, name);
         rules.push_back(r);
       }
     }
-    SCOPED_TRACE("op " + std::to_string(op) + (fault ? ", fault " + rules.back() : std::string()));
+    SCOPED_TRACE("op " + std::to_string(op) + (fault || aside ? ", fault " + rules.back() : std::string()));
     std::string log;
     int status = -1;
     const std::string out = pascal::RunWithFaults(folder, "./" + name, keys, rules, &log, &status);
     const bool killed = Has(log, ": kill\n");
-    if (fault) {
+    if (fault || aside) {
       ASSERT_FALSE(Has(log, "never: " + rules.front())) << "the fault was not made\n" << log << out;
+    }
+    if (!movedAway.empty()) {
+      EXPECT_EQ(ReadFile(moved), movedAway) << "the file moved away is untouched";
+    }
+    if (aside && (killed || aside->refused)) {
+      // The change typed never came: the file is still the damaged one, or written afresh with its whole
+      // records, the damaged one kept aside.
+      EXPECT_EQ(status, killed ? 128 + 9 : 1) << out;
+      if (aside->refused) {
+        EXPECT_TRUE(Has(out, "It cannot be kept aside as " + name + ".bad !")) << out;
+      }
+      const std::string file = ReadFile(dat);
+      bool torn = false;
+      if (file != damaged) {
+        EXPECT_EQ(Parse(file, &torn), model) << file;
+        EXPECT_FALSE(torn) << file;
+        EXPECT_EQ(ReadFile(folder + "/" + name + ".bad"), damaged) << "kept aside as it was";
+        expectDamage = false;
+      }
+      EXPECT_FALSE(aside->refused && FileExists(folder + "/" + name + ".bad")) << "a copy that failed is removed";
+      for (const std::string& f : FilesIn(folder))
+        if (f.rfind(name + ".bad", 0) == 0) RemoveTree(folder + "/" + f);
+      continue;
     }
 
     // What the program said at its start.
