@@ -1,7 +1,8 @@
 // The written program against a model of its records, in the manner of SQLite's tests: a seeded random
 // run of adds, changes, deletions, restarts and changes made by others (a backup copied back, the file
-// cut short, damaged, or replaced by a link), with faults injected at the calls that save (a full disk,
-// EIO, a write cut short, a failed sync or rename, a kill). After every step the data file holds the
+// cut short, damaged, moved away and back, or replaced by a link), with faults injected at the calls that
+// save and that set a damaged file aside (a full disk, EIO, a write cut short, a failed sync, rename or
+// link, a kill). After every step the data file holds the
 // model's records as they were before the step or after it, what the program said (saved, not saved,
 // the damage it found at its start) is what happened, and nothing was written outside its folder.
 #include <sys/stat.h>
