@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -106,6 +107,9 @@ struct Shard {
   uint64_t seed;
   int steps;
 };
+
+// Printed by its seed (gtest would print the bytes, padding included, into the test's name in ctest).
+void PrintTo(const Shard& s, std::ostream* os) { *os << "seed " << s.seed; }
 
 class ProgramModel : public ScreenTest, public ::testing::WithParamInterface<Shard> {};
 

@@ -305,10 +305,16 @@ TEST_F(ProgramRecords, KilledWhileDeletingLeavesTheFileBeforeOrAfter) {
   d.modules = "AVD";  // 1 Add New, 2 View, 3 Delete, 4 Quit
   Build({{"kill", d}});
   const std::string folder = Folder("kill");
-  std::string file = "Torvane records\tsingle linked list\tName:String:20 Age:Integer:0 Score:Real:0\n";
-  for (int i = 1; i <= 400; ++i) file += "+\tR" + std::to_string(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
+  // Names of one length: the key search finds the part of a key typed, and none holds another.
+  auto name = [](int i) {
+    char n[16];
+    std::snprintf(n, sizeof n, "R%03d", i);
+    return std::string(n);
+  };
+  std::string file = "Torvane records UTF-8\tsingle linked list\tName:String:20 Age:Integer:0 Score:Real:0\n";
+  for (int i = 1; i <= 400; ++i) file += "+\t" + name(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
   std::string deletes;
-  for (int i = 1; i <= 20; ++i) deletes += "3R" + std::to_string(i) + "\nY ";
+  for (int i = 1; i <= 20; ++i) deletes += "3" + name(i) + "\nY ";
   // Killed as it makes a call of the Kth deletion: up to the rename the file holds the records from
   // R(K), from the folder's sync on those from R(K + 1).
   std::mt19937 rng(20261224);
@@ -336,10 +342,10 @@ TEST_F(ProgramRecords, KilledWhileDeletingLeavesTheFileBeforeOrAfter) {
     EXPECT_FALSE(FileExists(folder + "/STUDENT.dat.new")) << "a temporary left by the kill is removed at the start";
     const Rows rows = pascal::TableRows(after);
     ASSERT_FALSE(rows.empty()) << after;
-    EXPECT_EQ(rows.front()[1], "R" + std::to_string(first));
+    EXPECT_EQ(rows.front()[1], name(first));
     // The file holds the records from there to the last, whole.
     std::string left = file.substr(0, file.find('\n') + 1);
-    for (int i = first; i <= 400; ++i) left += "+\tR" + std::to_string(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
+    for (int i = first; i <= 400; ++i) left += "+\t" + name(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
     EXPECT_EQ(ReadFile(folder + "/STUDENT.dat"), left);
   }
 }

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -56,6 +57,9 @@ struct Shard {
   uint64_t seed;
   int steps;
 };
+
+// Printed by its seed (gtest would print the bytes, padding included, into the test's name in ctest).
+void PrintTo(const Shard& s, std::ostream* os) { *os << "seed " << s.seed; }
 
 class WindowsModel : public ScreenTest, public ::testing::WithParamInterface<Shard> {};
 
