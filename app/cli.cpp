@@ -22,11 +22,6 @@
 #include "core/safe_file.h"
 #include "core/struc.h"
 
-#ifndef TORVANE_VERSION
-#define TORVANE_VERSION "0"
-#endif
-const char kTorvaneVersion[] = TORVANE_VERSION;
-
 namespace {
 // How long a write-back waits for another run that writes in the design's folder.
 constexpr int kFolderWaitMs = 10000;

@@ -19,8 +19,6 @@ enum ExitStatus {
                             // was not Torvane's; the user's file as it was is NAME.mine
 };
 
-extern const char kTorvaneVersion[];
-
 // One of the two programs, as its command line is read: its name, whether it takes key scripts (the
 // headless runner does) and its --help text.
 struct Program {

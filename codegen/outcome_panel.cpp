@@ -16,7 +16,7 @@ Colour Face(const std::vector<FileOutcome>& Files) {
   Colour face = Cyan;
   for (const FileOutcome& f : Files) {
     if (f.What == Outcome::kMarkersLeft) return Red;
-    if (f.What == Outcome::kConflicts || f.What == Outcome::kSetAside) face = Brown;
+    if (!f.Kept.empty()) face = Brown;
   }
   return face;
 }

@@ -6,12 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <cerrno>
 
 #include "codegen/code.h"
 #include "codegen/merge.h"
 #include "codegen/template_io.h"
+#include "codegen/template_ext.h"
 #include "core/datafile.h"
+#include "core/digest.h"
 #include "core/merge_base.h"
 #include "core/safe_file.h"
 
@@ -79,7 +83,54 @@ struct Plan {
   std::string Mine;  // the user's file, to keep aside first
   mode_t MineMode = 0600;
   bool KeepMine = false;
+  bool Merged = false;  // merged from Used, which stays the base after a conflict
+  MergeBase Used;
 };
+
+// The base's text when it can be trusted, else nullptr: a shipped unit is known by its digest alone
+// (the unit made now, when it is the same one), and a base edited since it was written is not used.
+// Designs that kept no digests (the second format) are taken as they are.
+const std::string* Trusted(const MergeBase& Base, const std::string& Made) {
+  if (!Base.Shipped.empty()) return Base.Digest == DigestOf(Made) ? &Made : nullptr;
+  return Base.Digest.empty() || Base.Digest == DigestOf(Base.Source) ? &Base.Source : nullptr;
+}
+
+// True when Text is a unit that some version of Torvane wrote: it opens as every shipped unit opens.
+bool TorvanesUnit(const std::string& Name, const std::string& Text) {
+  return strcasecmp(Name.c_str(), kUnitFile) == 0 && Text.rfind("{ TorvaneRecords: ", 0) == 0;
+}
+
+void Merge(Plan* p, const MergeBase& Base, const std::string& BaseText, const std::string& Mine, const std::string& Made) {
+  const std::string& n = p->Result.Name;
+  const MergeResult merged =
+      MergeThreeWay(BaseText, Mine, Made, {n + " (yours)", n + " (as Torvane last wrote it)", n + " (as the design makes it now)"});
+  p->Bytes = merged.Text;
+  p->Result.Conflicts = merged.Conflicts;
+  p->Result.What = merged.Conflicts ? Outcome::kConflicts : Outcome::kMerged;
+  p->Merged = true;
+  p->Used = Base;
+  p->Used.Source = BaseText;
+  p->Used.Shipped.clear();
+}
+
+// A program renamed in the design: the newest source base of another name in this folder whose file is
+// there, changed and without markers; its changes go into the new name.
+void TakeRenamed(Plan* p, const GeneratedFile& File) {
+  for (std::size_t i = MergeBases.size(); i-- > 0;) {
+    const MergeBase& Old = MergeBases[i];
+    if (Old.Folder != MergeBaseFolder || strcasecmp(Old.Name.c_str(), File.Name.c_str()) == 0 ||
+        strcasecmp(Old.Name.c_str(), kUnitFile) == 0 || !Trusted(Old, File.Bytes) || !MayReplace(Old.Name, nullptr))
+      continue;
+    std::string Mine, Why;
+    mode_t Mode = 0600;
+    if (ReadUserFile(Old.Name, &Mine, &Mode, &Why) != Found::kRead) continue;
+    if (Mine == Old.Source || HasConflictMarkers(Mine)) return;
+    Merge(p, Old, Old.Source, Mine, File.Bytes);
+    p->Result.From = Old.Name;
+    p->Result.Kept = p->Result.What == Outcome::kConflicts ? Old.Name : "";
+    return;
+  }
+}
 
 Plan PlanFor(const GeneratedFile& File) {
   Plan p;
@@ -95,43 +146,71 @@ Plan PlanFor(const GeneratedFile& File) {
     return p;
   }
   const MergeBase* Base = FindMergeBase(File.Name);
-  if (found == Found::kNone || p.Mine == File.Bytes || (Base && p.Mine == Base->Source)) return p;
+  const std::string* BaseText = Base ? Trusted(*Base, File.Bytes) : nullptr;
+  if (found == Found::kNone) {
+    if (!Base && strcasecmp(File.Name.c_str(), kUnitFile) != 0) TakeRenamed(&p, File);
+    return p;
+  }
+  // What the design made, what it made last and what a conflicted merge kept pending: no change of
+  // the user's. A base that cannot be trusted still tells by its digest a file that nobody touched.
+  if (p.Mine == File.Bytes || (BaseText && p.Mine == *BaseText) || (Base && Base->HasPending && p.Mine == Base->Pending) ||
+      (Base && !BaseText && DigestOf(p.Mine) == Base->Digest))
+    return p;
   // An earlier merge not finished yet is finished by the user first, whether or not there is a base.
   if (HasConflictMarkers(p.Mine)) {
     NoteGenerationFailure(File.Name, "still holds conflict markers from an earlier merge: resolve them first");
     p.Result.What = Outcome::kMarkersLeft;
     return p;
   }
-  if (!Base) {
-    p.Result.What = Outcome::kSetAside;
+  if (!BaseText) {
+    p.Result.What = Base && Base->Shipped.empty() ? Outcome::kBaseEdited
+                    : Base || TorvanesUnit(File.Name, p.Mine) ? Outcome::kOlderUnit
+                                                               : Outcome::kSetAside;
     p.KeepMine = true;
     return p;
   }
-  const MergeResult merged = MergeThreeWay(
-      Base->Source, p.Mine, File.Bytes,
-      {File.Name + " (yours)", File.Name + " (as Torvane last wrote it)", File.Name + " (as the design makes it now)"});
-  p.Bytes = merged.Text;
-  p.Result.Conflicts = merged.Conflicts;
-  p.Result.What = merged.Conflicts ? Outcome::kConflicts : Outcome::kMerged;
-  p.KeepMine = merged.Conflicts > 0;
+  Merge(&p, *Base, *BaseText, p.Mine, File.Bytes);
+  p.KeepMine = p.Result.Conflicts > 0;
   return p;
 }
 
-// The bases after a generation: the bytes made for each file written, the old base of a file that was
-// not; none at all when they would make the design file too large.
+// The base of a file as written: the unit as this Torvane ships it is kept by its version and digest.
+MergeBase WrittenBase(const GeneratedFile& File) {
+  MergeBase b = MadeBase(File.Name, File.Bytes);
+  if (strcasecmp(File.Name.c_str(), kUnitFile) == 0) b.Shipped = kTorvaneVersion;
+  return b;
+}
+
+// The bases after a generation. A file written with no conflict takes the bytes made for it; after a
+// conflict the base merged from stays, with the bytes made pending, until the user's file is clean;
+// the bases of files not written, of other names and of other folders stay as they were. None at all
+// when they would make the design file too large.
 void KeepBases(const std::vector<GeneratedFile>& Files, const std::vector<Plan>& Plans, const std::vector<bool>& Written) {
   std::vector<MergeBase> Bases;
+  for (const MergeBase& b : MergeBases) {
+    bool Made = false;
+    for (const GeneratedFile& f : Files) Made = Made || strcasecmp(f.Name.c_str(), b.Name.c_str()) == 0;
+    if (b.Folder != MergeBaseFolder || !Made) Bases.push_back(b);
+  }
   std::size_t Bytes = 0;
   for (std::size_t i = 0; i < Files.size(); ++i) {
     const MergeBase* Old = FindMergeBase(Files[i].Name);
-    if (Written[i])
-      Bases.push_back({Plans[i].Result.Name, Files[i].Bytes});
-    else if (Old)
-      Bases.push_back(*Old);
-    else
+    if (!Written[i]) {
+      if (Old) Bases.push_back(*Old);
       continue;
-    Bytes += Bases.back().Source.size();
+    }
+    if (Plans[i].Result.What == Outcome::kConflicts) {
+      MergeBase b = Plans[i].Used;
+      if (Old && !Old->Shipped.empty() && Old->Digest == b.Digest) b = *Old;  // still the unit shipped then
+      b.Name = Files[i].Name;
+      b.HasPending = true;
+      b.Pending = Files[i].Bytes;
+      Bases.push_back(b);
+    } else {
+      Bases.push_back(WrittenBase(Files[i]));
+    }
   }
+  for (const MergeBase& b : Bases) Bytes += b.Source.size() + b.Pending.size();
   if (Bytes > kMaxMergeBaseBytes) Bases.clear();
   MergeBases = Bases;
 }
@@ -181,13 +260,20 @@ std::vector<std::string> OutcomeLines(const FileOutcome& File) {
   const std::string& n = File.Name;
   switch (File.What) {
     case Outcome::kMerged:
+      if (!File.From.empty()) return {n + ": merged with your changes to " + File.From, File.From + " stays as it was"};
       return {n + ": merged with your changes"};
     case Outcome::kConflicts:
       return {n + ": " + std::to_string(File.Conflicts) + (File.Conflicts == 1 ? " conflict" : " conflicts") +
-                  ": see the marked lines",
-              "your file as it was: " + File.Kept};
+                  (File.From.empty() ? "" : " with your changes to " + File.From) + ": see the marked lines",
+              (File.From.empty() ? "your file as it was: " : "your file as it was stays: ") + File.Kept};
     case Outcome::kSetAside:
       return {n + ": not Torvane's, written anew", "your file as it was: " + File.Kept};
+    case Outcome::kBaseEdited:
+      return {n + ": its base in the design was edited, so it was not used; written anew",
+              "your file as it was: " + File.Kept};
+    case Outcome::kOlderUnit:
+      return {n + ": a unit an older Torvane wrote, changed since; written anew",
+              "your file as it was: " + File.Kept};
     case Outcome::kMarkersLeft:
       return {n + ": conflict markers left in it", "resolve them first: nothing was written"};
     case Outcome::kWritten:

@@ -8,7 +8,9 @@
 
 // The format marker that opens every design written; a file without it is not a design.
 extern const char kDesignFormat[];
-// The first format: the same design without the merge bases (Written). It is still read.
+// The earlier formats, still read: the second kept each base as one string, with no folder nor digest;
+// the first, the same design without the merge bases (Written).
+extern const char kDesignFormat2[];
 extern const char kDesignFormat1[];
 
 // Everything the user decides, as one copyable value of the model's globals; each member takes its
@@ -28,7 +30,9 @@ Design TakeDesign();
 void PutDesign(const Design& d);
 
 // One JSON object laid out one member per line; texts byte for byte, bytes of 0x80 and above as
-// \u00XX, control bytes escaped; the merge bases last, as "Written": [{"Name": ..., "Source": ...}, ...].
+// \u00XX, control bytes escaped; the merge bases last, as "Written": [{"Folder": ..., "Name": ...,
+// "Digest": ..., "Lines": [...]}, ...] ("Shipped": VERSION instead of the lines for the unit a version
+// of Torvane ships; "Pending": [...] after a conflict).
 std::string DesignToJson(const Design& d);
 std::string ModelToJson();
 // Writes ModelToJson() to path, replacing any older file whole; false with *error when it cannot.

@@ -29,7 +29,7 @@ using DesignBases = ScreenTest;
 TEST_F(DesignBases, AreWrittenAndReadBackByteForByte) {
   InitDataStruc();
   SetText(PasFName, "STUDENT.Pas");
-  MergeBases = {{"STUDENT.Pas", kOddSource}, {"unit\x81.pas", ""}};
+  MergeBases = {MadeBase("STUDENT.Pas", kOddSource), MadeBase("unit\x81.pas", "")};
   std::string error;
   ASSERT_TRUE(SaveDesignFile("d.json", &error)) << error;
   const std::string text = ReadFile("d.json");
@@ -108,7 +108,7 @@ TEST_F(DesignBases, ThatNoGenerationWroteAreRefused) {
 
 TEST_F(DesignBases, AreLaidOutOneMemberALineAndARefusalGivesTheirLine) {
   InitDataStruc();
-  MergeBases = {{"STUDENT.Pas", "program S;\nend.\n"}, {"UNIT.pas", "unit U;\n"}};
+  MergeBases = {MadeBase("STUDENT.Pas", "program S;\nend.\n"), MadeBase("UNIT.pas", "unit U;\n")};
   const std::string text = ModelToJson();
   MergeBases.clear();
   // Last in the design, after PasFName, each file's members on lines of their own.

@@ -32,6 +32,8 @@ const char* OutcomeName(Outcome o) {
     case Outcome::kMerged: return "merged";
     case Outcome::kConflicts: return "conflicts";
     case Outcome::kSetAside: return "kept aside";
+    case Outcome::kBaseEdited: return "base edited";
+    case Outcome::kOlderUnit: return "older unit";
     case Outcome::kMarkersLeft: return "refused";
     case Outcome::kNotWritten: return "not written";
   }
@@ -68,7 +70,7 @@ TEST_F(MergeCases, EveryFixtureCaseWritesItsExpectedSource) {
     }
 
     MergeBases.clear();
-    if (hasBase) MergeBases.push_back({"STUDENT.Pas", base});
+    if (hasBase) MergeBases.push_back(MadeBase("STUDENT.Pas", base));
     const std::vector<MergeBase> before = MergeBases;
     if (hasMine) WriteFile("STUDENT.Pas", mine);
     const bool written = WriteMerging({{"STUDENT.Pas", made}});

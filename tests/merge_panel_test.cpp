@@ -64,7 +64,7 @@ TEST_P(MergePanels, MatchTheirPictures) {
   std::remove("STUDENT.Pas");
   // A conflict needs the line changed since the base: the base had it otherwise.
   const std::string base = c.outcome == Outcome::kConflicts ? ReplacedOnce(S, kArraySize, "  ArraySize = 1;") : S;
-  if (c.base) MergeBases = {{"STUDENT.Pas", base}, {"TorvaneRecords.pas", U}};
+  if (c.base) MergeBases = {MadeBase("STUDENT.Pas", base), MadeBase("TorvaneRecords.pas", U)};
   if (c.mine) WriteFile("STUDENT.Pas", c.mine(S));
   if (c.unit) WriteFile("TorvaneRecords.pas", c.unit(U));
   DesignFileInUse = true;
