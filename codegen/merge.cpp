@@ -148,6 +148,7 @@ MergeResult MergeThreeWay(const std::string& Base, const std::string& Mine, cons
       out.Mine(mine, mineFrom, mineTo);  // only the user changed it, or both alike
     } else if (o == o0) {
       out.Other(next, nextFrom, nextTo);  // only the new file changed it
+      ++result.TakenFromNew;
     } else {
       out.Marker(open);
       out.Mine(mine, mineFrom, mineTo);

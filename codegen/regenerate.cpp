@@ -111,6 +111,8 @@ void Merge(Plan* p, const MergeBase& Base, const std::string& BaseText, const st
   p->Used = Base;
   p->Used.Source = BaseText;
   p->Used.Shipped.clear();
+  p->Used.HasPending = false;
+  p->Used.Pending.clear();
 }
 
 // A program renamed in the design: the newest source base of another name in this folder whose file is
@@ -166,10 +168,24 @@ Plan PlanFor(const GeneratedFile& File) {
     p.Result.What = Base && Base->Shipped.empty() ? Outcome::kBaseEdited
                     : Base || TorvanesUnit(File.Name, p.Mine) ? Outcome::kOlderUnit
                                                                : Outcome::kSetAside;
+    if (p.Result.What == Outcome::kOlderUnit && Base) p.Result.From = Base->Shipped;
     p.KeepMine = true;
     return p;
   }
-  Merge(&p, *Base, *BaseText, p.Mine, File.Bytes);
+  // After a conflict: the user's file that holds every change of the design's then, but where they
+  // changed the same lines themselves, was resolved, and what the design made then is its base. A file
+  // that lacks some (their copy put back) merges from the old base, so that those changes come back.
+  if (Base->HasPending && MergeThreeWay(*BaseText, p.Mine, Base->Pending, {}).TakenFromNew == 0) {
+    MergeBase Resolved = *Base;
+    Resolved.Source = Base->Pending;
+    Resolved.Digest = DigestOf(Base->Pending);
+    Resolved.Shipped.clear();
+    Resolved.HasPending = false;
+    Resolved.Pending.clear();
+    Merge(&p, Resolved, Resolved.Source, p.Mine, File.Bytes);
+  } else {
+    Merge(&p, *Base, *BaseText, p.Mine, File.Bytes);
+  }
   p.KeepMine = p.Result.Conflicts > 0;
   return p;
 }
@@ -177,7 +193,10 @@ Plan PlanFor(const GeneratedFile& File) {
 // The base of a file as written: the unit as this Torvane ships it is kept by its version and digest.
 MergeBase WrittenBase(const GeneratedFile& File) {
   MergeBase b = MadeBase(File.Name, File.Bytes);
-  if (strcasecmp(File.Name.c_str(), kUnitFile) == 0) b.Shipped = kTorvaneVersion;
+  if (strcasecmp(File.Name.c_str(), kUnitFile) == 0) {
+    b.Shipped = kTorvaneVersion;
+    b.Source.clear();
+  }
   return b;
 }
 
@@ -272,7 +291,8 @@ std::vector<std::string> OutcomeLines(const FileOutcome& File) {
       return {n + ": its base in the design was edited, so it was not used; written anew",
               "your file as it was: " + File.Kept};
     case Outcome::kOlderUnit:
-      return {n + ": a unit an older Torvane wrote, changed since; written anew",
+      return {n + (File.From.empty() ? ": a unit that Torvane wrote, changed since; written anew"
+                                     : ": the unit that Torvane " + File.From + " wrote, changed since; written anew"),
               "your file as it was: " + File.Kept};
     case Outcome::kMarkersLeft:
       return {n + ": conflict markers left in it", "resolve them first: nothing was written"};

@@ -16,7 +16,8 @@ enum class Outcome {
   kConflicts,    // merged, with conflict markers where both sides changed the same lines
   kSetAside,     // the file there was not Torvane's (no base for it): the new one written in its place
   kBaseEdited,   // its base in the design was edited since it was written, so it was not used: as kSetAside
-  kOlderUnit,    // the unit there is one that another version of Torvane wrote, and changed: as kSetAside
+  kOlderUnit,    // the unit there is one that Torvane wrote (another version, or for another design) and
+                 // that was changed since: as kSetAside
   kMarkersLeft,  // the file there still holds conflict markers: nothing at all was written
   kNotWritten,   // it could not be written, or the user's file could not be kept aside first
 };
@@ -26,7 +27,8 @@ struct FileOutcome {
   Outcome What = Outcome::kWritten;
   int Conflicts = 0;
   std::string Kept;  // for kConflicts and kSetAside: the user's file as it was, under this new name
-  std::string From;  // a program renamed in the design: the old name's file whose changes went in
+  std::string From;  // a program renamed in the design: the old name's file whose changes went in; for
+                     // kOlderUnit, the version of Torvane that wrote the unit, when the design knows it
 };
 
 // Writes every file: where the user changed a file since its merge base (MergeBases), the changes are

@@ -340,7 +340,7 @@ TEST_F(DesignFile, ItIsLaidOutOneMemberALine) {
   UnusualModel();
   const std::string text = ModelToJson();
   // Every member and every array item stands on a line of its own, indented by its depth.
-  EXPECT_EQ(text.rfind("{\n  \"Format\": \"Torvane for Pascal design 2\",\n  \"LstInd\": 2,\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("{\n  \"Format\": \"Torvane for Pascal design 3\",\n  \"LstInd\": 2,\n", 0), 0u) << text;
   EXPECT_NE(text.find("\n  \"EleLst\": [\n    {\n      \"No\": 1,\n      \"Name\": \"Surname\",\n"), std::string::npos);
   EXPECT_NE(text.find("\n  \"Opt\": [\n    1,\n    0,\n"), std::string::npos);
   EXPECT_NE(text.find("\n  \"PasFName\": \"ABCDEFGHIJKLM.Pas\",\n  \"Written\": []\n}\n"), std::string::npos);

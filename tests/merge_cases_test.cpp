@@ -84,9 +84,12 @@ TEST_F(MergeCases, EveryFixtureCaseWritesItsExpectedSource) {
     if (hasExpected) {
       EXPECT_EQ(VisibleBytes(now), VisibleBytes(expected));
       EXPECT_EQ(MarkerLines(now), conflicts);
-      // The next merge starts from what the design makes now, not from the merged file.
+      // After a clean merge the next one starts from what the design makes now, not from the merged
+      // file; after a conflict from the old base, with what the design makes now pending.
       ASSERT_EQ(MergeBases.size(), 1u);
-      EXPECT_EQ(MergeBases[0].Source, made);
+      EXPECT_EQ(MergeBases[0].Source, conflicts ? base : made);
+      EXPECT_EQ(MergeBases[0].HasPending, conflicts > 0);
+      EXPECT_EQ(MergeBases[0].Pending, conflicts ? made : "");
     } else {
       EXPECT_EQ(now, mine) << "the user's file is left as it was";
       EXPECT_TRUE(MergeBases == before);

@@ -68,7 +68,8 @@ class MergeGenerate : public ScreenTest {
     pascal::Apply(d);
     SetText(PasFName, "STUDENT.Pas");
   }
-  // Generates as "Give me Source Code Now" does; the source as the design makes it, whatever was merged.
+  // Generates as "Give me Source Code Now" does; the source as the design makes it, whatever was merged
+  // (after a conflict, the base's pending file).
   // The unit the source uses is listed after it.
   std::string Generate(bool written = true) {
     EXPECT_EQ(GenerateSourceFiles(), written);
@@ -76,7 +77,8 @@ class MergeGenerate : public ScreenTest {
     if (LastOutcomes().size() == 2) {
       EXPECT_EQ(LastOutcomes()[1].Name, "TorvaneRecords.pas");
     }
-    return MergeBases.empty() ? "" : MergeBases[0].Source;
+    if (MergeBases.empty()) return "";
+    return MergeBases[0].HasPending ? MergeBases[0].Pending : MergeBases[0].Source;
   }
   Outcome What() const { return LastOutcomes().empty() ? Outcome::kNotWritten : LastOutcomes()[0].What; }
 };
