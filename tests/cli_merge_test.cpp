@@ -263,7 +263,7 @@ TEST_F(CliMerge, AUsersFileIsNeverKeptUnderTheNameOfTheDesign) {
   const std::string mine = ReplacedOnce(written_, kAdded, kSaved);
   WriteFile("STUDENT.Pas", mine);
   const RunResult r = Program(kHeadless + " -k " + Quote(TypicalRunUpTo(kTypSteps)) + " STUDENT.Pas.mine");
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 6) << r.out << "the runner's status is --generate's";
   EXPECT_NE(r.out.find("STUDENT.Pas: not Torvane's, written anew; your file as it was: STUDENT.Pas.mine2\n"),
             std::string::npos)
       << r.out;
