@@ -9,11 +9,13 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <map>
 
 #include "codegen/code.h"
 #include "codegen/merge.h"
 #include "codegen/template_io.h"
 #include "codegen/template_ext.h"
+#include "codegen/written_stamp.h"
 #include "core/datafile.h"
 #include "core/digest.h"
 #include "core/merge_base.h"
@@ -83,6 +85,7 @@ struct Plan {
   std::string Mine;  // the user's file, to keep aside first
   mode_t MineMode = 0600;
   bool KeepMine = false;
+  bool Existed = false;  // there was a file of that name
   bool Merged = false;  // merged from Used, which stays the base after a conflict
   MergeBase Used;
 };
@@ -190,6 +193,32 @@ Plan PlanFor(const GeneratedFile& File) {
   return p;
 }
 
+// Without a design file: a file that the stamp names but that has none of its digests holds the
+// user's changes, and is kept aside before it is replaced. A file the stamp does not name is replaced
+// as it always was: nothing tells that Torvane wrote it.
+Plan PlanWithoutDesign(const GeneratedFile& File, const WrittenDigests& Stamp) {
+  Plan p;
+  p.Result.Name = File.Name;
+  p.Bytes = File.Bytes;
+  std::string Why;
+  const Found found =
+      MayReplace(File.Name, &Why) ? ReadUserFile(File.Name, &p.Mine, &p.MineMode, &Why) : Found::kUnreadable;
+  if (found == Found::kUnreadable) {
+    NoteGenerationFailure(File.Name, Why);
+    p.Result.What = Outcome::kNotWritten;
+    return p;
+  }
+  p.Existed = found == Found::kRead;
+  const auto last = Stamp.find(File.Name);
+  if (found == Found::kNone || p.Mine == File.Bytes || last == Stamp.end()) return p;
+  const std::string Digest = DigestOf(p.Mine);
+  for (const std::string& d : last->second)
+    if (d == Digest) return p;
+  p.Result.What = Outcome::kChanged;
+  p.KeepMine = true;
+  return p;
+}
+
 // The base of a file as written: the unit as this Torvane ships it is kept by its version and digest.
 MergeBase WrittenBase(const GeneratedFile& File) {
   MergeBase b = MadeBase(File.Name, File.Bytes);
@@ -235,12 +264,14 @@ void KeepBases(const std::vector<GeneratedFile>& Files, const std::vector<Plan>&
 }
 }  // namespace
 
-bool WriteMerging(const std::vector<GeneratedFile>& Files) {
+namespace {
+// Writes the files as planned; Stamp is null with a design file.
+bool WriteAll(const std::vector<GeneratedFile>& Files, const WrittenDigests* Stamp) {
   g_outcomes.clear();
   std::vector<Plan> Plans;
   bool Refused = false, Blocked = false;
   for (const GeneratedFile& File : Files) {
-    Plans.push_back(PlanFor(File));
+    Plans.push_back(Stamp ? PlanWithoutDesign(File, *Stamp) : PlanFor(File));
     Refused = Refused || Plans.back().Result.What == Outcome::kMarkersLeft;
     Blocked = Blocked || Plans.back().Result.What == Outcome::kNotWritten;
   }
@@ -249,6 +280,16 @@ bool WriteMerging(const std::vector<GeneratedFile>& Files) {
   // and none after one that could not be written.
   std::vector<bool> Written(Files.size(), false);
   bool ok = !Refused && !Blocked;
+  // The stamp names both bytes of each file while they are replaced.
+  WrittenDigests Both = Stamp ? *Stamp : WrittenDigests{};
+  if (Stamp && ok) {
+    for (std::size_t i = 0; i < Files.size(); ++i) {
+      std::vector<std::string>& d = Both[Files[i].Name];
+      d = {DigestOf(Files[i].Bytes)};
+      if (Plans[i].Existed && DigestOf(Plans[i].Mine) != d[0]) d.push_back(DigestOf(Plans[i].Mine));
+    }
+    if (Both != *Stamp) WriteWrittenStamp(Both);
+  }
   for (std::size_t i = Plans.size(); ok && i-- > 0;) {
     Plan& p = Plans[i];
     if (p.KeepMine) ok = !(p.Result.Kept = KeepAside(p.Result.Name, p.Mine, p.MineMode)).empty();
@@ -268,8 +309,22 @@ bool WriteMerging(const std::vector<GeneratedFile>& Files) {
     if (!Written[i] && r.What != Outcome::kMarkersLeft) r.What = Outcome::kNotWritten;
     g_outcomes.push_back(r);
   }
-  if (!Refused) KeepBases(Files, Plans, Written);
+  if (Stamp && ok) {
+    WrittenDigests Now = *Stamp;
+    for (const GeneratedFile& f : Files) Now[f.Name] = {DigestOf(f.Bytes)};
+    if (Now != Both) WriteWrittenStamp(Now);
+  } else if (!Stamp && !Refused) {
+    KeepBases(Files, Plans, Written);
+  }
   return ok;
+}
+}  // namespace
+
+bool WriteMerging(const std::vector<GeneratedFile>& Files) { return WriteAll(Files, nullptr); }
+
+bool WriteGuarded(const std::vector<GeneratedFile>& Files) {
+  const WrittenDigests Stamp = ReadWrittenStamp();
+  return WriteAll(Files, &Stamp);
 }
 
 const std::vector<FileOutcome>& LastOutcomes() { return g_outcomes; }
@@ -287,6 +342,8 @@ std::vector<std::string> OutcomeLines(const FileOutcome& File) {
               (File.From.empty() ? "your file as it was: " : "your file as it was stays: ") + File.Kept};
     case Outcome::kSetAside:
       return {n + ": not Torvane's, written anew", "your file as it was: " + File.Kept};
+    case Outcome::kChanged:
+      return {n + ": not as Torvane last wrote it here; written anew", "your file as it was: " + File.Kept};
     case Outcome::kBaseEdited:
       return {n + ": its base in the design was edited, so it was not used; written anew",
               "your file as it was: " + File.Kept};

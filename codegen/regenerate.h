@@ -16,6 +16,7 @@ enum class Outcome {
   kConflicts,    // merged, with conflict markers where both sides changed the same lines
   kSetAside,     // the file there was not Torvane's (no base for it): the new one written in its place
   kBaseEdited,   // its base in the design was edited since it was written, so it was not used: as kSetAside
+  kChanged,      // without a design file: the file there was not as Torvane last wrote it: as kSetAside
   kOlderUnit,    // the unit there is one that Torvane wrote (another version, or for another design) and
                  // that was changed since: as kSetAside
   kMarkersLeft,  // the file there still holds conflict markers: nothing at all was written
@@ -44,7 +45,12 @@ struct FileOutcome {
 // stays as it is. True when every file was written.
 bool WriteMerging(const std::vector<GeneratedFile>& Files);
 
-// The outcomes of the last generation while a design file was in use; empty without one.
+// Without a design file, from templates that ask for the unit: every file is written as made, but one
+// that is not as Torvane last wrote it in the folder (by the stamp there, written_stamp.h) is kept as
+// NAME.mine first, and said. The stamp then holds the files written.
+bool WriteGuarded(const std::vector<GeneratedFile>& Files);
+
+// The outcomes of the last generation that merged or guarded the files; empty otherwise.
 const std::vector<FileOutcome>& LastOutcomes();
 void ClearOutcomes();
 

@@ -156,7 +156,8 @@ TEST_F(Faults, FullDiskAtEveryStageNeverDamagesTheSource) {
   for (long limit : limits) {
     if (limit < 0) continue;
     SCOPED_TRACE("file-size limit " + std::to_string(limit));
-    for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"}) std::remove(f);
+    // An old file that no stamp names, which generation replaces as it always did.
+    for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", ".torvane.sha256"}) std::remove(f);
     WriteFile("STUDENT.Pas", kOld);
     const int face = GenerateInChild([limit] {
       std::signal(SIGXFSZ, SIG_IGN);
@@ -179,7 +180,7 @@ TEST_F(Faults, WholeRunOnAFullDiskEndsNormally) {
   const std::size_t limit =
       std::max({declared.size(), ReadFile("ProgMod.tmp").size(), ReadFile("Menus.tmp").size()});
   ASSERT_LT(limit, ReadFile("STUDENT.Pas").size());
-  for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"}) std::remove(f);
+  for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", ".torvane.sha256"}) std::remove(f);
   WriteFile("STUDENT.Pas", kOld);
   Child run;
   Child::Options o;

@@ -248,8 +248,9 @@ TEST_F(FallbackGeneration, GenerationReadsTheFallbackAndWritesOnlyTheCurrentFold
   ASSERT_EQ(chdir("work"), 0);
   EXPECT_TRUE(GenerateSourceFiles());
   const std::string viaFallback = ReadFile("STUDENT.Pas");
-  EXPECT_EQ(FilesIn("."), (std::vector<std::string>{"Declare.tmp", "Menus.tmp", "ProgMod.tmp", "STUDENT.Pas",
-                                                    "TorvaneRecords.pas"}));
+  // The stamp of what was written beside the files, which guards the user's changes to them.
+  EXPECT_EQ(FilesIn("."), (std::vector<std::string>{".torvane.sha256", "Declare.tmp", "Menus.tmp", "ProgMod.tmp",
+                                                    "STUDENT.Pas", "TorvaneRecords.pas"}));
   EXPECT_EQ(ReadFile("TorvaneRecords.pas"), ReadFile("../share/TorvaneRecords.res")) << "the unit from the fallback";
   SetDataFallbackDir("");
   CopyShippedData();

@@ -34,6 +34,7 @@ const char* OutcomeName(Outcome o) {
     case Outcome::kSetAside: return "kept aside";
     case Outcome::kBaseEdited: return "base edited";
     case Outcome::kOlderUnit: return "older unit";
+    case Outcome::kChanged: return "changed";
     case Outcome::kMarkersLeft: return "refused";
     case Outcome::kNotWritten: return "not written";
   }
