@@ -270,3 +270,9 @@ TEST_F(CliMerge, AUsersFileIsNeverKeptUnderTheNameOfTheDesign) {
   EXPECT_EQ(ReadFile("STUDENT.Pas.mine2"), mine);
   EXPECT_EQ(Text(json::parse(ReadFile("STUDENT.Pas.mine"))["Written"][0]), written_);
 }
+
+TEST_F(CliMerge, ATypicalDesignFileStaysSmall) {
+  // The unit's base is its version and digest; the source's, its lines: a few kilobytes in all.
+  EXPECT_LT(ReadFile("class.json").size(), 20000u);
+  EXPECT_GT(ReadFile("TorvaneRecords.pas").size(), 50000u) << "the unit itself is large";
+}
