@@ -338,18 +338,19 @@ std::vector<std::string> OutcomeLines(const FileOutcome& File) {
       return {n + ": merged with your changes"};
     case Outcome::kConflicts:
       return {n + ": " + std::to_string(File.Conflicts) + (File.Conflicts == 1 ? " conflict" : " conflicts") +
-                  (File.From.empty() ? "" : " with your changes to " + File.From) + ": see the marked lines",
-              (File.From.empty() ? "your file as it was: " : "your file as it was stays: ") + File.Kept};
+                  ": see the marked lines",
+              File.From.empty() ? "your file as it was: " + File.Kept
+                                : "with your changes to " + File.From + ", which stays as it was"};
     case Outcome::kSetAside:
       return {n + ": not Torvane's, written anew", "your file as it was: " + File.Kept};
     case Outcome::kChanged:
       return {n + ": not as Torvane last wrote it here; written anew", "your file as it was: " + File.Kept};
     case Outcome::kBaseEdited:
-      return {n + ": its base in the design was edited, so it was not used; written anew",
+      return {n + ": its base in the design was edited: written anew",
               "your file as it was: " + File.Kept};
     case Outcome::kOlderUnit:
-      return {n + (File.From.empty() ? ": a unit that Torvane wrote, changed since; written anew"
-                                     : ": the unit that Torvane " + File.From + " wrote, changed since; written anew"),
+      return {n + (File.From.empty() ? ": a Torvane unit, changed since: written anew"
+                                     : ": Torvane " + File.From + "'s unit, changed since: written anew"),
               "your file as it was: " + File.Kept};
     case Outcome::kMarkersLeft:
       return {n + ": conflict markers left in it", "resolve them first: nothing was written"};

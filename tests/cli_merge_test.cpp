@@ -250,8 +250,8 @@ TEST_F(CliMerge, ProgramsInOneFolderShareTheUnitAndTheUsersChangeToIt) {
   WriteFile("third.json", other.dump());
   r = Program(kHeadless + " --generate third.json");
   EXPECT_EQ(r.status, 6) << r.out;
-  EXPECT_EQ(r.out, "THIRD.Pas\nTorvaneRecords.pas: a unit that Torvane wrote, changed since; written anew; your "
-                   "file as it was: TorvaneRecords.pas.mine\n");
+  EXPECT_EQ(r.out, "THIRD.Pas\nTorvaneRecords.pas: a Torvane unit, changed since: written anew; your file as it "
+                   "was: TorvaneRecords.pas.mine\n");
   EXPECT_EQ(ReadFile("TorvaneRecords.pas"), unit);
   EXPECT_EQ(ReadFile("TorvaneRecords.pas.mine"), mine);
 }
