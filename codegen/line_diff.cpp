@@ -24,39 +24,49 @@ std::size_t RoughRoot(std::size_t n) {
 // What a line is to the shortest edit script: no partner in the other file, some, or many.
 enum Partners : char { kNone = 0, kSome = 1, kMany = 2 };
 
-// True when a line with many partners stands among lines without one and is set aside with them.
-bool AmongUnpaired(const std::vector<char>& dis, std::size_t i) {
-  const std::size_t s = i > kSimScanWindow ? i - kSimScanWindow : 0;
-  const std::size_t e = std::min(dis.size() - 1, i + kSimScanWindow);
-  std::size_t none0 = 0, many0 = 1, none1 = 0, many1 = 1;
-  for (std::size_t r = 1; r <= i - s; ++r) {
-    if (dis[i - r] == kNone) ++none0;
-    else if (dis[i - r] == kMany) ++many0;
-    else break;
+// For each line with many partners, whether it stands among lines without one and is set aside with
+// them (git's xdl_clean_mmatch: the runs of lines with none or many on either side, within a window,
+// must both hold a line with none, and those with none must be most of them). Counted from prefix sums,
+// so that a file of frequent lines costs no more than any other.
+class AmongUnpaired {
+ public:
+  explicit AmongUnpaired(const std::vector<char>& dis) : n_(dis.size()), none_(n_ + 1, 0), many_(n_ + 1, 0), left_(n_), right_(n_) {
+    for (std::size_t k = 0; k < n_; ++k) {
+      none_[k + 1] = none_[k] + (dis[k] == kNone);
+      many_[k + 1] = many_[k] + (dis[k] == kMany);
+      left_[k] = k == 0 ? 0 : dis[k - 1] == kSome ? k : left_[k - 1];
+    }
+    for (std::size_t k = n_; k-- > 0;) right_[k] = k + 1 == n_ ? k : dis[k + 1] == kSome ? k : right_[k + 1];
   }
-  if (none0 == 0) return false;
-  for (std::size_t r = 1; i + r <= e; ++r) {
-    if (dis[i + r] == kNone) ++none1;
-    else if (dis[i + r] == kMany) ++many1;
-    else break;
+  bool operator()(std::size_t i) const {
+    const std::size_t lo = std::max(i > kSimScanWindow ? i - kSimScanWindow : 0, left_[i]);
+    const std::size_t hi = std::min(std::min(n_ - 1, i + kSimScanWindow), right_[i]);
+    const std::size_t none0 = none_[i] - none_[lo], none1 = none_[hi + 1] - none_[i + 1];
+    if (none0 == 0 || none1 == 0) return false;
+    const std::size_t many = 2 + many_[i] - many_[lo] + many_[hi + 1] - many_[i + 1];
+    return many * kKeptRun < many + none0 + none1;
   }
-  if (none1 == 0) return false;
-  return (many0 + many1) * kKeptRun < many0 + many1 + none0 + none1;
-}
+
+ private:
+  std::size_t n_;
+  std::vector<std::size_t> none_, many_, left_, right_;
+};
 
 // The lines of one side that the shortest edit script looks at: those with a partner on the other
-// side, less those with many that stand among lines with none (git's xdl_cleanup_records).
-std::vector<std::size_t> Kept(const std::vector<int>& x, std::size_t x0, std::size_t x1,
+// side, less those with many (by the length of the whole, whole lines) that stand among lines with none
+// (git's xdl_cleanup_records).
+std::vector<std::size_t> Kept(const std::vector<int>& x, std::size_t x0, std::size_t x1, std::size_t whole,
                               const std::vector<std::size_t>& otherCount) {
-  const std::size_t many = std::min(RoughRoot(x1 - x0), kMaxEqLimit);
+  const std::size_t many = std::min(RoughRoot(whole), kMaxEqLimit);
   std::vector<char> dis(x1 - x0);
   for (std::size_t i = x0; i < x1; ++i) {
     const std::size_t n = otherCount[x[i]];
     dis[i - x0] = n == 0 ? kNone : n >= many ? kMany : kSome;
   }
   std::vector<std::size_t> kept;
+  const AmongUnpaired among(dis);
   for (std::size_t i = 0; i < dis.size(); ++i)
-    if (dis[i] == kSome || (dis[i] == kMany && !AmongUnpaired(dis, i))) kept.push_back(x0 + i);
+    if (dis[i] == kSome || (dis[i] == kMany && !among(i))) kept.push_back(x0 + i);
   return kept;
 }
 
@@ -152,7 +162,8 @@ class Differ {
   void Classic(const Region& r) {
     for (std::size_t i = r.A0; i < r.A1; ++i) ++count_[a_[i]];
     for (std::size_t j = r.B0; j < r.B1; ++j) ++countB_[b_[j]];
-    const std::vector<std::size_t> keptA = Kept(a_, r.A0, r.A1, countB_), keptB = Kept(b_, r.B0, r.B1, count_);
+    const std::vector<std::size_t> keptA = Kept(a_, r.A0, r.A1, r.A1 - r.A0, countB_),
+                                    keptB = Kept(b_, r.B0, r.B1, r.B1 - r.B0, count_);
     for (std::size_t i = r.A0; i < r.A1; ++i) count_[a_[i]] = 0;
     for (std::size_t j = r.B0; j < r.B1; ++j) countB_[b_[j]] = 0;
     std::vector<int> sa, sb;
@@ -231,7 +242,8 @@ std::vector<Hunk> LineChanges(const std::vector<int>& Base, const std::vector<in
   std::vector<std::size_t> inBase(Distinct, 0), inSide(Distinct, 0);
   for (std::size_t i = a0; i < a1; ++i) ++inBase[Base[i]];
   for (std::size_t j = b0; j < b1; ++j) ++inSide[Side[j]];
-  const std::vector<std::size_t> keptBase = Kept(Base, a0, a1, inSide), keptSide = Kept(Side, b0, b1, inBase);
+  const std::vector<std::size_t> keptBase = Kept(Base, a0, a1, Base.size(), inSide),
+                                    keptSide = Kept(Side, b0, b1, Side.size(), inBase);
   std::vector<int> base, side;
   for (std::size_t i : keptBase) base.push_back(Base[i]);
   for (std::size_t j : keptSide) side.push_back(Side[j]);
