@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "core/digest.h"
 #include "core/safe_file.h"
 #include "gui/pc_keys.h"
 #include "phases/rec.h"
@@ -168,6 +169,7 @@ void ReadWritten(const json& j, Design* d, bool second) {
       const json& w = Object(j[i], at, {"Name", "Source"});
       b.Name = Bytes(w["Name"], Member(at, "Name"), "which no file name of a design has");
       b.Source = Bytes(w["Source"], Member(at, "Source"), "which no written file holds");
+      b.Digest = DigestOf(b.Source);  // kept no digest: taken as it is
       d->MergeBases.push_back(b);
       continue;
     }

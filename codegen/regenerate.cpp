@@ -92,7 +92,7 @@ struct Plan {
 
 // The base's text when it can be trusted, else nullptr: a shipped unit is known by its digest alone
 // (the unit made now, when it is the same one), and a base edited since it was written is not used.
-// Designs that kept no digests (the second format) are taken as they are.
+// A base without a digest (none made by this program) is taken as it is.
 const std::string* Trusted(const MergeBase& Base, const std::string& Made) {
   if (!Base.Shipped.empty()) return Base.Digest == DigestOf(Made) ? &Made : nullptr;
   return Base.Digest.empty() || Base.Digest == DigestOf(Base.Source) ? &Base.Source : nullptr;

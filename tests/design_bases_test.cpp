@@ -100,7 +100,11 @@ TEST_F(DesignBases, DesignsOfTheFirstTwoFormatsStillOpen) {
   ASSERT_EQ(d.MergeBases.size(), 1u);
   EXPECT_EQ(d.MergeBases[0].Folder, ".");
   EXPECT_EQ(d.MergeBases[0].Source, "program S;\nend.\n");
-  EXPECT_EQ(d.MergeBases[0].Digest, "");
+  EXPECT_EQ(d.MergeBases[0].Digest, DigestOf("program S;\nend.\n"));
+  // Written back in the third format, it opens again as it was.
+  Design again;
+  ASSERT_TRUE(ParseDesign(DesignToJson(d), &again, &error)) << error;
+  EXPECT_TRUE(again.MergeBases == d.MergeBases);
   // Now Written may be left out.
   j = json::parse(DefaultJson());
   j.erase("Written");
