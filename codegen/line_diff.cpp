@@ -30,7 +30,8 @@ enum Partners : char { kNone = 0, kSome = 1, kMany = 2 };
 // so that a file of frequent lines costs no more than any other.
 class AmongUnpaired {
  public:
-  explicit AmongUnpaired(const std::vector<char>& dis) : n_(dis.size()), none_(n_ + 1, 0), many_(n_ + 1, 0), left_(n_), right_(n_) {
+  explicit AmongUnpaired(const std::vector<char>& dis)
+      : n_(dis.size()), none_(n_ + 1, 0), many_(n_ + 1, 0), left_(n_), right_(n_) {
     for (std::size_t k = 0; k < n_; ++k) {
       none_[k + 1] = none_[k] + (dis[k] == kNone);
       many_[k + 1] = many_[k] + (dis[k] == kMany);

@@ -86,8 +86,7 @@ struct Plan {
   mode_t MineMode = 0600;
   bool KeepMine = false;
   bool Existed = false;  // there was a file of that name
-  bool Merged = false;  // merged from Used, which stays the base after a conflict
-  MergeBase Used;
+  MergeBase Used;        // the base merged from, which stays the base after a conflict
 };
 
 // The base's text when it can be trusted, else nullptr: a shipped unit is known by its digest alone
@@ -103,14 +102,15 @@ bool TorvanesUnit(const std::string& Name, const std::string& Text) {
   return strcasecmp(Name.c_str(), kUnitFile) == 0 && Text.rfind("{ TorvaneRecords: ", 0) == 0;
 }
 
-void Merge(Plan* p, const MergeBase& Base, const std::string& BaseText, const std::string& Mine, const std::string& Made) {
+// Plans the merge of Mine with Made from Base, whose text is BaseText.
+void Merge(Plan* p, const MergeBase& Base, const std::string& BaseText, const std::string& Mine,
+           const std::string& Made) {
   const std::string& n = p->Result.Name;
-  const MergeResult merged =
-      MergeThreeWay(BaseText, Mine, Made, {n + " (yours)", n + " (as Torvane last wrote it)", n + " (as the design makes it now)"});
+  const MergeResult merged = MergeThreeWay(
+      BaseText, Mine, Made, {n + " (yours)", n + " (as Torvane last wrote it)", n + " (as the design makes it now)"});
   p->Bytes = merged.Text;
   p->Result.Conflicts = merged.Conflicts;
   p->Result.What = merged.Conflicts ? Outcome::kConflicts : Outcome::kMerged;
-  p->Merged = true;
   p->Used = Base;
   p->Used.Source = BaseText;
   p->Used.Shipped.clear();
@@ -158,8 +158,8 @@ Plan PlanFor(const GeneratedFile& File) {
   }
   // What the design made, what it made last and what a conflicted merge kept pending: no change of
   // the user's. A base that cannot be trusted still tells by its digest a file that nobody touched.
-  if (p.Mine == File.Bytes || (BaseText && p.Mine == *BaseText) || (Base && Base->HasPending && p.Mine == Base->Pending) ||
-      (Base && !BaseText && DigestOf(p.Mine) == Base->Digest))
+  if (p.Mine == File.Bytes || (BaseText && p.Mine == *BaseText) ||
+      (Base && Base->HasPending && p.Mine == Base->Pending) || (Base && !BaseText && DigestOf(p.Mine) == Base->Digest))
     return p;
   // An earlier merge not finished yet is finished by the user first, whether or not there is a base.
   if (HasConflictMarkers(p.Mine)) {
@@ -233,7 +233,8 @@ MergeBase WrittenBase(const GeneratedFile& File) {
 // conflict the base merged from stays, with the bytes made pending, until the user's file is clean;
 // the bases of files not written, of other names and of other folders stay as they were. None at all
 // when they would make the design file too large.
-void KeepBases(const std::vector<GeneratedFile>& Files, const std::vector<Plan>& Plans, const std::vector<bool>& Written) {
+void KeepBases(const std::vector<GeneratedFile>& Files, const std::vector<Plan>& Plans,
+               const std::vector<bool>& Written) {
   std::vector<MergeBase> Bases;
   for (const MergeBase& b : MergeBases) {
     bool Made = false;
