@@ -137,19 +137,26 @@ void TakeRenamed(Plan* p, const GeneratedFile& File) {
   }
 }
 
-Plan PlanFor(const GeneratedFile& File) {
+// The plan of a file written as made, with the user's file of that name read into it; kNotWritten,
+// and the reason noted, when that file may not be replaced (a link is never written through) or read.
+Plan Planned(const GeneratedFile& File, Found* found) {
   Plan p;
   p.Result.Name = File.Name;
   p.Bytes = File.Bytes;
-  // The rule of every file written, before anything is: a link is never written through.
   std::string Why;
-  const Found found =
-      MayReplace(File.Name, &Why) ? ReadUserFile(File.Name, &p.Mine, &p.MineMode, &Why) : Found::kUnreadable;
-  if (found == Found::kUnreadable) {
+  *found = MayReplace(File.Name, &Why) ? ReadUserFile(File.Name, &p.Mine, &p.MineMode, &Why) : Found::kUnreadable;
+  p.Existed = *found == Found::kRead;
+  if (*found == Found::kUnreadable) {
     NoteGenerationFailure(File.Name, Why);
     p.Result.What = Outcome::kNotWritten;
-    return p;
   }
+  return p;
+}
+
+Plan PlanFor(const GeneratedFile& File) {
+  Found found;
+  Plan p = Planned(File, &found);
+  if (found == Found::kUnreadable) return p;
   const MergeBase* Base = FindMergeBase(File.Name);
   const std::string* BaseText = Base ? Trusted(*Base, File.Bytes) : nullptr;
   if (found == Found::kNone) {
@@ -197,18 +204,9 @@ Plan PlanFor(const GeneratedFile& File) {
 // user's changes, and is kept aside before it is replaced. A file the stamp does not name is replaced
 // as it always was: nothing tells that Torvane wrote it.
 Plan PlanWithoutDesign(const GeneratedFile& File, const WrittenDigests& Stamp) {
-  Plan p;
-  p.Result.Name = File.Name;
-  p.Bytes = File.Bytes;
-  std::string Why;
-  const Found found =
-      MayReplace(File.Name, &Why) ? ReadUserFile(File.Name, &p.Mine, &p.MineMode, &Why) : Found::kUnreadable;
-  if (found == Found::kUnreadable) {
-    NoteGenerationFailure(File.Name, Why);
-    p.Result.What = Outcome::kNotWritten;
-    return p;
-  }
-  p.Existed = found == Found::kRead;
+  Found found;
+  Plan p = Planned(File, &found);
+  if (found == Found::kUnreadable) return p;
   const auto last = Stamp.find(File.Name);
   if (found == Found::kNone || p.Mine == File.Bytes || last == Stamp.end()) return p;
   const std::string Digest = DigestOf(p.Mine);
