@@ -104,7 +104,7 @@ bool WriteBack(const std::string& Path, std::string* Error) {
     return false;
   }
   if (!WriteFileReplacing(Path, Text, Error)) return false;
-  NoteDesignWritten(Text);
+  NoteDesignWritten(Path, Text);
   return true;
 }
 
@@ -329,7 +329,10 @@ Design RunDesign(const std::optional<Design>& Start) {
 }
 
 bool DumpRunDesign(const std::string& Path, const std::optional<Design>& Start, std::string* Why) {
-  return WriteFileReplacing(Path, DesignToJson(RunDesign(Start)), Why);
+  const std::string Text = DesignToJson(RunDesign(Start));
+  if (!WriteFileReplacing(Path, Text, Why)) return false;
+  NoteDesignWritten(Path, Text);
+  return true;
 }
 
 int KeepDesign(const char* Prog, const std::string& Path, const std::optional<Design>& Start) {

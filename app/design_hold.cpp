@@ -13,12 +13,13 @@
 #include <ctime>
 #include <vector>
 
+#include "core/datafile.h"
 #include "core/safe_file.h"
 
 namespace {
 int g_fd = -1;
 bool g_noted = false, g_existed = false;
-std::string g_bytes;
+std::string g_path, g_bytes;
 
 // The file's bytes; false when there is no such file.
 bool Contents(const std::string& Path, std::string* Bytes) {
@@ -63,6 +64,7 @@ bool HoldDesign(const std::string& Path, int WaitMs, std::string* Why) {
     const timespec step{0, kStepMs * 1000000L};
     nanosleep(&step, nullptr);
   }
+  g_path = Path;
   g_bytes.clear();
   g_existed = Contents(Path, &g_bytes);
   g_noted = true;
@@ -76,7 +78,8 @@ bool DesignChangedOnDisk(const std::string& Path) {
   return exists != g_existed || now != g_bytes;
 }
 
-void NoteDesignWritten(const std::string& Bytes) {
+void NoteDesignWritten(const std::string& Path, const std::string& Bytes) {
+  if (!g_noted || !SameFile(Path, g_path)) return;
   g_existed = true;
   g_bytes = Bytes;
 }

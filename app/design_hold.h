@@ -13,8 +13,9 @@ bool HoldDesign(const std::string& Path, int WaitMs, std::string* Why);
 // run, or an editor, changed it).
 bool DesignChangedOnDisk(const std::string& Path);
 
-// Notes Bytes as the design at Path, just written by this run.
-void NoteDesignWritten(const std::string& Bytes);
+// Notes Bytes as the design, just written by this run to Path: when Path is the design held (the
+// runner's dump may name it), they are what is on disk now.
+void NoteDesignWritten(const std::string& Path, const std::string& Bytes);
 
 // Keeps Bytes beside the design at Path under the first free name of PATH.ours, PATH.ours2, ...; the
 // name, or empty with *Why.

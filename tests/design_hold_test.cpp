@@ -42,6 +42,11 @@ TEST_F(DesignHold, ADesignChangedOnDiskDuringARunIsNotReplaced) {
   EXPECT_EQ(KeepDesign("torvane", "new.json", start), kExitDesignUnsaved);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("kept beside it as new.json.ours\n"), std::string::npos);
   EXPECT_EQ(ReadFile("new.json"), onDisk);
+  // The runner's own dump to the design's name is this run's writing, not another's.
+  ASSERT_TRUE(OpenDesign("torvane", "dumped.json", &start));
+  std::string why;
+  ASSERT_TRUE(DumpRunDesign("dumped.json", start, &why)) << why;
+  EXPECT_EQ(KeepDesign("torvane", "dumped.json", start), kExitOk);
   DesignFileInUse = false;
   MergeBaseFolder = ".";
 }
