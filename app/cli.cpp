@@ -19,9 +19,10 @@
 #include "codegen/regenerate.h"
 #include "core/datafile.h"
 #include "core/merge_base.h"
-#include "driver/main.h"
+#include "core/path_parts.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
+#include "driver/main.h"
 
 namespace {
 // How long a write-back waits for another run that writes in the design's folder.
@@ -35,11 +36,6 @@ bool Exists(const std::string& p) {
   struct stat st;
   return stat(p.c_str(), &st) == 0;
 }
-std::string Parent(const std::string& p) {
-  const std::size_t slash = p.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
-}
-std::string BaseName(const std::string& p) { return p.substr(p.rfind('/') + 1); }
 
 // What became of a file, in one line.
 std::string OutcomeLine(const FileOutcome& f) {
@@ -92,7 +88,7 @@ Design DefaultDesign() {
 // it go first, under the lock of its folder, so that no other run's write is taken for one.
 // A design that changed on disk since this run read it is not replaced: this run's is kept beside it.
 bool WriteBack(const std::string& Path, std::string* Error) {
-  const FolderLock Lock(Parent(Path), kFolderWaitMs);
+  const FolderLock Lock(Folder(Path), kFolderWaitMs);
   if (Lock.Held()) RemoveStaleTemporaries(Path);
   const std::string Text = DesignFileText(TakeDesign());
   if (DesignChangedOnDisk(Path)) {
@@ -232,8 +228,8 @@ void UseInstalledDataFolder() {
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return;
   exe[n] = '\0';
-  const std::string bin = Parent(exe);
-  const std::string prefix = Parent(bin);
+  const std::string bin = Folder(exe);
+  const std::string prefix = Folder(bin);
   const std::string share = (prefix == "/" ? "" : prefix) + "/share/torvane";
   if (BaseName(bin) == "bin" && IsDir(share) && !Exists(bin + "/CMakeCache.txt") &&
       !Exists(prefix + "/CMakeCache.txt"))
@@ -241,6 +237,8 @@ void UseInstalledDataFolder() {
 }
 
 int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
+  // The files written and the design written back share their folder's sync, when this ends.
+  const FolderSyncs Syncs;
   Design d;
   bool found = false;
   if (!Hold(Prog, Path, kFolderWaitMs) || !Load(Prog, Path, &d, &found)) return kExitRefused;

@@ -2,7 +2,7 @@
 // script of dtl over the lines that can pair at all.
 #include "codegen/line_diff.h"
 
-#include <dtl/dtl.hpp>
+#include "codegen/dtl_quiet.h"
 
 #include <algorithm>
 

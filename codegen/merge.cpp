@@ -4,7 +4,6 @@
 
 #include "codegen/line_diff.h"
 
-
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>

@@ -11,6 +11,7 @@
 #include "core/merge_base.h"
 #include "core/model_json.h"
 #include "core/struc.h"
+#include "tests/support/model.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -19,11 +20,6 @@ using nlohmann::json;
 // Every kind of byte a source can hold: CRLF and LF, tabs, quotes, backslashes, code page 437, NUL.
 const std::string kOddSource = std::string("program X;\r\n\t{ \"Caf\x82\" \\ \xdb\xb0 }\n", 30) + std::string(1, '\0') +
                                "\x1d\x7f" + "end.";
-
-std::string DefaultJson() {
-  InitDataStruc();
-  return ModelToJson();
-}
 }  // namespace
 
 using DesignBases = ScreenTest;

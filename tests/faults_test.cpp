@@ -156,8 +156,10 @@ TEST_F(Faults, FullDiskAtEveryStageNeverDamagesTheSource) {
   for (long limit : limits) {
     if (limit < 0) continue;
     SCOPED_TRACE("file-size limit " + std::to_string(limit));
-    // An old file that no stamp names, which generation replaces as it always did.
-    for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", ".torvane.sha256"}) std::remove(f);
+    // The unit goes too: one that already holds its bytes is not written again, and every stage is to
+    // meet the full disk. So does the stamp: an old file that no stamp names is replaced as it always was.
+    for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", "TorvaneRecords.pas", ".torvane.sha256"})
+      std::remove(f);
     WriteFile("STUDENT.Pas", kOld);
     const int face = GenerateInChild([limit] {
       std::signal(SIGXFSZ, SIG_IGN);

@@ -14,11 +14,7 @@ const std::string kCases = std::string(TORVANE_SOURCE_DIR) + "/tests/merge_cases
 using MergeScenarios = ScreenTest;
 
 TEST_F(MergeScenarios, EveryScenarioPrintsItsTranscript) {
-  const std::vector<std::string> names = FixtureCases(kCases, "run");
-  ASSERT_GE(names.size(), 6u) << "scenarios not found in " << kCases;
-  for (const std::string& name : names) {
-    SCOPED_TRACE("scenario " + name);
-    const std::string dir = kCases + "/" + name + "/";
+  ForEachFixtureCase(kCases, "run", 6, [&](const std::string& name, const std::string& dir) {
     const std::string work = dir_ + "/" + name;
     ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
     ASSERT_EQ(chdir(work.c_str()), 0);
@@ -29,5 +25,5 @@ TEST_F(MergeScenarios, EveryScenarioPrintsItsTranscript) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, ReadFile(dir + "transcript"));
     ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
+  });
 }
