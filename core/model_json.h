@@ -11,6 +11,10 @@ extern const char kDesignFormat[];
 // The first format: the same design without the merge bases (Written). It is still read.
 extern const char kDesignFormat1[];
 
+// A note that the design's author keeps with it (a teacher's word on the exercise): any text,
+// carried through every reading and writing of the design and used by nothing else.
+extern std::string DesignNote;
+
 // Everything the user decides, as one copyable value of the model's globals; each member takes its
 // global's type, so that the two cannot drift apart.
 struct Design {
@@ -22,6 +26,7 @@ struct Design {
   decltype(::ScrItem) ScrItem;
   decltype(::PasFName) PasFName;
   decltype(::MergeBases) MergeBases;
+  decltype(::DesignNote) Note;
 };
 
 Design TakeDesign();

@@ -5,6 +5,7 @@
 
 #include "codegen/module_letters.h"
 #include "core/merge_base.h"
+#include "core/model_json.h"
 #include "core/struc.h"
 
 void ClearModel() {
@@ -15,6 +16,7 @@ void ClearModel() {
   std::memset(&ScrItem, 0, sizeof ScrItem);
   std::memset(PasFName, 0, sizeof PasFName);
   MergeBases.clear();
+  DesignNote.clear();
   DesignFileInUse = false;
 }
 
