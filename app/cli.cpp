@@ -15,6 +15,7 @@
 
 #include "app/design_file.h"
 #include "codegen/code.h"
+#include "codegen/guarded_names.h"
 #include "codegen/regenerate.h"
 #include "core/datafile.h"
 #include "core/merge_base.h"
@@ -247,6 +248,13 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
                  Prog, Path.c_str(), Same.c_str());
     return kExitRefused;
   }
+  if (const std::string Guarded = GuardedFileAt(Path); !Guarded.empty()) {
+    std::fprintf(stderr,
+                 "%s: %s: the design file is also %s (names are matched without regard to letter case): give the "
+                 "design file another name\n",
+                 Prog, Path.c_str(), Guarded.c_str());
+    return kExitRefused;
+  }
   const std::string Missing = TemplatesMissing();
   if (!Missing.empty()) {
     std::fprintf(stderr, "%s: %s: not written: %s\n", Prog, PasFName, Missing.c_str());
@@ -280,10 +288,11 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
   return status;
 }
 
-void ReportGeneration(const char* Prog) {
+bool ReportGeneration(const char* Prog) {
   const GenerationFailure& f = LastGenerationFailure();
-  if (f.File.empty() && f.Why.empty()) return;
+  if (f.File.empty() && f.Why.empty()) return false;
   std::fprintf(stderr, "%s: %s: the source could not be written: %s %s\n", Prog, PasFName, f.File.c_str(), f.Why.c_str());
+  return true;
 }
 
 bool OpenDesign(const char* Prog, const std::string& Path, std::optional<Design>* Start) {

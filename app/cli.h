@@ -9,8 +9,8 @@
 enum ExitStatus {
   kExitOk = 0,
   kExitGraphics = 1,       // graphics could not start
-  kExitNotWritten = 1,     // --generate: the source (or its unit) could not be written; or standard output
-                           // could not be
+  kExitNotWritten = 1,     // --generate, or the runner's generation: the source (or its unit) could not be
+                           // written; or standard output could not be
   kExitRefused = 2,        // a bad command line, key script or design file
   kExitScriptRanOut = 3,   // runner: the key script ended before the program
   kExitRunnerFile = 4,     // runner: a snapshot or dump failed or was never taken
@@ -57,8 +57,9 @@ void UseInstalledDataFolder();
 // changed. Gives the exit status; messages go to standard error.
 int GenerateFromDesignFile(const char* Prog, const std::string& Path);
 
-// After an interactive run whose generation failed: the file and the reason, on standard error.
-void ReportGeneration(const char* Prog);
+// After an interactive run whose generation failed: the file and the reason, on standard error; true
+// when there was such a failure (no source was written).
+bool ReportGeneration(const char* Prog);
 
 // The design to start an interactive run from: empty when the file does not exist. False, with the
 // message printed, when the file is refused, or when the design could not be written back to it at

@@ -115,8 +115,8 @@ int Run(int argc, char** argv) {
   SetBackend(&backend);
   bool ranOut = false;
   if (RunTorvane(start ? &*start : nullptr, &ranOut) == kExitGraphics) return kExitGraphics;
-  ReportGeneration(kProg);
-  int status = ranOut ? kExitScriptRanOut : kExitOk;
+  const bool notWritten = ReportGeneration(kProg);
+  int status = ranOut ? kExitScriptRanOut : notWritten ? kExitNotWritten : kExitOk;
   const char* end = ranOut ? "script" : "program";
   for (const std::string& f : backend.Failures()) {
     std::fprintf(stderr, "%s: %s\n", kProg, f.c_str());

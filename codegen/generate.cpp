@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codegen/code.h"
+#include "codegen/guarded_names.h"
 #include "codegen/regenerate.h"
 #include "codegen/template_ext.h"
 #include "codegen/template_io.h"
@@ -40,7 +41,9 @@ bool Fail(const std::string& File, const std::string& Why) {
 bool ReplacesKeptFile() {
   if (g_kept.empty()) return false;
   const std::string Same = OutputThatIs(g_kept);
-  return !Same.empty() && !Fail(Same, "is the design file itself (" + g_kept + "): generating would write over the design");
+  if (!Same.empty()) return !Fail(Same, "is the design file itself (" + g_kept + "): generating would write over the design");
+  const std::string Guarded = GuardedFileAt(g_kept);
+  return !Guarded.empty() && !Fail("the design file " + g_kept, "is also " + Guarded + ": give the design file another name");
 }
 
 // With a design file, the user's changes to what was written before are merged into what is made now:

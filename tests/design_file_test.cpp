@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "app/design_file.h"
@@ -261,6 +263,13 @@ struct HandEdit {
 
 std::ostream& operator<<(std::ostream& os, const HandEdit& c) { return os << c.what; }
 
+// "DBKey": with Depth - 1 arrays nested in it (the design itself is the first level).
+const char* Nested(int Depth) {
+  static std::deque<std::string> kept;
+  kept.push_back("\"DBKey\": " + std::string(Depth - 1, '[') + std::string(Depth - 1, ']'));
+  return kept.back().c_str();
+}
+
 class DesignHandEdit : public ScreenTest, public ::testing::WithParamInterface<HandEdit> {};
 
 TEST_P(DesignHandEdit, IsRefusedAtTheLineEdited) {
@@ -294,7 +303,36 @@ INSTANTIATE_TEST_SUITE_P(
         HandEdit{"a member given twice", "\"DBKey\": 0", "\"DBKey\": 0, \"DBKey\": 0",
                  "DBKey: given twice (first on line"},
         HandEdit{"an emptied description", "\"Desc\": \"VariableDesc\"", "\"Desc\": \"\"",
-                 "EleLst element 1, Desc: empty"}),
+                 "EleLst element 1, Desc: empty"},
+        HandEdit{"a misspelt member", "\"PasFName\": \"\"", "\"Pasfname\": \"\"",
+                 "Pasfname: not a member of a design; did you mean PasFName?"},
+        HandEdit{"a member a letter off", "\"TxtColor\": 15", "\"TextColor\": 15",
+                 "ScrItem.TextColor: not a member of a design; did you mean TxtColor?"},
+        HandEdit{"a member like none", "\"PasFName\": \"\"", "\"PasFName\": \"\", \"Comment\": \"\"",
+                 "Comment: not a member of a design"},
+        HandEdit{"a type with a blank at its end", "\"Type\": \"Boolean\"", "\"Type\": \"Integer \"",
+                 "EleLst element 1, Type: \"Integer \" is not one of Boolean"},
+        HandEdit{"a short type with a blank", "\"Type\": \"Boolean\"", "\"Type\": \"Char \"",
+                 "EleLst element 1, Type: \"Char \" is not one of Boolean"},
+        HandEdit{"a number in exponent form", "\"ArrMax\": 100", "\"ArrMax\": 1e2",
+                 "DStrucItem.ArrMax: 1e2 is not a whole number"},
+        HandEdit{"a number with a point", "\"MenuColor\": 9", "\"MenuColor\": 9.0", "ScrItem.MenuColor: 9.0 is not a whole number"},
+        HandEdit{"a source name in lower case", "\"PasFName\": \"\"", "\"PasFName\": \"student.pas\"",
+                 "PasFName: \"student.pas\" ends in \".pas\", but a source name ends in \".Pas\""},
+        HandEdit{"a source name that is an option", "\"PasFName\": \"\"", "\"PasFName\": \"-Sd.Pas\"",
+                 "PasFName: \"-Sd.Pas\" begins with '-', which the compiler would take for an option"},
+        HandEdit{"a hidden source name", "\"PasFName\": \"\"", "\"PasFName\": \".x.Pas\"",
+                 "PasFName: \".x.Pas\" begins with '.', which hides the file"},
+        HandEdit{"a device name of Windows", "\"PasFName\": \"\"", "\"PasFName\": \"Com7.Pas\"",
+                 "PasFName: \"Com7.Pas\" is a device name on Windows"},
+        HandEdit{"a character Windows refuses", "\"PasFName\": \"\"", "\"PasFName\": \"A?B.Pas\"",
+                 "PasFName: \"A?B.Pas\" holds '?', which Windows does not take in a file name"},
+        HandEdit{"a control byte in the source name", "\"PasFName\": \"\"", "\"PasFName\": \"A\\u0007.Pas\"",
+                 "PasFName: \"A\\x07.Pas\" holds a control character"},
+        HandEdit{"a note that is no text", "\"PasFName\": \"\"", "\"PasFName\": \"\", \"Note\": 5",
+                 "Note: must be a text in double quotes, not 5"},
+        HandEdit{"arrays nested 65 deep", "\"DBKey\": 0", Nested(65),
+                 "the design: arrays and objects nested more than 64 deep"}),
     CaseName<HandEdit>);
 
 TEST_F(DesignFile, ARawByteIsRefusedWithTheFormItTakes) {
@@ -347,4 +385,69 @@ TEST_F(DesignFile, ItIsLaidOutOneMemberALine) {
   // JSON's own layout of two blanks a level.
   const std::string plain = DefaultJson();
   EXPECT_EQ(plain, nlohmann::ordered_json::parse(plain).dump(2) + "\n");
+}
+
+TEST_F(DesignFile, NestingIsRefusedPastSixtyFourLevelsAndNotBefore) {
+  const std::string def = DefaultJson();
+  const auto nested = [&def](int depth, char open, char close) {
+    std::string t = def;
+    const std::string from = "\"LstInd\": 1";
+    t.replace(t.find(from), from.size(), "\"LstInd\": " + std::string(depth - 1, open) + std::string(depth - 1, close));
+    return t;
+  };
+  Design d;
+  std::string error;
+  EXPECT_FALSE(ParseDesign(nested(64, '[', ']'), &d, &error));
+  EXPECT_NE(error.find("line 3: LstInd: [[[[["), std::string::npos) << error;
+  EXPECT_FALSE(ParseDesign(nested(65, '[', ']'), &d, &error));
+  EXPECT_NE(error.find("line 3: the design: arrays and objects nested more than 64 deep"), std::string::npos) << error;
+  // A megabyte of brackets is refused as soon as it passes the limit.
+  EXPECT_FALSE(ParseDesign(nested(500000, '[', ']'), &d, &error));
+  EXPECT_NE(error.find("line 3: the design: arrays and objects nested"), std::string::npos) << error;
+  std::string objects = "{\"Format\": ";
+  for (int i = 0; i < 100; ++i) objects += "{\"a\":\n";
+  EXPECT_FALSE(ParseDesign(objects, &d, &error));
+  EXPECT_NE(error.find("line 64: the design: arrays and objects nested"), std::string::npos) << error;
+}
+
+TEST_F(DesignFile, AFileInUtf16IsNamedSo) {
+  const std::string def = DefaultJson();
+  std::string le = "\xff\xfe", be = "\xfe\xff", bare;
+  for (const char c : def) {
+    le += c, le += '\0';
+    be += '\0', be += c;
+    bare += c, bare += '\0';
+  }
+  for (const std::string& text : {le, be, bare}) {
+    Design d;
+    std::string error;
+    EXPECT_FALSE(ParseDesign(text, &d, &error));
+    EXPECT_EQ(error, "the file is UTF-16 (what some editors call \"Unicode\"), but a design file is UTF-8: save it as UTF-8");
+  }
+}
+
+TEST_F(DesignFile, ANoteIsKeptThroughEveryReadingAndWriting) {
+  InitDataStruc();
+  const std::string plain = ModelToJson();
+  EXPECT_EQ(plain.find("Note"), std::string::npos) << "no note, no member";
+  const std::string note = "Exercise 3: \"Caf\xc3\xa9\" \\ marks\nline two\t\x01 \xe2\x82\xac";
+  DesignNote = note;
+  const std::string text = ModelToJson();
+  EXPECT_EQ(text.rfind("{\n  \"Format\": \"Torvane for Pascal design 2\",\n  \"Note\": \"Exercise 3:", 0), 0u) << text;
+  DesignNote.clear();
+  Design d;
+  std::string error;
+  ASSERT_TRUE(ParseDesign(text, &d, &error)) << error;
+  EXPECT_EQ(d.Note, note);
+  EXPECT_EQ(DesignToJson(d), text);
+  PutDesign(d);
+  EXPECT_EQ(DesignNote, note);
+  ASSERT_TRUE(SaveDesignFile("d.json", &error)) << error;
+  EXPECT_EQ(ReadFile("d.json"), text);
+  // The first format takes a note too.
+  std::string first = text;
+  first.replace(first.find("design 2"), 8, "design 1");
+  first.replace(first.find(",\n  \"Written\": []"), 17, "");
+  ASSERT_TRUE(ParseDesign(first, &d, &error)) << error;
+  EXPECT_EQ(d.Note, note);
 }

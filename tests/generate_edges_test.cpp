@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -62,7 +63,7 @@ TEST_F(GenerateEdges, ADesignNamedLikeAnOutputIsNeverReplaced) {
   // A run whose design is named like the source it is asked to write: the source is refused, the
   // design kept. The name is typed at the end, so the refusal comes at generation.
   const RunResult r = RunShell(kHeadless + " -k " + Quote(std::string(kToFileName) + "STUDENT<Enter>") + " STUDENT.Pas");
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 1) << "no source was written: " << r.out;
   EXPECT_NE(r.out.find("STUDENT.Pas is the design file itself"), std::string::npos) << r.out;
   Design d;
   std::string error;
@@ -237,7 +238,8 @@ TEST_F(GenerateEdges, AnEmptyFileNameKeepsTheDesignsName) {
     SCOPED_TRACE(name);
     WriteFile("d.json", DesignText("Mine"));
     const RunResult r = RunShell(kHeadless + " -k " + Quote(std::string(kToFileName) + name) + " d.json");
-    EXPECT_EQ(r.status, 0) << r.out;
+    // An empty name asks for no source; a name with a folder is one that could not be written.
+    EXPECT_EQ(r.status, std::strchr(name, '/') ? 1 : 0) << r.out;
     EXPECT_FALSE(FileExists("STUDENT.Pas")) << "no source for an empty name";
     EXPECT_FALSE(FileExists("no")) << "none in another folder";
     Design d;
