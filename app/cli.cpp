@@ -45,6 +45,10 @@ std::string Parent(const std::string& p) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
 }
 std::string BaseName(const std::string& p) { return p.substr(p.rfind('/') + 1); }
+std::string CurrentFolder() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) != nullptr ? buf : ".";
+}
 
 // What became of a file, in one line.
 std::string OutcomeLine(const FileOutcome& f) {
@@ -129,10 +133,14 @@ std::string TemplatesMissing() {
 std::optional<int> ReadCommandLine(const Program& P, int argc, char** argv, CommandLine* Line) {
   enum { kOptGenerate = 1000, kOptVersion };
   static const option kWindow[] = {{"generate", required_argument, nullptr, kOptGenerate},
+                                   {"output", required_argument, nullptr, 'C'},
+                                   {"quiet", no_argument, nullptr, 'q'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {"version", no_argument, nullptr, kOptVersion},
                                    {nullptr, 0, nullptr, 0}};
   static const option kRunner[] = {{"generate", required_argument, nullptr, kOptGenerate},
+                                   {"output", required_argument, nullptr, 'C'},
+                                   {"quiet", no_argument, nullptr, 'q'},
                                    {"keys", required_argument, nullptr, 'k'},
                                    {"keys-file", required_argument, nullptr, 'f'},
                                    {"help", no_argument, nullptr, 'h'},
@@ -141,7 +149,7 @@ std::optional<int> ReadCommandLine(const Program& P, int argc, char** argv, Comm
   const option* Longs = P.Runner ? kRunner : kWindow;
   // ':' first: a missing argument is told apart from an unknown option; '+' would stop at the first
   // operand, but GNU programs take options after operands too.
-  const char* Shorts = P.Runner ? ":hk:f:" : ":h";
+  const char* Shorts = P.Runner ? ":hk:f:C:q" : ":hC:q";
   *Line = CommandLine{};
   opterr = 0;
   optind = 0;  // a fresh scan, also when called again
@@ -165,6 +173,13 @@ std::optional<int> ReadCommandLine(const Program& P, int argc, char** argv, Comm
         if (Line->Generate) return Bad(P, "--generate is given twice");
         Line->Generate = optarg;
         break;
+      case 'C':
+        if (Line->Output) return Bad(P, "--output (-C) is given twice");
+        Line->Output = optarg;
+        break;
+      case 'q':
+        Line->Quiet = true;
+        break;
       case 'k':
       case 'f':
         if (Line->Keys || Line->KeysFile) return Bad(P, "only one key script: -k SCRIPT or -f SCRIPTFILE, once");
@@ -179,6 +194,7 @@ std::optional<int> ReadCommandLine(const Program& P, int argc, char** argv, Comm
         const char* arg = argv[optind - 1];
         if (std::strncmp(arg, "--", 2) != 0)
           return Bad(P, std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+        if (arg[2] == '=' || arg[2] == '\0') return Bad(P, std::string("unrecognized option '") + arg + "'");
         if (LongOptionsBeginning(Longs, arg) > 1) return Bad(P, std::string("option '") + arg + "' is ambiguous");
         if (std::strchr(arg, '=') != nullptr && LongOptionsBeginning(Longs, arg) == 1)
           return Bad(P, std::string("option '") + arg + "' takes no argument");
@@ -190,6 +206,9 @@ std::optional<int> ReadCommandLine(const Program& P, int argc, char** argv, Comm
     if (Line->Design) return Bad(P, std::string("extra operand '") + argv[i] + "'");
     Line->Design = argv[i];
   }
+  if ((Line->Output || Line->Quiet) && !Line->Generate)
+    return Bad(P, std::string(Line->Output ? "--output (-C)" : "--quiet (-q)") + " is for --generate");
+  if (Line->Output && Line->Output->empty()) return Bad(P, "--output: a folder name cannot be empty");
   if (Line->Generate) {
     if (Line->Generate->empty()) return Bad(P, "--generate: a design file name cannot be empty");
     if (Line->Design) return Bad(P, "--generate takes one design: extra operand '" + *Line->Design + "'");
@@ -225,7 +244,23 @@ void UseInstalledDataFolder() {
     SetDataFallbackDir(share);
 }
 
-int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
+int GenerateFromDesignFile(const char* Prog, const std::string& Given, const std::optional<std::string>& Output,
+                           bool Quiet) {
+  std::string Path = Given;
+  if (Output) {
+    // The design as named from here; the templates of this folder, when it has them, before any other.
+    const std::string Here = CurrentFolder();
+    if (Path[0] != '/') Path = Here + "/" + Path;
+    if (!FindDataFile(GenerationTemplates()[0].c_str()).empty()) SetDataFallbackDir(Here);
+    if (!IsDir(*Output)) {
+      std::fprintf(stderr, "%s: %s: no such folder to write into\n", Prog, Output->c_str());
+      return kExitRefused;
+    }
+    if (chdir(Output->c_str()) != 0) {
+      std::fprintf(stderr, "%s: %s: cannot be written into: %s\n", Prog, Output->c_str(), PlainError(errno).c_str());
+      return kExitRefused;
+    }
+  }
   Design d;
   bool found = false;
   if (!Load(Prog, Path, &d, &found)) return kExitRefused;
@@ -261,7 +296,9 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
     return kExitNotWritten;
   }
   KeepFromGeneration(Path);
-  if (!GenerateSourceFiles()) {
+  const bool Generated = GenerateSourceFiles();
+  RemoveIntermediateFiles();
+  if (!Generated) {
     for (const FileOutcome& f : LastOutcomes())
       if (f.What == Outcome::kMarkersLeft) {
         std::fprintf(stderr, "%s: %s\n", Prog, OutcomeLine(f).c_str());
@@ -272,10 +309,11 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
   }
   // Each file by the name it was written under, with what became of the user's changes to it.
   int status = kExitOk;
+  for (const FileOutcome& f : LastOutcomes())
+    if (!f.Kept.empty()) status = kExitYoursKeptAside;
   for (const FileOutcome& f : LastOutcomes()) {
     const std::string line = OutcomeLine(f);
-    std::printf("%s\n", line.empty() ? f.Name.c_str() : line.c_str());
-    if (!f.Kept.empty()) status = kExitYoursKeptAside;
+    if (!Quiet || status != kExitOk) std::printf("%s\n", line.empty() ? f.Name.c_str() : line.c_str());
   }
   // The design keeps what was written, as the base of the next merge.
   if (MergeBases != d.MergeBases) {

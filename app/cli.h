@@ -35,6 +35,8 @@ struct CommandLine {
   std::optional<std::string> Design;    // the DESIGN operand
   std::optional<std::string> Keys;      // runner: -k SCRIPT
   std::optional<std::string> KeysFile;  // runner: -f SCRIPTFILE, "-" for standard input
+  std::optional<std::string> Output;    // --generate: --output DIR (-C DIR), the folder written into
+  bool Quiet = false;                   // --generate: --quiet (-q), nothing printed on success
 };
 
 // Reads a command line by the GNU conventions (getopt_long: "--generate=FILE" or "--generate FILE",
@@ -55,7 +57,11 @@ void UseInstalledDataFolder();
 // the current folder without any screen and prints the names of the files written, the source first,
 // each with what became of the user's changes to it; writes the design back when its merge bases
 // changed. Gives the exit status; messages go to standard error.
-int GenerateFromDesignFile(const char* Prog, const std::string& Path);
+// Output, when given, is the folder written into instead (the design and the templates are read as
+// they would be without it); Quiet prints nothing when every file was simply written. The intermediate
+// files are removed once the source is written.
+int GenerateFromDesignFile(const char* Prog, const std::string& Path, const std::optional<std::string>& Output = {},
+                           bool Quiet = false);
 
 // After an interactive run whose generation failed: the file and the reason, on standard error; true
 // when there was such a failure (no source was written).

@@ -28,6 +28,8 @@ const char kUsage[] =
     "                           - reads it from standard input\n"
     "      --generate=DESIGN    write the design's source file, and the unit it uses, in the\n"
     "                           current folder, with no screen, and print their names\n"
+    "  -C, --output=DIR         with --generate: write into DIR instead\n"
+    "  -q, --quiet              with --generate: print nothing when every file was simply written\n"
     "  -h, --help               show this help and exit\n"
     "      --version            show the version and the licence, and exit\n"
     "\n"
@@ -78,7 +80,7 @@ int Run(int argc, char** argv) {
   CommandLine line;
   if (const std::optional<int> answered = ReadCommandLine(kProgram, argc, argv, &line)) return *answered;
   UseInstalledDataFolder();
-  if (line.Generate) return GenerateFromDesignFile(kProg, *line.Generate);
+  if (line.Generate) return GenerateFromDesignFile(kProg, *line.Generate, line.Output, line.Quiet);
   const std::string designPath = line.Design.value_or("");
 
   // The whole script is checked before anything runs; it is then read again as the keys are taken.

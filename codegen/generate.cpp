@@ -1,6 +1,7 @@
 // Generation driver: refuses an empty name, else generates the source and shows the result panel.
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ const char* const kTemplates[] = {"Declare.res", "Module.res", "Menus.res"};
 std::string g_kept;
 GenerationFailure g_failure;
 std::vector<std::string> g_written;
+bool g_generatorsRan = false;  // the last generation wrote its intermediate files
 
 // What an interrupted run left beside the files this one writes goes first.
 void RemoveLeftovers() {
@@ -65,6 +67,17 @@ bool WriteAfresh(bool Unit) { return (!Unit || UnitBinding()) && CodeBinding(); 
 }  // namespace
 
 void SetGenerationLockWait(int Ms) { g_lockWaitMs = Ms; }
+
+void RemoveIntermediateFiles() {
+  if (!g_generatorsRan) return;
+  g_generatorsRan = false;
+  const FolderLock Lock(".", g_lockWaitMs);
+  if (!Lock.Held()) return;
+  for (const char* Name : kIntermediates) {
+    const std::string OnDisk = FindDataFile(Name);
+    if (!OnDisk.empty()) std::remove(OnDisk.c_str());
+  }
+}
 
 std::vector<std::string> GenerationOutputs() {
   std::vector<std::string> Names;
@@ -119,6 +132,7 @@ bool GenerateSourceFiles() {
                                           std::to_string((g_lockWaitMs + 999) / 1000) + " s (it holds the folder's lock)");
   }
   RemoveLeftovers();
+  g_generatorsRan = true;
   // Every generator runs; a part that could not be written keeps the source file from being replaced.
   const bool Declared = DeclareGenerator();
   const bool Moduled = ModuleGenerator();

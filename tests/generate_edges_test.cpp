@@ -100,7 +100,8 @@ TEST_F(GenerateEdges, TheNamePrintedIsTheFileWritten) {
 TEST_F(GenerateEdges, LeftoversOfAnotherDesignNeverPassForItsSource) {
   CopyShippedData();
   WriteFile("a.json", DesignText("Design A", "A.Pas"));
-  ASSERT_EQ(RunShell(kHeadless + " --generate a.json").status, 0);
+  // A run in the window leaves its intermediate files (--generate removes them).
+  ASSERT_EQ(RunShell(kHeadless + " -k " + Quote(std::string(kToFileName) + "A<Enter>") + " a.json").status, 0);
   WriteFile("b.json", DesignText("Design B", "B.Pas"));
   struct Case {
     const char* what;
