@@ -163,9 +163,10 @@ TEST(InstallFiles, ADesignFileIsKnownByItsFirstBytes) {
   EXPECT_LE(at, 64u) << "the match may start at byte 0 to 64";
 }
 
-TEST(InstallFiles, AFileManagerKnowsADesignFileByItsName) {
+TEST(InstallFiles, AFileManagerKnowsADesignFileByItsNameOrItsFormat) {
   // The shared MIME database of a fresh folder with the design-file type, as GLib's file managers
-  // read it: NAME.torvane.json is a design, any other JSON file stays JSON.
+  // read it: NAME.torvane.json is a design, and so is any JSON file whose Format names one; any other
+  // JSON file stays JSON.
   const std::string root = std::string(TORVANE_TEST_OUT) + "/install-mime";
   RemoveTree(root);
   ASSERT_EQ(Sh("mkdir -p '" + root + "/mime/packages' && cp '" + TORVANE_SOURCE_DIR + "/docs/torvane-mime.xml' '" +
@@ -177,15 +178,18 @@ TEST(InstallFiles, AFileManagerKnowsADesignFileByItsName) {
          "<mime-type type=\"application/json\"><glob pattern=\"*.json\"/></mime-type>\n</mime-info>\n";
   ASSERT_EQ(Sh("update-mime-database '" + root + "/mime'"), 0);
   std::ofstream(root + "/class.torvane.json", std::ios::binary) << TypicalDesign();
+  std::ofstream(root + "/class.json", std::ios::binary) << TypicalDesign();
   std::ofstream(root + "/other.json", std::ios::binary) << "{\"a\": 1}\n";
   const std::string log = root + "/gio.log";
   ASSERT_EQ(Sh("cd '" + root + "' && XDG_DATA_DIRS='" + root + "' XDG_DATA_HOME='" + root +
-               "/none' gio info -a standard::content-type class.torvane.json other.json >'" + log + "' 2>&1"),
+               "/none' gio info -a standard::content-type class.torvane.json class.json other.json >'" + log + "' 2>&1"),
             0)
       << Slurp(log);
   const std::string info = Slurp(log);
-  const std::size_t other = info.find("other.json");
-  EXPECT_LT(info.find("content-type: application/x-torvane-design"), other) << info;
+  const std::size_t plain = info.find("class.json"), other = info.find("other.json");
+  ASSERT_LT(plain, other) << info;
+  EXPECT_LT(info.find("content-type: application/x-torvane-design"), plain) << info;
+  EXPECT_LT(info.find("content-type: application/x-torvane-design", plain), other) << info;
   EXPECT_NE(info.find("content-type: application/json", other), std::string::npos) << info;
   RemoveTree(root);
 }
