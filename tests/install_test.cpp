@@ -92,10 +92,27 @@ TEST_F(Install, TheInstalledTreeGeneratesFromAnEmptyFolder) {
                         "share/torvane/Module.res", "share/torvane/Menus.res",
                         "share/torvane/TorvaneRecords.res", "share/man/man1/torvane.1.gz",
                         "share/man/man1/torvane-headless.1.gz", "share/applications/torvane.desktop",
-                        "share/mime/packages/torvane.xml", "share/icons/hicolor/64x64/apps/torvane.png",
-                        "share/doc/torvane/copyright", "share/doc/torvane/changelog.gz"})
+                        "share/mime/packages/torvane.xml", "share/icons/hicolor/16x16/apps/torvane.png",
+                        "share/icons/hicolor/48x48/apps/torvane.png", "share/icons/hicolor/64x64/apps/torvane.png",
+                        "share/icons/hicolor/256x256/apps/torvane.png",
+                        "share/doc/torvane/copyright", "share/doc/torvane/changelog.Debian.gz"})
     EXPECT_EQ(Sh("test -f '" + prefix + "/" + f + "'"), 0) << f;
   EXPECT_NE(Slurp(prefix + "/share/applications/torvane.desktop").find("Exec=torvane %f\n"), std::string::npos);
+  // Installed by hand, the design-file type is in the prefix's MIME database.
+  EXPECT_NE(Slurp(root_ + "/install.log").find("Updated the MIME database: " + prefix + "/share/mime"), std::string::npos)
+      << Slurp(root_ + "/install.log");
+  EXPECT_NE(Slurp(prefix + "/share/mime/types").find("application/x-torvane-design"), std::string::npos);
+  for (const int side : {16, 32, 48, 64, 128, 256}) {
+    const std::string png = Slurp(prefix + "/share/icons/hicolor/" + std::to_string(side) + "x" + std::to_string(side) +
+                                  "/apps/torvane.png");
+    ASSERT_GE(png.size(), 24u) << side;
+    const auto be32 = [&png](std::size_t at) {
+      return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+             (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), side) << "width";
+    EXPECT_EQ(be32(20), side) << "height";
+  }
   // The man pages are compressed without a time stamp or a name, so that every build gives the same bytes.
   for (const char* page : {"torvane.1", "torvane-headless.1"}) {
     const std::string gz = Slurp(prefix + "/share/man/man1/" + page + ".gz");
@@ -116,6 +133,21 @@ TEST_F(Install, TheUnpackedDebianPackageGeneratesFromAnEmptyFolder) {
   ASSERT_EQ(Sh("dpkg-deb -x '" + out + "'/torvane_*.deb '" + root_ + "/unpacked'"), 0);
   EXPECT_EQ(Sh("dpkg-deb -f '" + out + "'/torvane_*.deb Package | grep -qx torvane"), 0);
   GeneratesFromAnEmptyFolder(root_ + "/unpacked/usr/bin", "empty-deb");
+}
+
+TEST_F(Install, TwoPackagesOfOneTreeAreTheSameBytesWithADebianRevision) {
+  for (const char* run : {"a", "b"}) {
+    ASSERT_EQ(Sh("cpack --config '" + kBuild + "/CPackConfig.cmake' -G DEB -B '" + root_ + "/" + run + "' >'" + root_ +
+                 "/cpack.log' 2>&1"),
+              0)
+        << Slurp(root_ + "/cpack.log");
+    // A second apart at least, so that a time taken from the clock would differ.
+    if (std::string(run) == "a") Sh("sleep 1.1");
+  }
+  EXPECT_EQ(Sh("cmp -s '" + root_ + "'/a/torvane_*.deb '" + root_ + "'/b/torvane_*.deb"), 0);
+  EXPECT_EQ(Sh("dpkg-deb -f '" + root_ + "'/a/torvane_*.deb Version | grep -qx '1.0.0-1'"), 0);
+  EXPECT_EQ(Sh("zcat '" + std::string(kBuild) + "/doc/changelog.gz' | head -1 | grep -q '^torvane (1.0.0-1) '"), 0)
+      << "the changelog names the same version";
 }
 
 TEST_F(Install, TheDebianPackagePassesLintianWithNoErrorAndNoWarning) {
@@ -172,10 +204,9 @@ TEST(InstallFiles, AFileManagerKnowsADesignFileByItsNameOrItsFormat) {
   ASSERT_EQ(Sh("mkdir -p '" + root + "/mime/packages' && cp '" + TORVANE_SOURCE_DIR + "/docs/torvane-mime.xml' '" +
                root + "/mime/packages/torvane.xml'"),
             0);
-  // JSON as the system's database defines it, by its name.
-  std::ofstream(root + "/mime/packages/json.xml")
-      << "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-         "<mime-type type=\"application/json\"><glob pattern=\"*.json\"/></mime-type>\n</mime-info>\n";
+  // JSON as the system's database defines it (shared-mime-info): *.json names more than one type
+  // there, so that a file manager looks at the content, where the Format member is found.
+  ASSERT_EQ(Sh("cp /usr/share/mime/packages/freedesktop.org.xml '" + root + "/mime/packages/'"), 0);
   ASSERT_EQ(Sh("update-mime-database '" + root + "/mime'"), 0);
   std::ofstream(root + "/class.torvane.json", std::ios::binary) << TypicalDesign();
   std::ofstream(root + "/class.json", std::ios::binary) << TypicalDesign();
