@@ -43,6 +43,13 @@ endif()
 # The installed programs find these beside their bin folder when the current folder lacks them.
 install(FILES data/RWord.Dic data/Declare.res data/Module.res data/Menus.res data/TorvaneRecords.res
         DESTINATION ${CMAKE_INSTALL_DATADIR}/torvane)
+# Example designs for teachers, and bash completion for both programs (by the command's name).
+install(FILES docs/examples/address-book.json docs/examples/library-loans.json docs/examples/class-marks.json
+              docs/examples/collection.json DESTINATION ${CMAKE_INSTALL_DATADIR}/torvane/examples)
+foreach(p torvane torvane-headless)
+  install(FILES docs/completion/torvane.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME ${p})
+endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/doc/torvane.1.gz ${CMAKE_BINARY_DIR}/doc/torvane-headless.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES docs/torvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -95,7 +95,10 @@ TEST_F(Install, TheInstalledTreeGeneratesFromAnEmptyFolder) {
                         "share/mime/packages/torvane.xml", "share/icons/hicolor/16x16/apps/torvane.png",
                         "share/icons/hicolor/48x48/apps/torvane.png", "share/icons/hicolor/64x64/apps/torvane.png",
                         "share/icons/hicolor/256x256/apps/torvane.png",
-                        "share/doc/torvane/copyright", "share/doc/torvane/changelog.Debian.gz"})
+                        "share/doc/torvane/copyright", "share/doc/torvane/changelog.Debian.gz",
+                        "share/torvane/examples/address-book.json", "share/torvane/examples/library-loans.json",
+                        "share/torvane/examples/class-marks.json", "share/torvane/examples/collection.json",
+                        "share/bash-completion/completions/torvane", "share/bash-completion/completions/torvane-headless"})
     EXPECT_EQ(Sh("test -f '" + prefix + "/" + f + "'"), 0) << f;
   EXPECT_NE(Slurp(prefix + "/share/applications/torvane.desktop").find("Exec=torvane %f\n"), std::string::npos);
   // Installed by hand, the design-file type is in the prefix's MIME database.
@@ -234,4 +237,27 @@ TEST(InstallBuildTree, TheBuildTreesProgramHasNoDataFallback) {
   EXPECT_EQ(Sh("cd '" + empty + "' && '" + kBuild + "/torvane-headless' --generate design.json >/dev/null 2>&1"), 1);
   EXPECT_EQ(Sh("test -e '" + empty + "/STUDENT.Pas'"), 1);
   RemoveTree(empty);
+}
+
+TEST(InstallFiles, BashCompletesBothProgramsOptionsDesignsAndFolders) {
+  const std::string root = std::string(TORVANE_TEST_OUT) + "/install-completion";
+  RemoveTree(root);
+  ASSERT_EQ(Sh("mkdir -p '" + root + "/masters' && touch '" + root + "/class.json' '" + root + "/notes.txt'"), 0);
+  const std::string script = std::string(TORVANE_SOURCE_DIR) + "/docs/completion/torvane.bash";
+  // Each line: the words typed so far, the last one being completed.
+  const auto complete = [&](const std::string& words) {
+    const std::string log = root + "/completion.out";
+    Sh("cd '" + root + "' && bash -c 'source \"$0\"; COMP_WORDS=(" + words +
+       "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _torvane; printf \"%s\\n\" \"${COMPREPLY[@]}\"' '" + script + "' >'" + log +
+       "' 2>&1");
+    return Slurp(log);
+  };
+  EXPECT_EQ(complete("torvane --gen"), "--generate\n");
+  EXPECT_EQ(complete("torvane-headless --keys"), "--keys\n--keys-file\n");
+  EXPECT_EQ(complete("torvane --keys"), "\n") << "the window takes no key script";
+  EXPECT_EQ(complete("torvane --generate \"\""), "class.json\nmasters\n") << "designs and folders, not notes.txt";
+  EXPECT_EQ(complete("torvane --generate class.json -C \"\""), "masters\n");
+  EXPECT_EQ(complete("torvane --generate class.json --output = \"\""), "masters\n");
+  EXPECT_EQ(complete("torvane-headless -q"), "-q\n");
+  RemoveTree(root);
 }
