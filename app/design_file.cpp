@@ -362,28 +362,55 @@ class Path {
   std::vector<Frame> frames_;
 };
 
-// Watches the parse for nesting and repeated members.
-class Places {
+// Builds the JSON value of a text with nlohmann's own builder, watching for nesting and repeated
+// members on the way. (Its callback parser would do, but searches the whole enclosing array each time an
+// object in it ends: time quadratic in the number of objects.) Not derived from json_sax: the parser
+// then hands parse_error the exception as the type it is, which the builder throws.
+class Builder {
  public:
-  explicit Places(const std::string& text) : path_(text) {}
+  Builder(const std::string& text, json* root) : path_(text), dom_(*root, true) {}
   Reader Begin() { return path_.Begin(); }
   Reader End() { return path_.End(); }
 
-  bool Note(int, json::parse_event_t event, json& parsed) {
-    using E = json::parse_event_t;
-    switch (event) {
-      case E::object_start:
-      case E::array_start: path_.Open(event == E::object_start); break;
-      case E::key: path_.Key(parsed.get<std::string>()); break;
-      case E::value: path_.Advance(); break;
-      case E::object_end:
-      case E::array_end: path_.Close(); break;
-    }
-    return true;
+  bool null() { return Value(dom_.null()); }
+  bool boolean(bool v) { return Value(dom_.boolean(v)); }
+  bool number_integer(json::number_integer_t v) { return Value(dom_.number_integer(v)); }
+  bool number_unsigned(json::number_unsigned_t v) { return Value(dom_.number_unsigned(v)); }
+  bool number_float(json::number_float_t v, const json::string_t& s) { return Value(dom_.number_float(v, s)); }
+  bool string(json::string_t& v) { return Value(dom_.string(v)); }
+  bool binary(json::binary_t& v) { return Value(dom_.binary(v)); }
+  bool start_object(std::size_t n) {
+    path_.Open(true);
+    return dom_.start_object(n);
+  }
+  bool key(json::string_t& k) {
+    path_.Key(k);
+    return dom_.key(k);
+  }
+  bool end_object() {
+    path_.Close();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) {
+    path_.Open(false);
+    return dom_.start_array(n);
+  }
+  bool end_array() {
+    path_.Close();
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+    return dom_.parse_error(at, token, e);
   }
 
  private:
+  bool Value(bool taken) {
+    path_.Advance();
+    return taken;
+  }
   Path path_;
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
 };
 
 // Finds where a field stands by reading the text again without keeping it: the last place noted for
@@ -567,12 +594,10 @@ bool ParseDesign(const std::string& text, Design* out, std::string* error) {
     if (error) *error = notice;
     return false;
   }
-  Places places(text);
   try {
-    const json root = json::parse(places.Begin(), places.End(),
-                                  [&places](int depth, json::parse_event_t event, json& parsed) {
-                                    return places.Note(depth, event, parsed);
-                                  });
+    json root;
+    Builder builder(text, &root);
+    json::sax_parse(builder.Begin(), builder.End(), &builder);
     Design d;
     FromJson(root, &d);
     const Refusal v = FirstViolation(d);

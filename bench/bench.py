@@ -165,7 +165,11 @@ def design_text(shape, size):
     if shape == "deeper than the limit":
         return '{"LstInd":' + "[" * (size // 2) + "]" * (size // 2) + "}"
     if shape == "members":
-        return head + "{" + ",".join('"k%d":0' % i for i in range(size // 9)) + "}}"
+        members, used = [], 0
+        while used < size:
+            members.append('"k%d":0' % len(members))
+            used += len(members[-1]) + 1
+        return head + "{" + ",".join(members) + "}}"
     unit = DESIGN_UNITS[shape]
     return head + "[" + (unit * (size // len(unit)))[:-1] + "]}"
 
@@ -183,16 +187,19 @@ def bench_design_memory(build, quick):
             f.write("{}")
         base = peak_kb(empty)
         size = (64 << 10) if quick else (15 << 20)
-        worst, figures = 0.0, []
+        worst, figures, slowest = 0.0, [], 0.0
         for shape in DESIGN_UNITS:
             path = os.path.join(d, "design.json")
             text = design_text(shape, size)
             with open(path, "w") as f:
                 f.write(text)
+            t0 = time.monotonic()
             ratio = max(0, peak_kb(path) - base) * 1024.0 / len(text)
+            slowest = max(slowest, time.monotonic() - t0)
             figures.append("%s %.1f" % (shape, ratio))
             worst = max(worst, ratio)
-        report("design memory", worst, "x size", 48, True, "the worst of %s, %d MiB each" % (", ".join(figures), size >> 20))
+        report("design memory", worst, "x size", 48, True, "the worst of %s, %d MiB each; the slowest read %.2f s" % (
+            ", ".join(figures), size >> 20, slowest))
     finally:
         shutil.rmtree(d)
 
