@@ -11,7 +11,6 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <vector>
 
 #include "app/design_messages.h"
@@ -270,7 +269,7 @@ std::string JsonErrorAt(const std::string& text, const json::parse_error& e) {
   return "not valid JSON: " + LineAndColumn(text, at, true) + ": " + what;
 }
 
-// How deep arrays and objects may nest: a design nests three deep, and deeper text is refused before
+// How deep arrays and objects may nest: a design nests a few levels deep, and deeper text is refused before
 // it costs memory or stack.
 constexpr std::size_t kMaxNesting = 64;
 
