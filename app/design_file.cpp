@@ -646,6 +646,8 @@ DesignRead ReadDesignFile(const std::string& path, Design* out, std::string* err
     why = kTooLarge;
   }
   std::string text;
+  // Room for the whole file at once: growing by doubling would hold up to twice its size.
+  if (why.empty()) text.reserve(static_cast<std::size_t>(st.st_size) + 1);
   char buf[1 << 14];
   while (why.empty()) {
     const ssize_t n = read(fd, buf, sizeof buf);
