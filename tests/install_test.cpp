@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <regex>
 #include <string>
 
 #include "core/model_json.h"
@@ -260,4 +262,35 @@ TEST(InstallFiles, BashCompletesBothProgramsOptionsDesignsAndFolders) {
   EXPECT_EQ(complete("torvane --generate class.json --output = \"\""), "masters\n");
   EXPECT_EQ(complete("torvane-headless -q"), "-q\n");
   RemoveTree(root);
+}
+
+TEST(InstallFiles, TheCopyrightFileNamesEveryThirdPartyFileCompiledIn) {
+  const std::string src = TORVANE_SOURCE_DIR;
+  const std::string copyright = Slurp(src + "/docs/debian/copyright");
+  // The fonts converted at build time (tools/fonts.cmake: "DIR/FILE|PACKAGE").
+  const std::string fonts = Slurp(src + "/tools/fonts.cmake");
+  int found = 0;
+  const std::regex entry("/([A-Za-z0-9._-]+)\\|[a-z-]+\"");
+  for (auto it = std::sregex_iterator(fonts.begin(), fonts.end(), entry); it != std::sregex_iterator(); ++it) {
+    const std::string file = (*it)[1];
+    // On a line "Files: ..." of its own.
+    const std::regex line("(^|\n)Files: ([^\n]* )?" + std::regex_replace(file, std::regex("\\."), "\\.") + "( |\n)");
+    EXPECT_TRUE(std::regex_search(copyright, line)) << file;
+    ++found;
+  }
+  EXPECT_EQ(found, 4) << "the font files of tools/fonts.cmake";
+  // The header-only libraries that the programs' sources include.
+  for (const char* library : {"nlohmann/", "dtl/"})
+    EXPECT_NE(copyright.find(std::string("Files: ") + library + "*"), std::string::npos) << library;
+  // It stands on its own: the GPL by Debian's copy, no other package's copyright file.
+  EXPECT_NE(copyright.find("/usr/share/common-licenses/GPL-2"), std::string::npos);
+  EXPECT_EQ(copyright.find("/usr/share/doc/"), std::string::npos);
+  for (const char* licence : {"License: Expat\n ", "License: MIT-0\n ", "License: hershey-license\n ",
+                              "License: BSD-3-clause\n "})
+    EXPECT_NE(copyright.find(licence), std::string::npos) << licence << " with its text";
+  // LICENSE grants the templates and what they write without condition.
+  std::string licence = Slurp(src + "/LICENSE");
+  std::replace(licence.begin(), licence.end(), '\n', ' ');
+  EXPECT_NE(licence.find("MIT No Attribution License (MIT-0)"), std::string::npos);
+  EXPECT_NE(licence.find("the templates in data/"), std::string::npos);
 }
