@@ -483,3 +483,27 @@ TEST_F(Cli, GenerateWritesIntoAnotherFolderAndLeavesNoIntermediateFile) {
   EXPECT_EQ(none.status, 2);
   EXPECT_NE(none.err.find("nowhere: no such folder to write into"), std::string::npos) << none.err;
 }
+
+TEST_F(Cli, ANoteIsKeptByARunByGenerateAndInADump) {
+  CopyShippedData();
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  DesignNote = "Week 3: add a field \"Phone\" \xc3\xa0 la main";
+  WriteFile("d.json", ModelToJson());
+  DesignNote.clear();
+  const auto noteOf = [](const std::string& path) {
+    Design d;
+    std::string error;
+    EXPECT_EQ(ReadDesignFile(path, &d, &error), DesignRead::kRead) << error;
+    return d.Note;
+  };
+  const std::string note = "Week 3: add a field \"Phone\" \xc3\xa0 la main";
+  ASSERT_EQ(Shell(kHeadless + " -k '<Enter><dump dumped.json><Alt+N><Esc>' d.json").status, 0);
+  EXPECT_EQ(noteOf("d.json"), note) << "written back after a run";
+  EXPECT_EQ(noteOf("dumped.json"), note) << "in the runner's dump";
+  ASSERT_EQ(Shell(kHeadless + " --generate d.json").status, 0);
+  EXPECT_EQ(noteOf("d.json"), note) << "written back by --generate with what it wrote";
+  EXPECT_NE(ReadFile("d.json").find("\"Written\": [\n    {"), std::string::npos);
+  ASSERT_EQ(Shell(kWindow + " --generate d.json -q").status, 0);
+  EXPECT_EQ(noteOf("d.json"), note);
+}
