@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/program_name.h"
@@ -31,6 +33,12 @@ std::size_t Distance(const std::string& a, const std::string& b) {
 std::string ClosestMember(const std::string& Given, std::initializer_list<const char*> Members) {
   // A key far longer than any member is no misspelling (and would cost time to compare).
   if (Given.size() > 40) return "";
+  // Other words for a member, as other formats name it.
+  static const std::pair<const char*, const char*> kOtherWords[] = {
+      {"Comment", "Note"}, {"Comments", "Note"}, {"Remark", "Note"}, {"Remarks", "Note"}};
+  for (const auto& [word, member] : kOtherWords)
+    for (const char* m : Members)
+      if (std::strcmp(m, member) == 0 && strcasecmp(Given.c_str(), word) == 0) return member;
   std::string best;
   std::size_t bestDistance = 3;
   for (const char* m : Members) {

@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <string>
 
-// The one of Members closest to Given (a letter or two apart, or the same in another letter case);
-// empty when none is.
+// The one of Members closest to Given (a letter or two apart, the same in another letter case, or
+// another word for it, as "Comment" for Note); empty when none is.
 std::string ClosestMember(const std::string& Given, std::initializer_list<const char*> Members);
 
 // The message for a text that is UTF-16 rather than UTF-8 (a byte-order mark, or zero bytes between

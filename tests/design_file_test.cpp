@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/design_file.h"
+#include "app/design_messages.h"
 #include "core/model_json.h"
 #include "core/struc.h"
 #include "tests/support/files.h"
@@ -308,8 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "Pasfname: not a member of a design; did you mean PasFName?"},
         HandEdit{"a member a letter off", "\"TxtColor\": 15", "\"TextColor\": 15",
                  "ScrItem.TextColor: not a member of a design; did you mean TxtColor?"},
-        HandEdit{"a member like none", "\"PasFName\": \"\"", "\"PasFName\": \"\", \"Comment\": \"\"",
-                 "Comment: not a member of a design"},
+        HandEdit{"a member like none", "\"PasFName\": \"\"", "\"PasFName\": \"\", \"Xyzzy\": \"\"",
+                 "Xyzzy: not a member of a design"},
+        HandEdit{"another word for the note", "\"PasFName\": \"\"", "\"PasFName\": \"\", \"Comment\": \"\"",
+                 "Comment: not a member of a design; did you mean Note?"},
         HandEdit{"a type with a blank at its end", "\"Type\": \"Boolean\"", "\"Type\": \"Integer \"",
                  "EleLst element 1, Type: \"Integer \" is not one of Boolean"},
         HandEdit{"a short type with a blank", "\"Type\": \"Boolean\"", "\"Type\": \"Char \"",
@@ -450,4 +453,17 @@ TEST_F(DesignFile, ANoteIsKeptThroughEveryReadingAndWriting) {
   first.replace(first.find(",\n  \"Written\": []"), 17, "");
   ASSERT_TRUE(ParseDesign(first, &d, &error)) << error;
   EXPECT_EQ(d.Note, note);
+}
+
+TEST(DesignMessages, AMisspeltMemberIsNamedWithTheClosestOne) {
+  const struct {
+    const char* given;
+    const char* meant;
+  } cases[] = {{"Pasfname", "PasFName"}, {"PASFNAME", "PasFName"}, {"TextColor", "TxtColor"}, {"LstIn", "LstInd"},
+               {"DBKeys", "DBKey"},      {"Comment", "Note"},      {"remarks", "Note"},     {"Notes", "Note"},
+               {"Xyzzy", ""},            {"Na", ""},               {"Colour", ""},          {"", ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ClosestMember(c.given, {"PasFName", "TxtColor", "LstInd", "DBKey", "No", "Note"}), c.meant) << c.given;
+  EXPECT_EQ(ClosestMember("Comment", {"PasFName", "Written"}), "") << "Note only where a note may stand";
+  EXPECT_EQ(ClosestMember(std::string(100, 'a'), {"PasFName"}), "");
 }
