@@ -49,9 +49,10 @@ const char kUsage[] =
     "Exit status: 0 the program ended; 1 --generate could not write the source or the unit, the\n"
     "run's generation wrote no source, or standard output could not be written; 2 a bad command\n"
     "line, key script or design file, or for --generate a file with conflict markers left in it; 3\n"
-    "the script ran out first; 4 a snap or dump could not be written or was never taken; 5 the design\n"
-    "could not be written back; 6 --generate wrote the files, but conflicts are marked in one or the\n"
-    "file there was not Torvane's (yours is kept as NAME.Pas.mine or TorvaneRecords.pas.mine).\n"
+    "the script ran out first; 4 a snap or dump could not be written or was never taken;\n"
+    "5 the design could not be written back; 6 --generate\n"
+    "wrote the files, but conflicts are marked in one or the file there was not Torvane's (yours is\n"
+    "kept as NAME.Pas.mine or TorvaneRecords.pas.mine).\n"
     "\n"
     "Report bugs on the project's page: <http://www.torvane.example>\n";
 
