@@ -20,6 +20,21 @@ void ClearModel() {
   DesignFileInUse = false;
 }
 
+std::string DefaultJson() {
+  InitDataStruc();
+  return ModelToJson();
+}
+
+std::string TypicalDesign() {
+  InitDataStruc();
+  EleLst[1] = {2, "Age", "Student Age", "Integer", 0};
+  LstInd = 2;
+  DStrucItem.DStrucType = 1;
+  DStrucItem.ArrMax = 50;
+  SetText(PasFName, "STUDENT.Pas");
+  return ModelToJson();
+}
+
 void SelectModules(const std::string& letters) {
   for (int i = 0; i < 6; ++i) Opt[i] = 1;
   for (const char c : letters)
