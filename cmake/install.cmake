@@ -62,6 +62,7 @@ foreach(side ${TORVANE_ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/${side}/torvane.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps)
 endforeach()
+install(FILES docs/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME torvane)
 # A package with a Debian revision names its changelog changelog.Debian.gz.
 install(FILES docs/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvane)
 install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvane
