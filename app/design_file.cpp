@@ -293,6 +293,10 @@ std::string JsonErrorAt(const std::string& text, const json::parse_error& e) {
 // How deep arrays and objects may nest: a design nests a few levels deep, and deeper text is refused before
 // it costs memory or stack.
 constexpr std::size_t kMaxNesting = 64;
+// How many arrays and objects a design file may hold in all: a design has some thirty, and a few for
+// each file written. Each costs a reader some hundred bytes, far more than its text, so that many small
+// ones would take memory of many times the file's size.
+constexpr std::size_t kMaxContainers = 10000;
 
 // Reads text through the parser: an input iterator that tells how far it got, so that each event
 // knows its place (the last byte read, the end of the token just parsed, on its line).
@@ -337,6 +341,10 @@ class Path {
       throw Refusal{Field{}, "arrays and objects nested more than " + Num(static_cast<long>(kMaxNesting)) +
                                  " deep, far more than any design needs",
                     LineAndColumn(text_, Here(), false)};
+    if (++opened_ > kMaxContainers)
+      throw Refusal{Field{}, "more than " + Num(static_cast<long>(kMaxContainers)) +
+                                 " arrays and objects, far more than any design holds",
+                    LineAndColumn(text_, Here(), false)};
     frames_.push_back({object, {}, 0, {}});
   }
   // A member's key; a member given twice in one object is refused there.
@@ -380,6 +388,7 @@ class Path {
   const std::string& text_;
   const char* read_;
   std::vector<Frame> frames_;
+  std::size_t opened_ = 0;  // arrays and objects begun so far
 };
 
 // Builds the JSON value of a text with nlohmann's own builder, watching for nesting and repeated

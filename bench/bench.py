@@ -269,7 +269,7 @@ def bench_design_memory(build, quick):
             slowest = max(slowest, time.monotonic() - t0)
             figures.append("%s %.1f" % (shape, ratio))
             worst = max(worst, ratio)
-        report("design memory", worst, "x size", 48, True, "the worst of %s, %d MiB each; the slowest read %.2f s" % (
+        report("design memory", worst, "x size", 24, True, "the worst of %s, %d MiB each; the slowest read %.2f s" % (
             ", ".join(figures), size >> 20, slowest))
     finally:
         shutil.rmtree(d)

@@ -418,6 +418,31 @@ TEST_F(DesignFile, NestingIsRefusedPastSixtyFourLevelsAndNotBefore) {
   EXPECT_NE(error.find("line 64: the design: arrays and objects nested"), std::string::npos) << error;
 }
 
+TEST_F(DesignFile, MoreThanTenThousandArraysAndObjectsAreRefused) {
+  const std::string def = DefaultJson();
+  const auto many = [&def](int n) {
+    std::string t = def, list;
+    for (int i = 0; i < n; ++i) list += (i ? ",\n" : "") + std::string(i % 2 ? "{}" : "[]");
+    const std::string from = "\"DBKey\": 0";
+    t.replace(t.find(from), from.size(), "\"DBKey\": [\n" + list + "]");
+    return t;
+  };
+  Design d;
+  std::string error;
+  // The design's own: the top, EleLst and its ten elements, DStrucItem, Opt, ScrItem, Written, DBKey's.
+  const int own = 1 + 1 + 10 + 1 + 1 + 1 + 1 + 1;
+  EXPECT_FALSE(ParseDesign(many(10000 - own), &d, &error));
+  EXPECT_NE(error.find("line 4: DBKey: [[],{},"), std::string::npos) << "refused for what it is: " << error;
+  const std::string over = many(10000 - own + 1);
+  EXPECT_FALSE(ParseDesign(over, &d, &error));
+  EXPECT_NE(error.find(": the design: more than 10000 arrays and objects, far more than any design holds"),
+            std::string::npos)
+      << error.substr(0, 200);
+  // The one past the limit is the last that the design opens, Written's array.
+  const long written = 1 + std::count(over.begin(), over.begin() + static_cast<long>(over.find("\"Written\": [")), '\n');
+  EXPECT_EQ(error.rfind("line " + std::to_string(written) + ": ", 0), 0u) << error.substr(0, 80);
+}
+
 TEST_F(DesignFile, AFileInUtf16IsNamedSo) {
   const std::string def = DefaultJson();
   std::string le = "\xff\xfe", be = "\xfe\xff", bare;
