@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cli.h"
+#include "codegen/code.h"
 #include "core/model_json.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
@@ -91,23 +92,19 @@ TEST_F(GenerationCommit, ARegenerationWaitsForAtMostThreeSyncsAndOneThatChangesN
   EXPECT_EQ(calls.back().call, "fsync");
   EXPECT_EQ(calls.back().path, here) << "the folder's sync comes after the last rename";
 
-  // Nothing changed: no file is written, renamed or synced (the intermediate files neither), and each
-  // keeps its inode and time stamp.
+  // Nothing changed: no file is synced, the source, the unit and the design are neither written nor
+  // renamed, and each keeps its inode and time stamp (the intermediate files, which --generate removes
+  // when it ends, are made again, unsynced).
   std::vector<Stamp> before;
   for (const char* f : kOutputs) before.push_back(StampOf(f));
-  const std::vector<const char*> kIntermediates = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"};
-  std::vector<Stamp> intermediates;
-  for (const char* f : kIntermediates) intermediates.push_back(StampOf(f));
   const Stamp design = StampOf("design.json");
   calls = Generate(&status);
   ASSERT_EQ(status, kExitOk);
   for (const FileCall& c : calls) {
     EXPECT_NE(c.call, "fsync") << c.path;
-    EXPECT_NE(c.call, "rename") << c.path << " -> " << c.to;
-    EXPECT_NE(c.path.rfind(std::string(here) + "/", 0), 0u) << c.call << " " << c.path;
+    for (const char* f : {"STUDENT.Pas", "TorvaneRecords.pas", "design.json"})
+      EXPECT_EQ((c.path + " " + c.to).find(f), std::string::npos) << c.call << " " << c.path << " " << c.to;
   }
-  for (std::size_t i = 0; i < kIntermediates.size(); ++i)
-    EXPECT_TRUE(StampOf(kIntermediates[i]) == intermediates[i]) << kIntermediates[i];
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(StampOf(kOutputs[i]) == before[i]) << kOutputs[i];
   EXPECT_TRUE(StampOf("design.json") == design);
 
@@ -239,4 +236,30 @@ TEST_F(GenerationCommit, AKillAtAnyCallLeavesTheOldOrTheNewFilesWholeAndTheNextR
   ASSERT_EQ(RunShell(Quote(TORVANE_HEADLESS) + " --generate design.json >/dev/null 2>&1").status, 0);
   EXPECT_EQ(ReadFile("STUDENT.Pas"), newSource);
   for (const std::string& f : FilesIn(".")) EXPECT_EQ(f.find(".torvane~"), std::string::npos) << f;
+}
+
+TEST_F(GenerationCommit, AWindowRunThatChangesNothingLeavesEveryFileAsItWas) {
+  // As "Give me Source Code Now" twice over: the intermediate files stay, as the source and the unit do.
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  ASSERT_TRUE(GenerateSourceFiles());
+  const std::vector<const char*> files = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", "STUDENT.Pas", "TorvaneRecords.pas"};
+  std::vector<Stamp> before;
+  for (const char* f : files) before.push_back(StampOf(f));
+  StartRecordingFileCalls();
+  ASSERT_TRUE(GenerateSourceFiles());
+  const std::vector<FileCall> calls = StopRecordingFileCalls();
+  EXPECT_EQ(Count(calls, "fsync"), 0);
+  EXPECT_EQ(Count(calls, "rename"), 0);
+  EXPECT_EQ(Count(calls, "write"), 0);
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(StampOf(files[i]) == before[i]) << files[i];
+  for (const std::string& f : FilesIn(".")) EXPECT_EQ(f.find(".torvane~"), std::string::npos) << f;
+  // A change to the design rewrites the intermediate file it touches, and the source.
+  DStrucItem.DStrucType = 1;
+  DStrucItem.ArrMax = 42;
+  ASSERT_TRUE(GenerateSourceFiles());
+  EXPECT_FALSE(StampOf("Declare.tmp") == before[0]);
+  EXPECT_NE(ReadFile("Declare.tmp").find("42"), std::string::npos);
+  EXPECT_FALSE(StampOf("STUDENT.Pas") == before[3]);
+  EXPECT_TRUE(StampOf("TorvaneRecords.pas") == before[4]);
 }
