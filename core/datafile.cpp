@@ -38,6 +38,7 @@ std::string FindIn(const std::string& dir, const std::string& prefix, const char
 }
 }  // namespace
 
+#ifndef _WIN32  // Windows has no inode numbers: core/datafile_win32.cpp
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -51,6 +52,7 @@ bool SameFile(const std::string& a, const std::string& b) {
   if (nameA.empty() || strcasecmp(nameA.c_str(), nameB.c_str()) != 0) return false;
   return stat(dirA.c_str(), &sa) == 0 && stat(dirB.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+#endif
 
 std::string FindDataFile(const char* name) {
   if (!IsPlainName(name)) return {};

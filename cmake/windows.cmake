@@ -1,0 +1,42 @@
+# The Windows programs, torvane.exe (a GUI program, the Win32 backend) and torvane-headless.exe, cross-built
+# with mingw-w64 (tools/windows.sh: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -B build-windows).
+# Included from the top CMakeLists.txt, in its scope, where the font tables are generated.
+
+# The header-only libraries' folders alone are linked into the build tree: the build machine's whole
+# /usr/include would hide mingw-w64's own C library headers. stb's PNG writer stands in for libpng.
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/include")
+foreach(lib nlohmann/json.hpp dtl/dtl.hpp stb/stb_image_write.h)
+  get_filename_component(_dir "${lib}" DIRECTORY)
+  string(MAKE_C_IDENTIFIER "TORVANE_${_dir}_DIR" _var)
+  find_path(${_var} ${lib} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
+  file(CREATE_LINK "${${_var}}/${_dir}" "${CMAKE_BINARY_DIR}/include/${_dir}" SYMBOLIC)
+endforeach()
+include_directories(SYSTEM "${CMAKE_BINARY_DIR}/include")
+
+# Windows 10's API; the POSIX names that mingw-w64 lacks, in every file (core/posix_win32.h).
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
+add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/core/posix_win32.h")
+# The C and C++ runtimes and the threads linked in: the programs need no DLL beside them.
+add_link_options(-static -static-libgcc -static-libstdc++)
+# Files are opened in binary mode (mingw-w64's binmode.o sets _fmode): design files, templates and
+# sources keep their bytes, CRLF or LF, exactly as on Linux.
+find_file(TORVANE_BINMODE binmode.o PATHS "${CMAKE_FIND_ROOT_PATH}/lib" NO_DEFAULT_PATH REQUIRED)
+
+# The Windows forms of the files that hold system calls.
+list(TRANSFORM CORE_SOURCES REPLACE "core/safe_file.cpp" "core/safe_file_win32.cpp")
+list(APPEND CORE_SOURCES core/datafile_win32.cpp)
+list(TRANSFORM APP_SOURCES REPLACE "app/(console_key|end_signals|work_folder).cpp" "app/\\1_win32.cpp")
+list(APPEND APP_SOURCES app/win32_start.cpp)
+
+torvane_layers(PREFIX torvane APP_LIBS ${TORVANE_BINMODE})
+target_sources(torvane_backends PRIVATE backends/headless.cpp backends/png_io_stb.cpp)
+target_compile_definitions(torvane_app PRIVATE TORVANE_VERSION="${PROJECT_VERSION}")
+target_link_libraries(torvane_core PUBLIC bcrypt)
+
+# The window program: the GUI subsystem, so that no console opens with its window; --help and the
+# other answers go to the console it was started from (app/win32_start).
+add_executable(torvane WIN32 app/entry_win32.cpp backends/win32.cpp)
+target_link_libraries(torvane PRIVATE torvane_app user32 gdi32 winmm)
+
+add_executable(torvane-headless app/entry_headless.cpp)
+target_link_libraries(torvane-headless PRIVATE torvane_app)
