@@ -2,8 +2,11 @@
 #include "app/win32_start.h"
 
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -26,6 +29,11 @@ void UseParentConsole() {
 }
 
 void StartWindowsRun(int argc, char** argv) {
+  // Every file in binary mode, so that design files, templates and sources keep their bytes, CRLF or
+  // LF, as on Linux; key scripts from standard input likewise. Standard output stays in text mode: its
+  // lines end in CRLF on the console, as Windows programs' do.
+  _fmode = _O_BINARY;
+  _setmode(_fileno(stdin), _O_BINARY);
   for (int i = 1; i < argc; ++i) {
     // The script itself, not a path: -k SCRIPT, --keys SCRIPT, -kSCRIPT, --keys=SCRIPT.
     if (std::strcmp(argv[i], "-k") == 0 || std::strcmp(argv[i], "--keys") == 0) {

@@ -18,9 +18,6 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AN
 add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/core/posix_win32.h")
 # The C and C++ runtimes and the threads linked in: the programs need no DLL beside them.
 add_link_options(-static -static-libgcc -static-libstdc++)
-# Files are opened in binary mode (mingw-w64's binmode.o sets _fmode): design files, templates and
-# sources keep their bytes, CRLF or LF, exactly as on Linux.
-find_file(TORVANE_BINMODE binmode.o PATHS "${CMAKE_FIND_ROOT_PATH}/lib" NO_DEFAULT_PATH REQUIRED)
 
 # The Windows forms of the files that hold system calls.
 list(TRANSFORM CORE_SOURCES REPLACE "core/safe_file.cpp" "core/safe_file_win32.cpp")
@@ -28,7 +25,7 @@ list(APPEND CORE_SOURCES core/datafile_win32.cpp)
 list(TRANSFORM APP_SOURCES REPLACE "app/(console_key|end_signals|work_folder).cpp" "app/\\1_win32.cpp")
 list(APPEND APP_SOURCES app/win32_start.cpp)
 
-torvane_layers(PREFIX torvane APP_LIBS ${TORVANE_BINMODE})
+torvane_layers(PREFIX torvane)
 target_sources(torvane_backends PRIVATE backends/headless.cpp backends/png_io_stb.cpp)
 target_compile_definitions(torvane_app PRIVATE TORVANE_VERSION="${PROJECT_VERSION}")
 target_link_libraries(torvane_core PUBLIC bcrypt)
@@ -40,3 +37,29 @@ target_link_libraries(torvane PRIVATE torvane_app user32 gdi32 winmm)
 
 add_executable(torvane-headless app/entry_headless.cpp)
 target_link_libraries(torvane-headless PRIVATE torvane_app)
+
+# The data files beside the programs, as in the zip: a run started anywhere finds them there.
+file(GLOB TORVANE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+add_custom_target(windows_data ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TORVANE_DATA_FILES} ${CMAKE_BINARY_DIR}
+  DEPENDS ${TORVANE_DATA_FILES})
+
+# The tests (label winwizard; tools/windows.sh --test runs them): the programs under Wine and Xvfb held
+# against the Linux programs, and the Windows file code's own tests (tests/win32/, cross-built with
+# GoogleTest's sources), all run under Wine from the desktop build's test binary (build/).
+set(TORVANE_DESKTOP_TESTS "${CMAKE_SOURCE_DIR}/build/tests/torvane_tests" CACHE FILEPATH
+    "The desktop build's test binary, which holds the tests of the Windows programs under Wine")
+enable_testing()
+add_test(NAME WinWizard COMMAND "${TORVANE_DESKTOP_TESTS}" --gtest_filter=WinWizard.*
+         WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}/build/tests")
+set_tests_properties(WinWizard PROPERTIES LABELS winwizard ENVIRONMENT "TORVANE_WINDOWS_BUILD=${CMAKE_BINARY_DIR}")
+
+set(TORVANE_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources (libgtest-dev)")
+if(EXISTS "${TORVANE_GTEST_SOURCE_DIR}/CMakeLists.txt")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory("${TORVANE_GTEST_SOURCE_DIR}" googletest EXCLUDE_FROM_ALL SYSTEM)
+  file(GLOB TORVANE_WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*_test.cpp)
+  add_executable(torvane_win32_tests ${TORVANE_WIN32_TEST_SOURCES})
+  target_link_libraries(torvane_win32_tests PRIVATE torvane_app gtest gtest_main)
+endif()

@@ -138,6 +138,14 @@ bool MayReplace(const std::string& path, std::string* why) {
   const std::string base = BaseName(path), dir = Folder(path);
   if (base.empty() || base == "." || base == "..") return refuse("names a folder, not a file");
   if (IsDeviceName(base)) return refuse("is a device, not a file");
+  if (base.size() + kTempExtra > kNameMax)
+    return refuse("its name is " + std::to_string(base.size()) + " bytes long, and the temporary file written beside it needs " +
+                  std::to_string(kTempExtra) + " more: a name here has at most " + std::to_string(kNameMax - kTempExtra) +
+                  " bytes");
+  // The programs use the system's paths of at most MAX_PATH characters.
+  if (path.size() + kTempExtra >= MAX_PATH)
+    return refuse("its path is " + std::to_string(path.size()) + " characters long, and the temporary file beside it needs " +
+                  std::to_string(kTempExtra) + " more: Windows allows " + std::to_string(MAX_PATH - 1));
   const DWORD attrs = GetFileAttributesA(path.c_str());
   if (attrs != INVALID_FILE_ATTRIBUTES) {
     if (attrs & FILE_ATTRIBUTE_REPARSE_POINT)
@@ -155,10 +163,6 @@ bool MayReplace(const std::string& path, std::string* why) {
                                                                              : "its folder " + dir + ": " + WinError(err));
   }
   if (!(dattrs & FILE_ATTRIBUTE_DIRECTORY)) return refuse(dir + " is not a folder");
-  if (base.size() + kTempExtra > kNameMax)
-    return refuse("its name is " + std::to_string(base.size()) + " bytes long, and the temporary file written beside it needs " +
-                  std::to_string(kTempExtra) + " more: a name here has at most " + std::to_string(kNameMax - kTempExtra) +
-                  " bytes");
   return true;
 }
 
@@ -286,34 +290,70 @@ void RemoveStaleTemporaries(const std::string& path) {
   FindClose(find);
 }
 
+namespace {
+// The lock file's handle when it is still the file of that name, locked and not about to go.
+bool StillNamed(HANDLE h, const std::string& file) {
+  FILE_STANDARD_INFO standard;
+  if (!GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) || standard.DeletePending) return false;
+  BY_HANDLE_FILE_INFORMATION mine, named;
+  HANDLE again = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+  if (again == INVALID_HANDLE_VALUE) return false;
+  const bool same = GetFileInformationByHandle(h, &mine) && GetFileInformationByHandle(again, &named) &&
+                    mine.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+                    mine.nFileIndexHigh == named.nFileIndexHigh && mine.nFileIndexLow == named.nFileIndexLow;
+  CloseHandle(again);
+  return same;
+}
+}  // namespace
+
+// Windows locks byte ranges of files, not folders: the lock is on a hidden file in the folder, which its
+// holder removes as it lets go. A waiter that then gets the lock of the removed file finds it no longer
+// under that name and starts again, as with flock and unlink on Linux.
 FolderLock::FolderLock(const std::string& dir, int waitMs) {
   if (GetFileAttributesA(dir.c_str()) == INVALID_FILE_ATTRIBUTES) {
     open_error_ = ENOENT;
     return;
   }
-  // Windows locks byte ranges of files, not folders: the lock is on a hidden file in the folder, kept
-  // there for the next run (deleting it would let a third run lock a new file while a second holds the old).
-  const std::string file = dir + "\\" + kLockName;
-  HANDLE h = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    open_error_ = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-    return;
-  }
+  const std::string file = dir + "/" + kLockName;
   constexpr int kStepMs = 10;
   for (int waited = 0;; waited += kStepMs) {
-    OVERLAPPED at{};
-    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-      held_ = true;
-      break;
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      // Access is denied to a lock file on its way out; anything else is the folder's fault.
+      const DWORD err = GetLastError();
+      if (err != ERROR_ACCESS_DENIED || waited >= waitMs) {
+        open_error_ = err == ERROR_ACCESS_DENIED ? EACCES : EIO;
+        return;
+      }
+    } else {
+      OVERLAPPED at{};
+      if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        if (StillNamed(h, file)) {
+          fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR);
+          held_ = fd_ >= 0;
+          if (!held_) CloseHandle(h);
+          return;
+        }
+        CloseHandle(h);  // closing lets go of the lock
+        if (waited >= waitMs) return;
+        continue;  // another file has the name now: again at once
+      }
+      const DWORD err = GetLastError();
+      CloseHandle(h);
+      if (err != ERROR_LOCK_VIOLATION) return;
     }
-    if (GetLastError() != ERROR_LOCK_VIOLATION || waited >= waitMs) break;
+    if (waited >= waitMs) return;
     Sleep(kStepMs);
   }
-  fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR);
-  if (fd_ < 0) CloseHandle(h);
 }
 
 FolderLock::~FolderLock() {
-  if (fd_ >= 0) _close(fd_);  // closing lets go of the lock
+  if (fd_ < 0) return;
+  // Removed while still locked, so that nobody locks it again under its name.
+  FILE_DISPOSITION_INFO remove{TRUE};
+  SetFileInformationByHandle(OsHandle(fd_), FileDispositionInfo, &remove, sizeof remove);
+  _close(fd_);  // closing lets go of the lock
 }

@@ -1,0 +1,266 @@
+// The Windows programs (build-windows/torvane.exe, torvane-headless.exe) under Wine on a virtual X display,
+// held against the Linux programs: the same keys give the same screens and the same files.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "backends/png_io.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/run.h"
+#include "tests/support/typical_run.h"
+#include "tests/support/x_display.h"
+#include "tests/windows_support.h"
+
+namespace {
+
+// The cross build's folder: TORVANE_WINDOWS_BUILD (set by the Windows build's ctest), else build-windows/.
+std::string WindowsBuild() {
+  const char* dir = std::getenv("TORVANE_WINDOWS_BUILD");
+  return dir && *dir ? dir : std::string(TORVANE_SOURCE_DIR) + "/build-windows";
+}
+
+// CRLF for every LF of text.
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+std::string Lf(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+void CopyData(const std::string& dir) {
+  for (const std::string& f : FilesIn(std::string(TORVANE_SOURCE_DIR) + "/data"))
+    WriteFile(dir + "/" + f, ReadFile(std::string(TORVANE_SOURCE_DIR) + "/data/" + f));
+}
+
+class WinWizard : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!FileExists(WindowsBuild() + "/torvane.exe")) return;
+    if (!windows::Missing().empty() || !OnPath("Xvfb") || !OnPath("xdotool")) return;
+    display_ = new VirtualDisplay;
+    if (!display_->Start(&start_error_)) {
+      delete display_;
+      display_ = nullptr;
+      return;
+    }
+    prefix_ = windows::WinePrefix(&start_error_);
+  }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!FileExists(WindowsBuild() + "/torvane.exe")) GTEST_SKIP() << "no Windows build in " << WindowsBuild() << " (tools/windows.sh)";
+    if (!windows::Missing().empty()) GTEST_SKIP() << "missing:" << windows::Missing();
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ASSERT_NE(display_, nullptr) << start_error_;
+    ASSERT_FALSE(prefix_.empty()) << "no Wine prefix: " << start_error_;
+    xlib::XSetErrorHandler([](xlib::Display*, xlib::XErrorEvent*) { return 0; });
+    x_ = xlib::XOpenDisplay(display_->name().c_str());
+    ASSERT_NE(x_, nullptr);
+    win_dir_ = MakeTestDir("winwizard");
+    linux_dir_ = MakeTestDir("winwizard-linux");
+    ASSERT_FALSE(win_dir_.empty() || linux_dir_.empty());
+    CopyData(win_dir_);
+    CopyData(linux_dir_);
+  }
+  void TearDown() override {
+    child_.Kill();
+    if (x_) xlib::XCloseDisplay(x_);
+    if (!HasFailure()) {
+      RemoveTree(win_dir_);
+      RemoveTree(linux_dir_);
+    }
+  }
+
+  std::string Wine(const std::string& exe, const std::string& args) const {
+    return windows::WineCommand(prefix_, WindowsBuild() + "/" + exe) + " " + args;
+  }
+  // A Windows program run to its end in the Windows folder: its status and its output (CRLF as LF).
+  RunResult RunWindows(const std::string& exe, const std::string& args) const {
+    RunResult r = RunShell("cd " + Quote(win_dir_) + " && DISPLAY=" + display_->name() + " " + Wine(exe, args) +
+                           " 2>&1 </dev/null");
+    r.out = Lf(r.out);
+    return r;
+  }
+  // The same with the Linux program (torvane or torvane-headless) in the Linux folder.
+  RunResult RunLinux(const std::string& program, const std::string& args) const {
+    return RunShell("cd " + Quote(linux_dir_) + " && " + program + " " + args + " 2>&1 </dev/null");
+  }
+
+  void Launch(const std::string& args) {
+    const auto env = EnvWith({{"DISPLAY", display_->name().c_str()}});
+    Child::Options o;
+    o.dir = win_dir_;
+    o.env = &env;
+    o.outFile = "wine.log";
+    ASSERT_TRUE(child_.Start({"/bin/sh", "-c", Wine("torvane.exe", args)}, o));
+    win_ = FindWindow(x_, display_->name(), child_.Pid());
+    ASSERT_NE(win_, 0u) << "no window titled \"" << kWindowTitle << "\" appeared";
+    ASSERT_TRUE(Focus(display_->name(), win_));
+  }
+  // Presses the keys of a key script in the window, as a user types them.
+  void Type(const std::string& script) {
+    std::string cmd = "xdotool key --delay 30";
+    for (const std::string& k : Keysyms(script)) cmd += " " + k;
+    DisplayShell(display_->name(), cmd);
+  }
+  // Waits until the window shows the golden picture NAME (at scale 1), within the tests' patience.
+  ::testing::AssertionResult Shows(const std::string& name) {
+    static Framebuffer want, got;
+    const std::string golden = std::string(TORVANE_SOURCE_DIR) + "/tests/golden/" + name + ".png";
+    if (!ReadPng(golden, &want)) return ::testing::AssertionFailure() << "cannot read " << golden;
+    std::string why = "no picture";
+    for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
+      why = ScreenInShot(Capture(x_, win_), 1, 0, 0, &got);
+      if (why.empty() && std::memcmp(want.px, got.px, sizeof want.px) == 0) return ::testing::AssertionSuccess();
+      Nap();
+    }
+    const std::string actual = TestOutDir("golden-failures") + "/" + name + ".wine.actual.png";
+    if (why.empty()) WritePng(got, actual);
+    return ::testing::AssertionFailure() << "the window never showed " << name << ": "
+                                         << (why.empty() ? "its picture is in " + actual : why);
+  }
+  // Waits for the window program to end; its exit status.
+  int Ended() {
+    int status = 0;
+    if (!child_.Wait(3 * kPatienceMs, &status)) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string InWin(const std::string& f) const { return ReadFile(win_dir_ + "/" + f); }
+  std::string InLinux(const std::string& f) const { return ReadFile(linux_dir_ + "/" + f); }
+  // The files of both folders are the same, by name and byte for byte.
+  void ExpectSameFolders() {
+    EXPECT_EQ(FilesIn(win_dir_), FilesIn(linux_dir_));
+    for (const std::string& f : FilesIn(linux_dir_)) EXPECT_TRUE(InWin(f) == InLinux(f)) << f << " differs";
+  }
+
+  static VirtualDisplay* display_;
+  static std::string start_error_, prefix_;
+  xlib::Display* x_ = nullptr;
+  std::string win_dir_, linux_dir_;
+  Child child_;
+  unsigned long win_ = 0;
+};
+VirtualDisplay* WinWizard::display_ = nullptr;
+std::string WinWizard::start_error_, WinWizard::prefix_;
+
+// The Windows file code's own tests (tests/win32/), cross-built, pass under Wine.
+TEST_F(WinWizard, FileCodeTestsPassUnderWine) {
+  const std::string exe = WindowsBuild() + "/torvane_win32_tests.exe";
+  ASSERT_TRUE(FileExists(exe)) << exe;
+  const RunResult r = RunShell("cd " + Quote(win_dir_) + " && " + windows::WineCommand(prefix_, exe) + " 2>&1 </dev/null");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("[  PASSED  ]"), std::string::npos) << r.out;
+}
+
+// The typical run typed into the Windows window: three of its screens as the goldens show them, and the
+// source, the unit and the design written as the Linux runner writes them for the same keys.
+TEST_F(WinWizard, TypicalRunTypedIntoTheWindowWritesWhatLinuxWrites) {
+  Launch("design.json");
+  EXPECT_TRUE(Shows("screen_check_found"));
+  Type(TypicalRunUpTo(kTypRecord));
+  EXPECT_TRUE(Shows("screen_rec_first"));
+  Type(TypicalRun()[kTypRecord] + TypicalRun()[kTypStructure]);
+  EXPECT_TRUE(Shows("screen_mod_first"));
+  Type(TypicalRun()[kTypModules] + TypicalRun()[kTypMenu] + TypicalRun()[kTypSummary]);
+  ASSERT_EQ(Ended(), 0) << InWin("wine.log");
+  EXPECT_EQ(InWin("wine.log"), "");
+  std::remove((win_dir_ + "/wine.log").c_str());
+
+  const RunResult linux_run = RunLinux(TORVANE_HEADLESS, "-k " + Quote(TypicalRunUpTo(kTypSteps)) + " design.json");
+  ASSERT_EQ(linux_run.status, 0) << linux_run.out;
+  EXPECT_NE(InWin("STUDENT.Pas").find("Age"), std::string::npos);
+  ExpectSameFolders();
+}
+
+// Closing the window mid-run writes the design so far back, as closing the Linux window does.
+TEST_F(WinWizard, ClosingTheWindowWritesTheDesignBack) {
+  const std::string keys = TypicalRunUpTo(kTypRecord) + TypicalRun()[kTypRecord];
+  Launch("design.json");
+  Type(keys);
+  EXPECT_TRUE(Shows("screen_dat_first"));
+  SendClose(x_, win_);
+  ASSERT_EQ(Ended(), 0) << InWin("wine.log");
+  std::remove((win_dir_ + "/wine.log").c_str());
+
+  // The Linux runner whose keys run out at the same place ends the run at once, as a close does.
+  const RunResult linux_run = RunLinux(TORVANE_HEADLESS, "-k " + Quote(keys) + " design.json");
+  ASSERT_EQ(linux_run.status, 3) << linux_run.out;
+  ASSERT_FALSE(InLinux("design.json").empty());
+  ExpectSameFolders();
+}
+
+// --generate of both Windows programs writes the files that Linux writes, and says so on the output.
+TEST_F(WinWizard, GenerateWritesWhatLinuxWrites) {
+  const RunResult made = RunLinux(TORVANE_HEADLESS, "-k " + Quote(TypicalRunUpTo(kTypSteps)) + " design.json");
+  ASSERT_EQ(made.status, 0) << made.out;
+  const std::string design = InLinux("design.json");
+  for (const char* exe : {"torvane.exe", "torvane-headless.exe"}) {
+    SCOPED_TRACE(exe);
+    for (const std::string& dir : {win_dir_, linux_dir_}) {
+      RemoveTree(dir);
+      RunShell("mkdir -p " + Quote(dir));
+      CopyData(dir);
+      WriteFile(dir + "/design.json", design);
+    }
+    const RunResult win = RunWindows(exe, "--generate design.json");
+    const RunResult lin = RunLinux(TORVANE_WINDOW, "--generate design.json");
+    EXPECT_EQ(win.status, lin.status) << win.out;
+    EXPECT_EQ(win.out, lin.out);
+    EXPECT_EQ(lin.out, "STUDENT.Pas\nTorvaneRecords.pas\n");
+    ExpectSameFolders();
+  }
+}
+
+// A design file with CRLF line ends is read as on Linux, and a source whose user saved it with CRLF line
+// ends is merged line by line with the redesigned one, giving the files that Linux gives.
+TEST_F(WinWizard, CrlfDesignAndCrlfSourceAreMergedAsOnLinux) {
+  const RunResult made = RunLinux(TORVANE_HEADLESS, "-k " + Quote(TypicalRunUpTo(kTypSteps)) + " design.json");
+  ASSERT_EQ(made.status, 0) << made.out;
+  const std::string design = Crlf(InLinux("design.json"));
+  // The user's own line, in a source saved by a Windows editor.
+  const std::string source =
+      Crlf(ReplacedOnce(InLinux("STUDENT.Pas"), "\nbegin\n", "\nbegin\n  { the user's own line }\n"));
+  // The redesign: the field's description changes.
+  const std::string redesigned = ReplacedOnce(design, "Student Age", "Age of the student");
+  for (const std::string& dir : {win_dir_, linux_dir_}) {
+    RemoveTree(dir);
+    RunShell("mkdir -p " + Quote(dir));
+    CopyData(dir);
+    WriteFile(dir + "/design.json", design);
+  }
+  // First the CRLF design as it is: the same files as from the LF one.
+  RunResult win = RunWindows("torvane.exe", "--generate design.json");
+  RunResult lin = RunLinux(TORVANE_WINDOW, "--generate design.json");
+  ASSERT_EQ(lin.status, 0) << lin.out;
+  EXPECT_EQ(win.status, 0) << win.out;
+  ExpectSameFolders();
+  // Then the user's CRLF source with the redesign.
+  for (const std::string& dir : {win_dir_, linux_dir_}) {
+    WriteFile(dir + "/STUDENT.Pas", source);
+    WriteFile(dir + "/design.json", redesigned);
+  }
+  win = RunWindows("torvane.exe", "--generate design.json");
+  lin = RunLinux(TORVANE_WINDOW, "--generate design.json");
+  EXPECT_EQ(win.status, lin.status) << win.out;
+  EXPECT_EQ(win.out, lin.out);
+  const std::string merged = InLinux("STUDENT.Pas");
+  EXPECT_NE(merged.find("{ the user's own line }\r\n"), std::string::npos) << "the user's line is kept";
+  EXPECT_NE(merged.find("Age of the student"), std::string::npos) << "the redesign is merged in";
+  ExpectSameFolders();
+}
+
+}  // namespace
