@@ -54,9 +54,18 @@ class WinWizard : public ::testing::Test {
       display_ = nullptr;
       return;
     }
-    prefix_ = windows::WinePrefix(&start_error_);
+    // Every Wine program of these tests, the prefix's own services too, is on this suite's display.
+    setenv("DISPLAY", display_->name().c_str(), 1);
+    prefix_ = windows::WinePrefix(&start_error_, "wineprefix-window");
+    // A server left from an earlier run keeps its desktop on a display that is gone.
+    if (!prefix_.empty()) {
+      windows::StopWineServer(prefix_);
+      windows::WinePrefix(&start_error_, "wineprefix-window");
+    }
   }
   static void TearDownTestSuite() {
+    if (!prefix_.empty()) windows::StopWineServer(prefix_);
+    unsetenv("DISPLAY");
     delete display_;
     display_ = nullptr;
   }
@@ -235,7 +244,7 @@ TEST_F(WinWizard, CrlfDesignAndCrlfSourceAreMergedAsOnLinux) {
   const std::string source =
       Crlf(ReplacedOnce(InLinux("STUDENT.Pas"), "\nbegin\n", "\nbegin\n  { the user's own line }\n"));
   // The redesign: the field's description changes.
-  const std::string redesigned = ReplacedOnce(design, "Student Age", "Age of the student");
+  const std::string redesigned = ReplacedOnce(design, "Student Age", "Age (years)");
   for (const std::string& dir : {win_dir_, linux_dir_}) {
     RemoveTree(dir);
     RunShell("mkdir -p " + Quote(dir));
@@ -255,11 +264,12 @@ TEST_F(WinWizard, CrlfDesignAndCrlfSourceAreMergedAsOnLinux) {
   }
   win = RunWindows("torvane.exe", "--generate design.json");
   lin = RunLinux(TORVANE_WINDOW, "--generate design.json");
+  EXPECT_EQ(lin.status, 0) << lin.out;
   EXPECT_EQ(win.status, lin.status) << win.out;
   EXPECT_EQ(win.out, lin.out);
   const std::string merged = InLinux("STUDENT.Pas");
   EXPECT_NE(merged.find("{ the user's own line }\r\n"), std::string::npos) << "the user's line is kept";
-  EXPECT_NE(merged.find("Age of the student"), std::string::npos) << "the redesign is merged in";
+  EXPECT_NE(merged.find("Age (years)"), std::string::npos) << "the redesign is merged in";
   ExpectSameFolders();
 }
 
