@@ -121,15 +121,18 @@ class WinWizard : public ::testing::Test {
     ASSERT_TRUE(Focus(display_->name(), win_));
   }
   // Presses the keys of a key script in the window, as a user types them.
-  void Type(const std::string& script) {
+  void Type(const std::string& script) { Press(Keysyms(script)); }
+  void Press(const std::vector<std::string>& keysyms) {
     std::string cmd = "xdotool key --delay 30";
-    for (const std::string& k : Keysyms(script)) cmd += " " + k;
+    for (const std::string& k : keysyms) cmd += " " + k;
     DisplayShell(display_->name(), cmd);
   }
   // Waits until the window shows the golden picture NAME (at scale 1), within the tests' patience.
   ::testing::AssertionResult Shows(const std::string& name) {
+    return ShowsPicture(std::string(TORVANE_SOURCE_DIR) + "/tests/golden/" + name + ".png", name);
+  }
+  ::testing::AssertionResult ShowsPicture(const std::string& golden, const std::string& name) {
     static Framebuffer want, got;
-    const std::string golden = std::string(TORVANE_SOURCE_DIR) + "/tests/golden/" + name + ".png";
     if (!ReadPng(golden, &want)) return ::testing::AssertionFailure() << "cannot read " << golden;
     std::string why = "no picture";
     for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
@@ -209,6 +212,45 @@ TEST_F(WinWizard, ClosingTheWindowWritesTheDesignBack) {
   const RunResult linux_run = RunLinux(TORVANE_HEADLESS, "-k " + Quote(keys) + " design.json");
   ASSERT_EQ(linux_run.status, 3) << linux_run.out;
   ASSERT_FALSE(InLinux("design.json").empty());
+  ExpectSameFolders();
+}
+
+// The keys of every kind the program reads, on a German keyboard: Alt chords and F10 that open no menu,
+// arrows, Del, Backspace, Esc, Enter, and letters typed with AltGr or outside ASCII, reach the program as
+// the Linux runner's script gives them: the design written back on closing is the same.
+TEST_F(WinWizard, KeysOfEveryKindReachTheProgramAsOnLinux) {
+  ASSERT_EQ(DisplayShell(display_->name(), "setxkbmap de && echo ok"), "ok");
+  struct Restore {
+    std::string display;
+    ~Restore() { DisplayShell(display, "setxkbmap us"); }
+  } restore{display_->name()};
+  // In the record phase: an element whose name is typed, corrected and given up with Esc, two whose
+  // descriptions hold '@' (AltGr+Q) and an umlaut, the first of them deleted again; F10 and Alt+K between.
+  const std::string before = TypicalRunUpTo(kTypRecord) + "<Alt+I>Mail";
+  const std::string after =
+      "home<Enter><Down><Down><Enter><F10><Alt+I>Gross<Backspace><Backspace>xx<Esc><Alt+I>Size<Enter>Gr";
+  const std::string last = "n<Enter><Down><Enter><Up><Del><Down><Alt+K>";
+  const std::string linux_keys = before + "<Enter>Mail@" + after + "<0x94>" + last;
+  std::vector<std::string> syms = Keysyms(before);
+  syms.push_back("Return");
+  for (const std::string& k : Keysyms("Mail")) syms.push_back(k);
+  syms.push_back("ISO_Level3_Shift+q");
+  for (const std::string& k : Keysyms(after)) syms.push_back(k);
+  syms.push_back("odiaeresis");
+  for (const std::string& k : Keysyms(last)) syms.push_back(k);
+
+  const std::string shot = TestOutDir("winwizard") + "/keys_end.png";
+  const RunResult linux_run = RunLinux(TORVANE_HEADLESS, "-k " + Quote(linux_keys + "<snap " + shot + ">") + " design.json");
+  ASSERT_EQ(linux_run.status, 3) << linux_run.out;
+
+  Launch("design.json");
+  Press(syms);
+  // The last key has been taken when the window shows what the runner showed: then it is closed.
+  EXPECT_TRUE(ShowsPicture(shot, "keys_end"));
+  SendClose(x_, win_);
+  ASSERT_EQ(Ended(), 0) << InWin("wine.log");
+  std::remove((win_dir_ + "/wine.log").c_str());
+  EXPECT_NE(InLinux("design.json").find("Mail@home"), std::string::npos);
   ExpectSameFolders();
 }
 

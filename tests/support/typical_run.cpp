@@ -28,7 +28,7 @@ std::vector<std::string> Keysyms(const std::string& script) {
   const std::map<std::string, std::string> named = {
       {"Enter", "Return"}, {"Esc", "Escape"}, {"Space", "space"}, {"Backspace", "BackSpace"},
       {"Up", "Up"},        {"Down", "Down"},  {"Left", "Left"},   {"Right", "Right"},
-      {"Alt+N", "alt+n"},  {"Alt+I", "alt+i"}, {"Alt+K", "alt+k"}};
+      {"Alt+N", "alt+n"},  {"Alt+I", "alt+i"}, {"Alt+K", "alt+k"}, {"Del", "Delete"}, {"F10", "F10"}};
   std::vector<std::string> syms;
   for (std::size_t i = 0; i < script.size(); ++i) {
     if (script[i] == '<') {
