@@ -17,7 +17,7 @@ include_directories(SYSTEM "${CMAKE_BINARY_DIR}/include")
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
 add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/core/posix_win32.h")
 # The C and C++ runtimes and the threads linked in: the programs need no DLL beside them.
-add_link_options(-static -static-libgcc -static-libstdc++)
+add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release,MinSizeRel>:-s>)
 
 # The Windows forms of the files that hold system calls.
 list(TRANSFORM CORE_SOURCES REPLACE "core/safe_file.cpp" "core/safe_file_win32.cpp")
@@ -63,3 +63,15 @@ if(EXISTS "${TORVANE_GTEST_SOURCE_DIR}/CMakeLists.txt")
   add_executable(torvane_win32_tests ${TORVANE_WIN32_TEST_SOURCES})
   target_link_libraries(torvane_win32_tests PRIVATE torvane_app gtest gtest_main)
 endif()
+
+# The zip to hand out (tools/windows.sh packs it): build-windows/torvane-VERSION-windows-x64.zip.
+find_program(TORVANE_ZIP zip REQUIRED)
+file(GLOB _examples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/examples/* ${CMAKE_SOURCE_DIR}/docs/examples/*)
+set(TORVANE_WINDOWS_ZIP "${CMAKE_BINARY_DIR}/torvane-${PROJECT_VERSION}-windows-x64.zip")
+add_custom_command(OUTPUT "${TORVANE_WINDOWS_ZIP}"
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR}
+          -DVERSION=${PROJECT_VERSION} -DZIP=${TORVANE_ZIP} -P ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake
+  DEPENDS torvane torvane-headless ${TORVANE_DATA_FILES} ${_examples} ${CMAKE_SOURCE_DIR}/docs/windows-readme.txt
+          ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake
+  COMMENT "Packing the Windows zip" VERBATIM)
+add_custom_target(windows_zip ALL DEPENDS "${TORVANE_WINDOWS_ZIP}")

@@ -2,6 +2,7 @@
 // held against the Linux programs: the same keys give the same screens and the same files.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -252,6 +253,41 @@ TEST_F(WinWizard, KeysOfEveryKindReachTheProgramAsOnLinux) {
   std::remove((win_dir_ + "/wine.log").c_str());
   EXPECT_NE(InLinux("design.json").find("Mail@home"), std::string::npos);
   ExpectSameFolders();
+}
+
+// The zip holds what a run needs: unpacked, its headless runner, started in an empty folder, reads the
+// templates beside it and writes the typical run's files as Linux does; its texts have CRLF line ends.
+TEST_F(WinWizard, TheZipHoldsWhatARunNeeds) {
+  const std::vector<std::string> zips = FilesIn(WindowsBuild());
+  std::string zip;
+  for (const std::string& f : zips)
+    if (f.size() > 16 && f.compare(f.size() - 16, 16, "-windows-x64.zip") == 0) zip = WindowsBuild() + "/" + f;
+  ASSERT_FALSE(zip.empty()) << "no zip in " << WindowsBuild();
+  const std::string unpacked = MakeTestDir("winwizard-zip");
+  ASSERT_EQ(RunShell("cd " + Quote(unpacked) + " && unzip -q " + Quote(zip)).status, 0);
+  const std::vector<std::string> top = FilesIn(unpacked);
+  ASSERT_EQ(top.size(), 1u);
+  const std::string folder = unpacked + "/" + top[0];
+  const std::vector<std::string> want = {"Declare.res", "LICENSE.txt", "Menus.res", "Module.res", "README.txt",
+                                         "RWord.Dic", "TorvaneRecords.res", "torvane-headless.exe", "torvane.exe"};
+  std::vector<std::string> got = FilesIn(folder);
+  got.erase(std::remove(got.begin(), got.end(), "examples"), got.end());
+  EXPECT_EQ(got, want);
+  for (const char* text : {"README.txt", "LICENSE.txt"}) {
+    const std::string bytes = ReadFile(folder + "/" + text);
+    EXPECT_NE(bytes.find("\r\n"), std::string::npos) << text;
+    EXPECT_EQ(Crlf(Lf(bytes)), bytes) << text << ": every line ends in CRLF";
+  }
+
+  RemoveTree(win_dir_);
+  RunShell("mkdir -p " + Quote(win_dir_));
+  const RunResult win = RunShell("cd " + Quote(win_dir_) + " && " + windows::WineCommand(prefix_, folder + "/torvane-headless.exe") +
+                                 " -k " + Quote(TypicalRunUpTo(kTypSteps)) + " 2>&1 </dev/null");
+  ASSERT_EQ(win.status, 0) << win.out;
+  const RunResult lin = RunLinux(TORVANE_HEADLESS, "-k " + Quote(TypicalRunUpTo(kTypSteps)));
+  ASSERT_EQ(lin.status, 0) << lin.out;
+  for (const char* f : {"STUDENT.Pas", "TorvaneRecords.pas"}) EXPECT_TRUE(InWin(f) == InLinux(f)) << f;
+  RemoveTree(unpacked);
 }
 
 // --generate of both Windows programs writes the files that Linux writes, and says so on the output.
