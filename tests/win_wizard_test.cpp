@@ -129,15 +129,15 @@ class WinWizard : public ::testing::Test {
     DisplayShell(display_->name(), cmd);
   }
   // Waits until the window shows the golden picture NAME (at scale 1), within the tests' patience.
-  ::testing::AssertionResult Shows(const std::string& name) {
-    return ShowsPicture(std::string(TORVANE_SOURCE_DIR) + "/tests/golden/" + name + ".png", name);
+  ::testing::AssertionResult Shows(const std::string& name, int scale = 1) {
+    return ShowsPicture(std::string(TORVANE_SOURCE_DIR) + "/tests/golden/" + name + ".png", name, scale);
   }
-  ::testing::AssertionResult ShowsPicture(const std::string& golden, const std::string& name) {
+  ::testing::AssertionResult ShowsPicture(const std::string& golden, const std::string& name, int scale = 1) {
     static Framebuffer want, got;
     if (!ReadPng(golden, &want)) return ::testing::AssertionFailure() << "cannot read " << golden;
     std::string why = "no picture";
     for (int waited = 0; waited <= kPatienceMs; waited += kPollMs) {
-      why = ScreenInShot(Capture(x_, win_), 1, 0, 0, &got);
+      why = ScreenInShot(Capture(x_, win_), scale, 0, 0, &got);
       if (why.empty() && std::memcmp(want.px, got.px, sizeof want.px) == 0) return ::testing::AssertionSuccess();
       Nap();
     }
@@ -197,6 +197,22 @@ TEST_F(WinWizard, TypicalRunTypedIntoTheWindowWritesWhatLinuxWrites) {
   ASSERT_EQ(linux_run.status, 0) << linux_run.out;
   EXPECT_NE(InWin("STUDENT.Pas").find("Age"), std::string::npos);
   ExpectSameFolders();
+}
+
+// The window as Windows opens it on a 1280 x 1024 screen (whose frame leaves no room for twice the size)
+// shows the picture at scale 1; made 1280 x 960, at scale 2, each pixel a sharp 2 x 2 block.
+TEST_F(WinWizard, ThePictureIsShownAtWholeScales) {
+  Launch("");
+  xlib::XWindowAttributes a;
+  ASSERT_TRUE(xlib::XGetWindowAttributes(x_, win_, &a));
+  EXPECT_EQ(a.width, 640);
+  EXPECT_EQ(a.height, 480);
+  EXPECT_TRUE(Shows("screen_check_found"));
+  DisplayShell(display_->name(), "xdotool windowmove --sync " + std::to_string(win_) + " 0 0 windowsize --sync " +
+                                     std::to_string(win_) + " 1280 960");
+  EXPECT_TRUE(Shows("screen_check_found", 2));
+  Type("<Esc><Esc>");
+  EXPECT_EQ(Ended(), 0) << InWin("wine.log");
 }
 
 // Closing the window mid-run writes the design so far back, as closing the Linux window does.
