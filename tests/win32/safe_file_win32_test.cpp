@@ -50,8 +50,9 @@ class WinFiles : public ::testing::Test {
   void SetUp() override {
     char tmp[MAX_PATH];
     ASSERT_NE(GetTempPathA(sizeof tmp, tmp), 0u);
+    // Wine gives process ids again soon: the clock makes the name unique.
     dir_ = std::string(tmp) + "torvane-win32-" + std::to_string(GetCurrentProcessId()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+           std::to_string(GetTickCount64()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << dir_;
   }
   void TearDown() override {
@@ -204,8 +205,11 @@ TEST_F(WinFiles, PathsInTheCommandLineGetSlashesAndTheDataFolderIsTheProgramsOwn
                                          "-kx\\y", "--generate=sub/d.json", "-f", "keys/run.keys"};
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(std::string(argv[i]), want[i]) << i;
   // The current folder (the test's own) has no dictionary; the program's folder has.
+  char cwd[MAX_PATH];
+  ASSERT_NE(GetCurrentDirectoryA(sizeof cwd, cwd), 0u);
   ASSERT_TRUE(SetCurrentDirectoryA(dir_.c_str()));
   const std::string found = LocateDataFile("rword.dic");
+  SetCurrentDirectoryA(cwd);  // a current folder cannot be removed
   EXPECT_FALSE(found.empty());
   EXPECT_EQ(found.find(dir_), std::string::npos) << found;
 }
