@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Windows window program under Wine beside the Linux window program, on one private Xvfb, each
 watched from outside alike: the time from its start to its first screen (the check panel, as the golden
-picture shows it) and from a key press (XTest) to the first changed pixel of its window.
+picture shows it), from a key press (XTest) to the first changed pixel of its window, and its CPU while
+markers blink (the program's own process; Wine's server is not counted).
 
 usage: tests/support/xvfb.sh python3 bench/wine_window.py BUILD WINDOWS_BUILD [--quick]
        (tools/windows.sh --bench runs it so)
@@ -245,8 +246,19 @@ def key_to_pixel(dpy, w, scale, keys):
     return times
 
 
-def measure(dpy, name, cmd, env, runs, keys, want):
-    starts, lat = [], []
+def cpu_share(pid, seconds):
+    """The share of a core that the process used over the next seconds of wall time."""
+    def ticks():
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    t0, c0 = time.monotonic(), ticks()
+    time.sleep(seconds)
+    return (ticks() - c0) / os.sysconf("SC_CLK_TCK") / (time.monotonic() - t0)
+
+
+def measure(dpy, name, cmd, env, runs, keys, want, idle_s):
+    starts, lat, idle = [], [], 0.0
     for run in range(runs):
         seconds, proc, folder, w, scale = first_screen(dpy, cmd, env, want)
         starts.append(seconds)
@@ -254,7 +266,9 @@ def measure(dpy, name, cmd, env, runs, keys, want):
             if run == 0:
                 # Enter leaves the check panel, Alt+N the record element design (its wipe ends on the next).
                 dpy.key("Return")
-                time.sleep(0.3)
+                # The element list's markers blink every 120 ms: the CPU while nothing else happens.
+                time.sleep(1.0)
+                idle = cpu_share(proc.pid, idle_s)
                 code = x11.XKeysymToKeycode(dpy.d, x11.XStringToKeysym(b"Alt_L"))
                 xtst.XTestFakeKeyEvent(dpy.d, code, 1, 0)
                 dpy.key("n")
@@ -266,18 +280,19 @@ def measure(dpy, name, cmd, env, runs, keys, want):
             end(proc, folder, dpy)
     print(f"{name:22} start to first screen: median {statistics.median(starts) * 1000:7.1f} ms "
           f"(of {runs}, slowest {max(starts) * 1000:.1f} ms); key to pixel: median {statistics.median(lat):5.1f} ms, "
-          f"largest {max(lat):5.1f} ms (of {len(lat)} keys, scale {scale})")
+          f"largest {max(lat):5.1f} ms (of {len(lat)} keys, scale {scale}); CPU while the markers blink "
+          f"{idle * 100:.1f} % of a core")
 
 
 def main():
     args = [a for a in sys.argv[1:] if a != "--quick"]
     quick = "--quick" in sys.argv
     build, windows_build = args[0], args[1]
-    runs, keys = (2, 6) if quick else (7, 40)
+    runs, keys, idle_s = (2, 6, 1) if quick else (7, 40, 10)
     want = golden_rgb("screen_check_found")
     dpy = Display()
     env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
-    measure(dpy, "Linux window (SDL)", [os.path.join(os.path.abspath(build), "torvane")], env, runs, keys, want)
+    measure(dpy, "Linux window (SDL)", [os.path.join(os.path.abspath(build), "torvane")], env, runs, keys, want, idle_s)
     # Wine's own prefix for the window programs (the tests' one), its server and desktop started on
     # this display and kept running, as on a Windows machine that is up: the first start is not counted.
     prefix = os.path.join(os.path.abspath(build), "tests", "out", "windows", "wineprefix-window")
@@ -287,7 +302,7 @@ def main():
     subprocess.run([WINE, "wineboot", "-i"], env=wenv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     subprocess.run([WINESERVER, "-p60"], env=wenv)
     exe = os.path.join(os.path.abspath(windows_build), "torvane.exe")
-    measure(dpy, "Windows window (Wine)", [WINE, exe], wenv, runs, keys, want)
+    measure(dpy, "Windows window (Wine)", [WINE, exe], wenv, runs, keys, want, idle_s)
     subprocess.run([WINESERVER, "-k"], env=wenv, stderr=subprocess.DEVNULL)
 
 
