@@ -16,10 +16,10 @@ constexpr DWORD kCloseWaitMs = 4500;
 
 BOOL WINAPI Note(DWORD event) {
   int none = 0;
-  if (!g_event.compare_exchange_strong(none, static_cast<int>(event) + 1)) return TRUE;
-  // Windows calls this on a thread of its own.
-  if (g_wake) g_wake();
-  // After a close, logoff or shutdown the program ends when this returns: the write-back comes first.
+  // Windows calls this on a thread of its own. Only the first event ends the run.
+  if (g_event.compare_exchange_strong(none, static_cast<int>(event) + 1) && g_wake) g_wake();
+  // After a close, logoff or shutdown the program ends when this returns, also when the console closes
+  // just after a Ctrl+C (its program ended by it): the write-back comes first.
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
     WaitForSingleObject(g_done, kCloseWaitMs);
   return TRUE;

@@ -1,6 +1,7 @@
 // The Windows programs (build-windows/torvane.exe, torvane-headless.exe) under Wine on a virtual X display,
 // held against the Linux programs: the same keys give the same screens and the same files.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -304,6 +305,45 @@ TEST_F(WinWizard, TheZipHoldsWhatARunNeeds) {
   ASSERT_EQ(lin.status, 0) << lin.out;
   for (const char* f : {"STUDENT.Pas", "TorvaneRecords.pas"}) EXPECT_TRUE(InWin(f) == InLinux(f)) << f;
   RemoveTree(unpacked);
+}
+
+// Started from a console (cmd, in a terminal), the window program takes Ctrl+C typed there as the end of
+// the run: the design so far is written back, as closing the window writes it.
+TEST_F(WinWizard, CtrlCInItsConsoleWritesTheDesignBack) {
+  const std::string keys = "<Enter><Alt+I>Age<Enter>";
+  const std::string shot = TestOutDir("winwizard") + "/ctrl_c.png";
+  const RunResult linux_run = RunLinux(TORVANE_HEADLESS, "-k " + Quote(keys + "<snap " + shot + ">") + " design.json");
+  ASSERT_EQ(linux_run.status, 3) << linux_run.out;
+
+  std::string exe = "Z:" + WindowsBuild() + "/torvane.exe";
+  std::replace(exe.begin(), exe.end(), '/', '\\');
+  // Wine below the session's shell, not exec'd into it, in a session of its own: Wine hands the
+  // terminal's Ctrl+C to its console's programs as Windows does only so (a window respawned in a
+  // session, as windows::Terminal makes them, does not get it).
+  std::string wine = windows::WineCommand(prefix_, "cmd");
+  wine.erase(wine.find("exec "), 5);
+  const std::string tmux = "tmux -L torvane-winwizard-" + std::to_string(getpid()) + " ";
+  const std::string run = "cd " + Quote(win_dir_) + " && " + wine + " /c " + Quote(exe) + " design.json; sleep 60";
+  ASSERT_EQ(RunShell(tmux + "new-session -d -s t -x 80 -y 25 " + Quote(run)).status, 0);
+  struct Server {
+    std::string tmux;
+    ~Server() { RunShell(tmux + "kill-server"); }
+  } server{tmux};
+  const std::string id = DisplayShell(display_->name(), "timeout 30 xdotool search --sync --onlyvisible --name '^" +
+                                                            std::string(kWindowTitle) + "$' | head -n 1");
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  win_ = std::stoul(id);
+  ASSERT_TRUE(Focus(display_->name(), win_));
+  Type(keys);
+  EXPECT_TRUE(ShowsPicture(shot, "ctrl_c"));
+  RunShell(tmux + "send-keys -t t C-c");
+  // The window goes once the design is written back.
+  for (int waited = 0; waited < kPatienceMs && !DisplayShell(display_->name(), "xdotool search --onlyvisible --name '^" +
+                                                                                    std::string(kWindowTitle) + "$'").empty();
+       waited += kPollMs)
+    Nap();
+  EXPECT_NE(InWin("design.json").find("\"Age\""), std::string::npos);
+  ExpectSameFolders();
 }
 
 // --generate of both Windows programs writes the files that Linux writes, and says so on the output.
