@@ -337,11 +337,8 @@ TEST_F(WinWizard, CtrlCInItsConsoleWritesTheDesignBack) {
   Type(keys);
   EXPECT_TRUE(ShowsPicture(shot, "ctrl_c"));
   RunShell(tmux + "send-keys -t t C-c");
-  // The window goes once the design is written back.
-  for (int waited = 0; waited < kPatienceMs && !DisplayShell(display_->name(), "xdotool search --onlyvisible --name '^" +
-                                                                                    std::string(kWindowTitle) + "$'").empty();
-       waited += kPollMs)
-    Nap();
+  // cmd ends at once; the program, once it has written the design back and let go of the folder.
+  for (int waited = 0; waited < kPatienceMs && FilesIn(win_dir_) != FilesIn(linux_dir_); waited += kPollMs) Nap();
   EXPECT_NE(InWin("design.json").find("\"Age\""), std::string::npos);
   ExpectSameFolders();
 }
