@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "core/design_text.h"
 #include "core/safe_file.h"
 #include "gui/pc_keys.h"
 #include "phases/rec.h"
@@ -132,9 +133,24 @@ std::string Bytes(const json& j, const Field& field, const char* beyond) {
   return bytes;
 }
 
+// Whether the design being read gives its texts as letters (format 3 on: "é" is é); in the older
+// formats each character U+0000 to U+00FF stood for one byte. Set by FromJson, before any text.
+bool textsAreLetters = true;
+
+// A text as the letters it holds, each turned into its byte of code page 437.
+std::string Letters(const json& j, const Field& field) {
+  if (!j.is_string()) Refuse(field, "must be a text in double quotes, not " + Given(j));
+  std::string bytes;
+  uint32_t lacking = 0;
+  if (!LettersToBytes(j.get_ref<const std::string&>(), &bytes, &lacking))
+    Refuse(field, "holds the letter " + LetterShown(lacking) +
+                      ", which code page 437 lacks: Torvane and its programs keep only the letters of code page 437");
+  return bytes;
+}
+
 template <std::size_t N>
 void Text(const json& j, const Field& field, char (&dst)[N]) {
-  const std::string bytes = Bytes(j, field, "which no key types");
+  const std::string bytes = textsAreLetters ? Letters(j, field) : Bytes(j, field, "which no key types");
   if (bytes.size() > N - 1)
     Refuse(field, Num(static_cast<long>(bytes.size())) + " characters, more than the field's " + Num(N - 1));
   for (unsigned char c : bytes)
@@ -162,8 +178,11 @@ void FromJson(const json& root, Design* d) {
   else
     Object(root, Field{"", ""},
            {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName", "Written"});
-  if (!first && root["Format"] != kDesignFormat)
-    Refuse(Top("Format"), std::string("must be \"") + kDesignFormat + "\" (or \"" + kDesignFormat1 + "\")");
+  const bool second = root["Format"] == kDesignFormat2;
+  if (!first && !second && root["Format"] != kDesignFormat)
+    Refuse(Top("Format"), std::string("must be \"") + kDesignFormat + "\" (or an older \"" + kDesignFormat2 + "\" or \"" +
+                              kDesignFormat1 + "\")");
+  textsAreLetters = !first && !second;
   *d = Design{};
   if (!first) ReadWritten(root["Written"], d);
   d->LstInd = Int(root["LstInd"], Top("LstInd"));
@@ -218,19 +237,27 @@ std::string LineAndColumn(const std::string& text, std::size_t offset, bool with
   return "line " + Num(static_cast<long>(line)) + (withColumn ? ", column " + Num(static_cast<long>(column)) : "");
 }
 
-// How a text holds a byte of 0x80 and above, for a file whose bytes around offset are not UTF-8.
+// What to do about a byte of 0x80 and above, around offset, that is not UTF-8: save the file as UTF-8;
+// in the older formats, whose texts held bytes, write the byte as \u00XX.
 std::string ByteFormRule(const std::string& text, std::size_t offset) {
   std::size_t at = std::min(offset, text.size());
   while (at > 0 && static_cast<unsigned char>(text[at - 1]) < 0x80 && offset - at < 2) --at;
   while (at > 0 && static_cast<unsigned char>(text[at - 1]) >= 0x80) --at;
-  std::string example = "\\u00E9 for the byte 0xE9";
-  if (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80) {
-    char buf[48];
-    const unsigned b = static_cast<unsigned char>(text[at]);
-    std::snprintf(buf, sizeof buf, "\\u00%02X for the byte 0x%02X found here", b, b);
-    example = buf;
+  unsigned byte = 0;
+  if (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80) byte = static_cast<unsigned char>(text[at]);
+  char buf[64];
+  const bool older = text.find(std::string("\"") + kDesignFormat2 + "\"") != std::string::npos ||
+                     text.find(std::string("\"") + kDesignFormat1 + "\"") != std::string::npos;
+  if (!older) {
+    buf[0] = '\0';
+    if (byte) std::snprintf(buf, sizeof buf, " (the byte 0x%02X found here is not)", byte);
+    return std::string("; a design file is UTF-8") + buf + ": save it as UTF-8 in your editor";
   }
-  return "; a design file is UTF-8, and a text writes each byte of 0x80 and above as \\u00XX (" + example + ")";
+  if (byte)
+    std::snprintf(buf, sizeof buf, "\\u00%02X for the byte 0x%02X found here", byte, byte);
+  else
+    std::snprintf(buf, sizeof buf, "\\u00E9 for the byte 0xE9");
+  return std::string("; a design file is UTF-8, and a text writes each byte of 0x80 and above as \\u00XX (") + buf + ")";
 }
 
 // "not valid JSON: line L, column C: what the parser says", from nlohmann's message and byte position.
@@ -391,6 +418,7 @@ Refusal WrittenViolation(const Design& d) {
 
 // The first rule of the screens that d breaks; an empty rule when it keeps them all.
 Refusal FirstViolation(const Design& d) {
+  const ReservedWordsHeld Words;  // one reading of the dictionary for every name
   if (d.LstInd < 0 || d.LstInd > kMaxElements)
     return {Top("LstInd"), Num(d.LstInd) + " elements in use, but a record has 0 to 10"};
   for (int i = 0; i < kMaxElements; ++i) {

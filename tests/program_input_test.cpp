@@ -254,7 +254,7 @@ TEST_F(ProgramInput, TheLineEditorTakesTheKeysOfEveryTerminal) {
 }
 
 // Every letter of code page 437 (bytes 128 to 255) shows as its UTF-8 where the locale is UTF-8, on the
-// screen and in the report, and typed as UTF-8 it is kept as its byte; the data file keeps the bytes. In
+// screen and in the report, and typed as UTF-8 it is kept as its byte; the data file holds it as UTF-8. In
 // another locale the letters show as ?, and typed UTF-8 is left out, with the reason said; so is a letter
 // that the code page lacks (the euro sign), and a Char field then says why it has no letter.
 TEST_F(ProgramInput, TheLettersOfCodePage437ReadAndShowAsUtf8) {
@@ -263,26 +263,33 @@ TEST_F(ProgramInput, TheLettersOfCodePage437ReadAndShowAsUtf8) {
   for (int b = 128; b < 192; ++b) low += static_cast<char>(b);
   for (int b = 192; b < 256; ++b) high += static_cast<char>(b);
   ASSERT_FALSE(Utf8Of437(low + high).empty()) << "iconv has no CP437";
-  WriteFile(dir_ + "/CP/CP.dat", "Torvane records\tsingle linked list\tName:String:64 Mark:Char:0\n+\t" + low + "\t" +
-                                     std::string(1, '\x82') + "\n");
+  WriteFile(dir_ + "/CP/CP.dat", "Torvane records UTF-8\tsingle linked list\tName:String:64 Mark:Char:0\n+\t" +
+                                     Utf8Of437(low) + "\t" + Utf8Of437("\x82") + "\n");
   std::string out = RunIn("C.UTF-8", "CP", "1" + Utf8Of437(high) + "\n" + Utf8Of437("\x81") + "\n" + kKey + "2\n" +
                                                kKey + "3" + kKey + "4");
   EXPECT_TRUE(Has(out, "Record 2 has been added.")) << out;
   EXPECT_EQ(pascal::TableRows(out),
             (Rows{{"1", Utf8Of437(low), Utf8Of437("\x82")}, {"2", Utf8Of437(high), Utf8Of437("\x81")}}))
       << out;
-  EXPECT_TRUE(Has(ReadFile(dir_ + "/CP/CP.dat"), "\n+\t" + high + "\t\x81\n")) << "the typed letters as their bytes";
+  EXPECT_TRUE(Has(ReadFile(dir_ + "/CP/CP.dat"), "\n+\t" + Utf8Of437(high) + "\t" + Utf8Of437("\x81") + "\n"))
+      << "the typed letters as UTF-8";
   EXPECT_EQ(pascal::TableRows(ReadFile(dir_ + "/CP/CP.txt")), pascal::TableRows(out)) << "the report as the screen";
   EXPECT_FALSE(Has(out, "left out")) << out;
 
-  // Not UTF-8: ? for each letter; typed UTF-8, and the euro sign in UTF-8, left out and said.
+  // Not UTF-8: ? for each letter; typed UTF-8, and the euro sign in UTF-8, left out; both said once with
+  // the cause, the terminal's character set, not code page 437 (which has é).
   out = RunIn("C", "CP", "1Zo" + Utf8Of437("\x82") + "\n\xe2\x82\xac\nZ\n" + kKey + "2\n" + kKey + "4");
   EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", std::string(64, '?'), "?"}, {"2", std::string(64, '?'), "?"},
                                           {"3", "Zo", "Z"}}))
       << out;
-  EXPECT_EQ(Count(out, "A letter typed was left out: it is not one of code page 437."), 2) << out;
-  EXPECT_TRUE(Has(out, "  Mark : \n  A letter typed was left out: it is not one of code page 437.\n"
-                       "  Please type exactly one character.\n")) << out;
+  const std::string charset = "  A letter typed was left out: the terminal cannot give it to the program.\n"
+                              "  Its character set is ASCII (the locale C); a UTF-8 locale has every letter.\n";
+  EXPECT_EQ(Count(out, charset), 2) << out;
+  EXPECT_FALSE(Has(out, "it is not one of code page 437")) << out;
+  EXPECT_TRUE(Has(out, "  Mark : \n" + charset + "  Please type exactly one character.\n")) << out;
+  EXPECT_EQ(Count(out, "  Each ? stands for a letter that the terminal cannot show: its character set\n"
+                       "  is ASCII (the locale C). In a UTF-8 locale every letter shows.\n  Press any key"), 1)
+      << out;
   out = RunIn("C.UTF-8", "CP", std::string("1Euro\n\xe2\x82\xac\n") + kKey + "4");
   EXPECT_TRUE(Has(out, "A letter typed was left out: it is not one of code page 437.\n"
                        "  Please type exactly one character.")) << out;
