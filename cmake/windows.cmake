@@ -21,7 +21,7 @@ add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release,Min
 
 # The Windows forms of the files that hold system calls.
 list(TRANSFORM CORE_SOURCES REPLACE "core/safe_file.cpp" "core/safe_file_win32.cpp")
-list(APPEND CORE_SOURCES core/datafile_win32.cpp)
+list(APPEND CORE_SOURCES core/datafile_win32.cpp core/fmemopen_win32.cpp)
 list(TRANSFORM APP_SOURCES REPLACE "app/(console_key|end_signals|work_folder).cpp" "app/\\1_win32.cpp")
 list(APPEND APP_SOURCES app/win32_start.cpp)
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <stddef.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -32,4 +33,9 @@ static inline ssize_t readlink(const char*, char*, size_t) {
   errno = ENOSYS;
   return -1;
 }
+#ifdef __cplusplus
+// A stream that reads size bytes from buf (mode "r" only): a temporary file that goes when it is
+// closed (core/fmemopen_win32.cpp); nullptr, with errno, when none could be made.
+FILE* fmemopen(void* buf, size_t size, const char* mode);
+#endif
 #endif

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <bcrypt.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -24,14 +25,15 @@ constexpr int kBusyRetries = 20, kBusyStepMs = 50;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// Where the folder part of a path ends: after its last separator, or after a drive ("C:").
+// A path's folder and name, split at either separator (core/path_parts knows only '/'): where the
+// folder part ends, after its last separator or after a drive ("C:").
 std::size_t NameStart(const std::string& path) {
   for (std::size_t i = path.size(); i > 0; --i)
     if (IsSeparator(path[i - 1])) return i;
   return path.size() >= 2 && path[1] == ':' ? 2 : 0;
 }
 
-std::string Folder(const std::string& path) {
+std::string FolderOf(const std::string& path) {
   const std::size_t start = NameStart(path);
   if (start == 0) return ".";
   std::string dir = path.substr(0, start);
@@ -40,10 +42,10 @@ std::string Folder(const std::string& path) {
   return dir;
 }
 
-std::string BaseName(const std::string& path) { return path.substr(NameStart(path)); }
+std::string NameOf(const std::string& path) { return path.substr(NameStart(path)); }
 
 std::string TempPath(const std::string& path, const std::string& random) {
-  return path.substr(0, NameStart(path)) + kTempStart + BaseName(path) + "." + random;
+  return path.substr(0, NameStart(path)) + kTempStart + NameOf(path) + "." + random;
 }
 
 std::string RandomPart() {
@@ -94,10 +96,28 @@ std::string WinError(DWORD err) {
 
 HANDLE OsHandle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
+// Whether the file at path holds exactly bytes.
+bool Holds(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size;
+  bool same = GetFileSizeEx(h, &size) && static_cast<unsigned long long>(size.QuadPart) == bytes.size();
+  char buf[1 << 16];
+  for (std::size_t at = 0; same && at < bytes.size();) {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min(sizeof buf, bytes.size() - at));
+    same = ReadFile(h, buf, want, &n, nullptr) && n > 0 && std::memcmp(buf, bytes.data() + at, n) == 0;
+    at += n;
+  }
+  CloseHandle(h);
+  return same;
+}
+
 // Moves from over to, retried while another program holds the target open for a moment.
 bool Move(const std::string& from, const std::string& to, DWORD flags, DWORD* err) {
   for (int i = 0;; ++i) {
-    if (MoveFileExA(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExA(from.c_str(), to.c_str(), flags)) return true;
     *err = GetLastError();
     if ((*err != ERROR_SHARING_VIOLATION && *err != ERROR_ACCESS_DENIED) || i >= kBusyRetries) return false;
     Sleep(kBusyStepMs);
@@ -135,7 +155,7 @@ bool MayReplace(const std::string& path, std::string* why) {
     if (why) *why = what;
     return false;
   };
-  const std::string base = BaseName(path), dir = Folder(path);
+  const std::string base = NameOf(path), dir = FolderOf(path);
   if (base.empty() || base == "." || base == "..") return refuse("names a folder, not a file");
   if (IsDeviceName(base)) return refuse("is a device, not a file");
   if (base.size() + kTempExtra > kNameMax)
@@ -166,9 +186,12 @@ bool MayReplace(const std::string& path, std::string* why) {
   return true;
 }
 
-SafeOutFile::SafeOutFile(const std::string& path) : path_(path), dir_(Folder(path)) { Begin(0666); }
+SafeOutFile::SafeOutFile(const std::string& path, Durability durability)
+    : path_(path), dir_(FolderOf(path)), synced_file_(durability == kSynced) {
+  Begin(0666);
+}
 
-SafeOutFile::SafeOutFile(const std::string& path, mode_t mode) : path_(path), dir_(Folder(path)), replace_(false) {
+SafeOutFile::SafeOutFile(const std::string& path, mode_t mode) : path_(path), dir_(FolderOf(path)), replace_(false) {
   if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
     existed_ = true;
     Fail("is there already");
@@ -238,11 +261,14 @@ bool SafeOutFile::Commit() {
     Discard();
     return Fail("could not be written");
   }
-  if (!FlushFileBuffers(OsHandle(fd_))) Fail("could not be written to the disk: " + WinError(GetLastError()));
+  if (synced_file_ && !FlushFileBuffers(OsHandle(fd_)))
+    Fail("could not be written to the disk: " + WinError(GetLastError()));
   if (_close(fd_) != 0) Fail("could not be written to the disk: " + PlainError(errno));
   fd_ = -1;
   DWORD err = 0;
-  if (!failed_ && !Move(temp_, path_, replace_ ? MOVEFILE_REPLACE_EXISTING : 0, &err)) {
+  // Write-through: the move is on the disk when it returns, as a folder sync makes a rename on Linux.
+  const DWORD flags = (replace_ ? MOVEFILE_REPLACE_EXISTING : 0) | (synced_file_ ? MOVEFILE_WRITE_THROUGH : 0);
+  if (!failed_ && !Move(temp_, path_, flags, &err)) {
     existed_ = !replace_ && (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS);
     Fail(existed_ ? "is there already" : "could not be put in place: " + WinError(err));
   }
@@ -269,6 +295,21 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
   return ok;
 }
 
+bool WriteFileUnlessSame(const std::string& path, const std::string& bytes, bool* same, std::string* error) {
+  std::string why;
+  *same = false;
+  if (!MayReplace(path, &why)) {
+    if (error != nullptr) *error = why;
+    return false;
+  }
+  if (Holds(path, bytes)) return *same = true;
+  return WriteFileReplacing(path, bytes, error);
+}
+
+// Windows has no folder to sync: a write-through move is on the disk when it returns.
+FolderSyncs::FolderSyncs() : outermost_(true) {}
+FolderSyncs::~FolderSyncs() = default;
+
 bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode, bool* existed, std::string* error) {
   SafeOutFile out(path, mode);
   const bool ok = out.IsOpen() && out.Write(bytes.data(), bytes.size()) && out.Commit();
@@ -278,7 +319,7 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode
 }
 
 void RemoveStaleTemporaries(const std::string& path) {
-  const std::string base = BaseName(path), prefix = path.substr(0, NameStart(path));
+  const std::string base = NameOf(path), prefix = path.substr(0, NameStart(path));
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA((prefix + kTempStart + "*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return;

@@ -118,6 +118,44 @@ TEST_F(WinFiles, WritesKeepEveryByteAndLeaveNoTemporary) {
   EXPECT_EQ(Names(dir_).size(), 2u);
 }
 
+TEST_F(WinFiles, AFileThatHoldsTheBytesAlreadyIsLeftAlone) {
+  Write(P("same.pas"), "bytes\r\n");
+  FILETIME before{}, after{};
+  HANDLE h = CreateFileA(P("same.pas").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  GetFileTime(h, nullptr, nullptr, &before);
+  CloseHandle(h);
+  Sleep(20);
+  bool same = false;
+  std::string error;
+  ASSERT_TRUE(WriteFileUnlessSame(P("same.pas"), "bytes\r\n", &same, &error)) << error;
+  EXPECT_TRUE(same);
+  h = CreateFileA(P("same.pas").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  GetFileTime(h, nullptr, nullptr, &after);
+  CloseHandle(h);
+  EXPECT_EQ(CompareFileTime(&before, &after), 0) << "not written again";
+  // A file that differs by its line ends only is written.
+  ASSERT_TRUE(WriteFileUnlessSame(P("same.pas"), "bytes\n", &same, &error)) << error;
+  EXPECT_FALSE(same);
+  EXPECT_EQ(Read(P("same.pas")), "bytes\n");
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"same.pas"});
+}
+
+TEST_F(WinFiles, MemoryStreamsReadTheirBytesAndLeaveNoFile) {
+  char temp[MAX_PATH];
+  ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
+  const size_t files = Names(temp).size();
+  std::string bytes("begin\r\n\x02 note\nend\0after", 23);
+  std::FILE* f = fmemopen(&bytes[0], bytes.size(), "r");
+  ASSERT_NE(f, nullptr);
+  char buf[64];
+  const size_t n = std::fread(buf, 1, sizeof buf, f);
+  EXPECT_EQ(std::string(buf, n), bytes);
+  std::fclose(f);
+  EXPECT_EQ(Names(temp).size(), files) << "the temporary is gone";
+  EXPECT_EQ(fmemopen(&bytes[0], bytes.size(), "w"), nullptr) << "reading only";
+}
+
 TEST_F(WinFiles, AnUncommittedFileLeavesTheTargetAsItWas) {
   Write(P("keep.pas"), "old");
   {
