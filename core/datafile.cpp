@@ -25,7 +25,9 @@ bool IsPlainName(const char* name) {
 
 // The path, under `prefix`, of the regular file in `dir` named `name` in any letter case.
 std::string FindIn(const std::string& dir, const std::string& prefix, const char* name) {
+#ifndef _WIN32  // Windows finds any letter case here: the name as it stands on disk comes from the listing
   if (IsRegularFile(prefix + name)) return prefix + name;
+#endif
   std::string found;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* ent = readdir(d)) {

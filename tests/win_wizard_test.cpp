@@ -365,6 +365,33 @@ TEST_F(WinWizard, GenerateWritesWhatLinuxWrites) {
   }
 }
 
+// The files are found without regard to letter case, as on Linux: a user's student.pas and
+// torvanerecords.PAS are the files that --generate writes, under the names they have.
+TEST_F(WinWizard, FilesAreFoundInAnyLetterCase) {
+  const RunResult made = RunLinux(TORVANE_HEADLESS, "-k " + Quote(TypicalRunUpTo(kTypSteps)) + " design.json");
+  ASSERT_EQ(made.status, 0) << made.out;
+  const std::string design = InLinux("design.json");
+  const std::string source = InLinux("STUDENT.Pas"), unit = InLinux("TorvaneRecords.pas");
+  for (const std::string& dir : {win_dir_, linux_dir_}) {
+    RemoveTree(dir);
+    RunShell("mkdir -p " + Quote(dir));
+    CopyData(dir);
+    std::remove((dir + "/RWord.Dic").c_str());
+    WriteFile(dir + "/rword.DIC", ReadFile(std::string(TORVANE_SOURCE_DIR) + "/data/RWord.Dic"));
+    WriteFile(dir + "/design.json", design);
+    WriteFile(dir + "/student.pas", ReplacedOnce(source, "\nbegin\n", "\nbegin\n  { mine }\n"));
+    WriteFile(dir + "/torvanerecords.PAS", unit);
+  }
+  const RunResult win = RunWindows("torvane.exe", "--generate design.json");
+  const RunResult lin = RunLinux(TORVANE_WINDOW, "--generate design.json");
+  EXPECT_EQ(lin.status, 0) << lin.out;
+  EXPECT_EQ(win.status, lin.status) << win.out;
+  EXPECT_EQ(win.out, lin.out);
+  EXPECT_NE(InLinux("student.pas").find("{ mine }"), std::string::npos) << "merged into the user's file";
+  EXPECT_FALSE(FileExists(linux_dir_ + "/STUDENT.Pas"));
+  ExpectSameFolders();
+}
+
 // A design file with CRLF line ends is read as on Linux, and a source whose user saved it with CRLF line
 // ends is merged line by line with the redesigned one, giving the files that Linux gives.
 TEST_F(WinWizard, CrlfDesignAndCrlfSourceAreMergedAsOnLinux) {
