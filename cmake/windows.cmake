@@ -39,7 +39,7 @@ add_executable(torvane-headless app/entry_headless.cpp)
 target_link_libraries(torvane-headless PRIVATE torvane_app)
 
 # The data files beside the programs, as in the zip: a run started anywhere finds them there.
-file(GLOB TORVANE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+file(GLOB TORVANE_DATA_FILES LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 add_custom_target(windows_data ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TORVANE_DATA_FILES} ${CMAKE_BINARY_DIR}
   DEPENDS ${TORVANE_DATA_FILES})
@@ -67,11 +67,14 @@ endif()
 # The zip to hand out (tools/windows.sh packs it): build-windows/torvane-VERSION-windows-x64.zip.
 find_program(TORVANE_ZIP zip REQUIRED)
 file(GLOB _examples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/examples/* ${CMAKE_SOURCE_DIR}/docs/examples/*)
+# The list of what goes in, rewritten only when it changes: a file taken out packs the zip again too.
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/zip-contents.txt" CONTENT "${TORVANE_DATA_FILES};${_examples}")
 set(TORVANE_WINDOWS_ZIP "${CMAKE_BINARY_DIR}/torvane-${PROJECT_VERSION}-windows-x64.zip")
 add_custom_command(OUTPUT "${TORVANE_WINDOWS_ZIP}"
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR}
           -DVERSION=${PROJECT_VERSION} -DZIP=${TORVANE_ZIP} -P ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake
-  DEPENDS torvane torvane-headless ${TORVANE_DATA_FILES} ${_examples} ${CMAKE_SOURCE_DIR}/docs/windows-readme.txt
+  DEPENDS torvane torvane-headless ${TORVANE_DATA_FILES} ${_examples} "${CMAKE_BINARY_DIR}/zip-contents.txt"
+          ${CMAKE_SOURCE_DIR}/docs/windows-readme.txt
           ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake
   COMMENT "Packing the Windows zip" VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS "${TORVANE_WINDOWS_ZIP}")
