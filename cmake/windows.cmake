@@ -32,10 +32,21 @@ target_link_libraries(torvane_core PUBLIC bcrypt)
 
 # The window program: the GUI subsystem, so that no console opens with its window; --help and the
 # other answers go to the console it was started from (app/win32_start).
-add_executable(torvane WIN32 app/entry_win32.cpp backends/win32.cpp)
+# The icon, from the page's pictures of it (drawn by tools/make_icon), in the programs' resources.
+find_program(TORVANE_PYTHON python3 REQUIRED)
+set(_icons ${CMAKE_SOURCE_DIR}/web/icon-32.png ${CMAKE_SOURCE_DIR}/web/icon-192.png)
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/torvane.ico"
+  COMMAND ${TORVANE_PYTHON} ${CMAKE_SOURCE_DIR}/tools/make_ico.py "${CMAKE_BINARY_DIR}/torvane.ico" ${_icons}
+  DEPENDS ${_icons} ${CMAKE_SOURCE_DIR}/tools/make_ico.py VERBATIM)
+enable_language(RC)
+set(_resources app/torvane_win32.rc)
+set_source_files_properties(${_resources} PROPERTIES OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/torvane.ico")
+add_executable(torvane WIN32 app/entry_win32.cpp backends/win32.cpp ${_resources})
+target_include_directories(torvane PRIVATE "${CMAKE_BINARY_DIR}")
 target_link_libraries(torvane PRIVATE torvane_app user32 gdi32 winmm)
 
-add_executable(torvane-headless app/entry_headless.cpp)
+add_executable(torvane-headless app/entry_headless.cpp ${_resources})
+target_include_directories(torvane-headless PRIVATE "${CMAKE_BINARY_DIR}")
 target_link_libraries(torvane-headless PRIVATE torvane_app)
 
 # The data files beside the programs, as in the zip: a run started anywhere finds them there.
