@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "app/design_text.h"
 #include "core/design_text.h"
 #include "core/safe_file.h"
 #include "gui/pc_keys.h"
@@ -143,8 +144,7 @@ std::string Letters(const json& j, const Field& field) {
   std::string bytes;
   uint32_t lacking = 0;
   if (!LettersToBytes(j.get_ref<const std::string&>(), &bytes, &lacking))
-    Refuse(field, "holds the letter " + LetterShown(lacking) +
-                      ", which code page 437 lacks: Torvane and its programs keep only the letters of code page 437");
+    Refuse(field, "holds the letter " + LackedLetterRule(lacking));
   return bytes;
 }
 
@@ -237,27 +237,20 @@ std::string LineAndColumn(const std::string& text, std::size_t offset, bool with
   return "line " + Num(static_cast<long>(line)) + (withColumn ? ", column " + Num(static_cast<long>(column)) : "");
 }
 
-// What to do about a byte of 0x80 and above, around offset, that is not UTF-8: save the file as UTF-8;
-// in the older formats, whose texts held bytes, write the byte as \u00XX.
+// How a text holds a byte of 0x80 and above, for a file whose bytes around offset are not UTF-8.
 std::string ByteFormRule(const std::string& text, std::size_t offset) {
   std::size_t at = std::min(offset, text.size());
   while (at > 0 && static_cast<unsigned char>(text[at - 1]) < 0x80 && offset - at < 2) --at;
   while (at > 0 && static_cast<unsigned char>(text[at - 1]) >= 0x80) --at;
-  unsigned byte = 0;
-  if (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80) byte = static_cast<unsigned char>(text[at]);
-  char buf[64];
-  const bool older = text.find(std::string("\"") + kDesignFormat2 + "\"") != std::string::npos ||
-                     text.find(std::string("\"") + kDesignFormat1 + "\"") != std::string::npos;
-  if (!older) {
-    buf[0] = '\0';
-    if (byte) std::snprintf(buf, sizeof buf, " (the byte 0x%02X found here is not)", byte);
-    return std::string("; a design file is UTF-8") + buf + ": save it as UTF-8 in your editor";
+  if (!NamesOlderFormat(text)) return NotUtf8Rule(at < text.size() ? static_cast<unsigned char>(text[at]) : 0);
+  std::string example = "\\u00E9 for the byte 0xE9";
+  if (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80) {
+    char buf[48];
+    const unsigned b = static_cast<unsigned char>(text[at]);
+    std::snprintf(buf, sizeof buf, "\\u00%02X for the byte 0x%02X found here", b, b);
+    example = buf;
   }
-  if (byte)
-    std::snprintf(buf, sizeof buf, "\\u00%02X for the byte 0x%02X found here", byte, byte);
-  else
-    std::snprintf(buf, sizeof buf, "\\u00E9 for the byte 0xE9");
-  return std::string("; a design file is UTF-8, and a text writes each byte of 0x80 and above as \\u00XX (") + buf + ")";
+  return "; a design file is UTF-8, and a text writes each byte of 0x80 and above as \\u00XX (" + example + ")";
 }
 
 // "not valid JSON: line L, column C: what the parser says", from nlohmann's message and byte position.

@@ -295,6 +295,34 @@ TEST_F(ProgramInput, TheLettersOfCodePage437ReadAndShowAsUtf8) {
                        "  Please type exactly one character.")) << out;
 }
 
+// Texts typed into NAME.Pas in an editor that saves UTF-8 show as typed and count as letters: a caption,
+// the title, a module's caption and a Writeln of the program's own. A text of code page 437 bytes (as Torvane writes its codes) is taken
+// as it is, and a letter that code page 437 lacks shows as ?.
+TEST_F(ProgramInput, TextsTypedIntoTheSourceAsUtf8ShowAsTyped) {
+  pascal::Design d = Fields("AV", {{"Name", "String", "Name", 10}, {"Town", "String", "Town", 10}});
+  const std::string source = pascal::GenerateIn(dir_, "SRC", d);
+  std::string text = ReadFile(source);
+  auto edit = [&text](const std::string& from, const std::string& to) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), from.size(), to);
+  };
+  edit("Field(R.Name, 'Name', 'Name');", "Field(R.Name, 'Name', 'Pr\xc3\xa9nom \xe2\x82\xac');");
+  edit("Field(R.Town, 'Town', 'Town');", "Field(R.Town, 'Town', 'Caf'#130);");
+  edit("TitleText := 'A Skeleton Program';", "TitleText := 'M\xc3\xbcller \xe2\x94\x80';");
+  edit("StartScreen('View');", "StartScreen('Vue d''ensemble \xc3\xa0 voir');\n  Writeln('  D\xc3\xa9j\xc3\xa0 : ', TitleText);");
+  WriteFile(source, text);
+  const std::vector<std::string> failed = pascal::CompileAll({source});
+  ASSERT_TRUE(failed.empty()) << failed.front();
+  const std::string out = RunIn("C.UTF-8", "SRC", "1Zo\xc3\xab\nOslo\n" + std::string(kKey) + "2\n" + kKey + "3");
+  EXPECT_TRUE(Has(out, "  Pr\xc3\xa9nom ? : Zo\xc3\xab\n")) << out;
+  EXPECT_TRUE(Has(out, "  Caf\xc3\xa9 : Oslo\n")) << out;
+  EXPECT_TRUE(Has(out, "M\xc3\xbcller \xe2\x94\x80 - Vue d'ensemble \xc3\xa0 voir")) << out;
+  // Written by the program's own Writeln, beside a text of code page 437.
+  EXPECT_TRUE(Has(out, "\n  D\xc3\xa9j\xc3\xa0 : M\xc3\xbcller \xe2\x94\x80\n")) << out;
+  // Widths count letters: "Prénom ?" (8 letters, 11 bytes in the source) fits the column of 10.
+  EXPECT_TRUE(Has(out, "No.   Pr\xc3\xa9nom ?   Caf\xc3\xa9\n----- ---------- ----------\n")) << out;
+}
+
 // The screen is written in a few system calls, not one for each Write: it is sent whole before the
 // program waits, for the disk or for a key (the input ending here). Each add is sent before its record
 // is synced, so that what was typed shows while the disk works, and the whole output arrives.

@@ -94,6 +94,12 @@ class ProgramLetters : public ScreenTest, public ::testing::WithParamInterface<P
     GenerateCode();
     EXPECT_EQ(chdir(dir_.c_str()), 0);
     const std::string source = dir + "/LET.Pas";
+    // A line of the program's own, typed into its source in an editor that saves UTF-8.
+    std::string text = ReadFile(source);
+    const std::string view = "StartScreen('View');";
+    EXPECT_NE(text.find(view), std::string::npos);
+    text.replace(text.find(view), view.size(), view + "\n  Writeln('  D\xc3\xa9j\xc3\xa0 vu');");
+    WriteFile(source, text);
     if (!windows) {
       const std::vector<std::string> failed = pascal::CompileAll({source});
       if (!failed.empty()) ADD_FAILURE() << failed.front();
@@ -123,13 +129,15 @@ TEST_P(ProgramLetters, EveryLetterTakesEveryPath) {
 
   const std::string run = Build(r.windows), other = Build(!r.windows);
   ASSERT_FALSE(HasFailure());
-  // The source: ASCII, each letter its code, no empty piece next to one.
+  // The source as Torvane wrote it: ASCII, each letter its code, no empty piece next to one.
   const std::string source = ReadFile(Folder(r.windows) + "/LET.Pas");
   EXPECT_NE(source.find("TitleText := 'Caf'#130' '#130#144#129#225#164#128#196;"), std::string::npos) << source;
   EXPECT_NE(source.find("'Pr'#130'nom'"), std::string::npos);
   EXPECT_NE(source.find("#165'ote '#225);"), std::string::npos);
   EXPECT_FALSE(std::regex_search(source, std::regex("(^|[^'])''#|#[0-9]+''($|[^'])"))) << "an empty piece";
-  for (char c : source) EXPECT_GE(c, 0) << "a byte past ASCII in the source";
+  const std::string written = source.substr(0, source.find("Writeln('  D\xc3\xa9j")) +
+                              source.substr(source.find("vu');") + 5);
+  for (char c : written) EXPECT_GE(c, 0) << "a byte past ASCII in the source";
 
   // A line added by hand in a UTF-8 editor before the start, in the data file of the UTF-8 kind.
   const std::string layout = "Torvane records UTF-8\tsingle linked list\tName:String:30 Note:String:30\n";
@@ -191,6 +199,7 @@ TEST_P(ProgramLetters, EveryLetterTakesEveryPath) {
   ASSERT_TRUE(Shows(term, back, kMenu, "the start"));
   ASSERT_TRUE(Step(term, back, "2ZO\xc3\x8b\n", "1 record holds"));  // ZOË finds Zoë
   EXPECT_NE(term.Text(back).find("Zo\xc3\xab"), std::string::npos) << term.Text(back);
+  EXPECT_NE(term.Text(back).find("  D\xc3\xa9j\xc3\xa0 vu\n"), std::string::npos) << term.Text(back);
   ASSERT_TRUE(Step(term, back, " 2\n", "2 records in all."));
   EXPECT_NE(term.Text(back).find(typed + " "), std::string::npos) << term.Text(back);
   ASSERT_TRUE(Step(term, back, " ", kMenu));
