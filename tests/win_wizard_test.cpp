@@ -153,6 +153,15 @@ class WinWizard : public ::testing::Test {
     if (!child_.Wait(3 * kPatienceMs, &status)) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Both folders made afresh with the data files and the design.
+  void FreshFolders(const std::string& design) {
+    for (const std::string& dir : {win_dir_, linux_dir_}) {
+      RemoveTree(dir);
+      RunShell("mkdir -p " + Quote(dir));
+      CopyData(dir);
+      WriteFile(dir + "/design.json", design);
+    }
+  }
   std::string InWin(const std::string& f) const { return ReadFile(win_dir_ + "/" + f); }
   std::string InLinux(const std::string& f) const { return ReadFile(linux_dir_ + "/" + f); }
   // The files of both folders are the same, by name and byte for byte.
@@ -350,12 +359,7 @@ TEST_F(WinWizard, GenerateWritesWhatLinuxWrites) {
   const std::string design = InLinux("design.json");
   for (const char* exe : {"torvane.exe", "torvane-headless.exe"}) {
     SCOPED_TRACE(exe);
-    for (const std::string& dir : {win_dir_, linux_dir_}) {
-      RemoveTree(dir);
-      RunShell("mkdir -p " + Quote(dir));
-      CopyData(dir);
-      WriteFile(dir + "/design.json", design);
-    }
+    FreshFolders(design);
     const RunResult win = RunWindows(exe, "--generate design.json");
     const RunResult lin = RunLinux(TORVANE_WINDOW, "--generate design.json");
     EXPECT_EQ(win.status, lin.status) << win.out;
@@ -372,13 +376,10 @@ TEST_F(WinWizard, FilesAreFoundInAnyLetterCase) {
   ASSERT_EQ(made.status, 0) << made.out;
   const std::string design = InLinux("design.json");
   const std::string source = InLinux("STUDENT.Pas"), unit = InLinux("TorvaneRecords.pas");
+  FreshFolders(design);
   for (const std::string& dir : {win_dir_, linux_dir_}) {
-    RemoveTree(dir);
-    RunShell("mkdir -p " + Quote(dir));
-    CopyData(dir);
     std::remove((dir + "/RWord.Dic").c_str());
     WriteFile(dir + "/rword.DIC", ReadFile(std::string(TORVANE_SOURCE_DIR) + "/data/RWord.Dic"));
-    WriteFile(dir + "/design.json", design);
     WriteFile(dir + "/student.pas", ReplacedOnce(source, "\nbegin\n", "\nbegin\n  { mine }\n"));
     WriteFile(dir + "/torvanerecords.PAS", unit);
   }
@@ -403,12 +404,7 @@ TEST_F(WinWizard, CrlfDesignAndCrlfSourceAreMergedAsOnLinux) {
       Crlf(ReplacedOnce(InLinux("STUDENT.Pas"), "\nbegin\n", "\nbegin\n  { the user's own line }\n"));
   // The redesign: the field's description changes.
   const std::string redesigned = ReplacedOnce(design, "Student Age", "Age (years)");
-  for (const std::string& dir : {win_dir_, linux_dir_}) {
-    RemoveTree(dir);
-    RunShell("mkdir -p " + Quote(dir));
-    CopyData(dir);
-    WriteFile(dir + "/design.json", design);
-  }
+  FreshFolders(design);
   // First the CRLF design as it is: the same files as from the LF one.
   RunResult win = RunWindows("torvane.exe", "--generate design.json");
   RunResult lin = RunLinux(TORVANE_WINDOW, "--generate design.json");
