@@ -252,11 +252,12 @@ TEST_F(WinWizard, KeysOfEveryKindReachTheProgramAsOnLinux) {
     ~Restore() { DisplayShell(display, "setxkbmap us"); }
   } restore{display_->name()};
   // In the record phase: an element whose name is typed, corrected and given up with Esc, two whose
-  // descriptions hold '@' (AltGr+Q) and an umlaut, the first of them deleted again; F10 and Alt+K between.
+  // descriptions hold '@' (AltGr+Q) and an umlaut, the first of them deleted again; F10 and Alt+K between;
   const std::string before = TypicalRunUpTo(kTypRecord) + "<Alt+I>Mail";
   const std::string after =
       "home<Enter><Down><Down><Enter><F10><Alt+I>Gross<Backspace><Backspace>xx<Esc><Alt+I>Size<Enter>Gr";
-  const std::string last = "n<Enter><Down><Enter><Up><Del><Down><Alt+K>";
+  // Last a reserved word, whose error box beeps (waveOut; Wine here has no sound device) and waits.
+  const std::string last = "n<Enter><Down><Enter><Up><Del><Down><Alt+K><Alt+I>begin<Enter>";
   const std::string linux_keys = before + "<Enter>Mail@" + after + "<0x94>" + last;
   std::vector<std::string> syms = Keysyms(before);
   syms.push_back("Return");
