@@ -4,8 +4,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <io.h>
+#include <limits.h>
 #include <stddef.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -32,6 +34,16 @@ static inline int lstat(const char* path, struct stat* st) { return stat(path, s
 static inline ssize_t readlink(const char*, char*, size_t) {
   errno = ENOSYS;
   return -1;
+}
+// The full path of a file or folder that exists, with slashes, in resolved (PATH_MAX bytes); nullptr
+// when there is none. Windows' links are followed when the file is opened, not here.
+static inline char* realpath(const char* path, char* resolved) {
+  char* full = _fullpath(resolved, path, PATH_MAX);
+  struct stat st;
+  if (full == NULL || stat(full, &st) != 0) return NULL;
+  for (char* c = full; *c; ++c)
+    if (*c == '\\') *c = '/';
+  return full;
 }
 #ifdef __cplusplus
 // A stream that reads size bytes from buf (mode "r" only): a temporary file that goes when it is

@@ -225,6 +225,20 @@ TEST_F(WinWizard, ThePictureIsShownAtWholeScales) {
   EXPECT_EQ(Ended(), 0) << InWin("wine.log");
 }
 
+// A design is used by one run at a time: while the window holds it, the runner given it is refused at
+// once, and the window's run then writes it back as usual.
+TEST_F(WinWizard, ASecondRunOfADesignIsRefused) {
+  Launch("design.json");
+  EXPECT_TRUE(Shows("screen_check_found"));
+  const RunResult second = RunWindows("torvane-headless.exe", "-k '<Esc>' design.json");
+  EXPECT_EQ(second.status, 2) << second.out;
+  EXPECT_NE(second.out.find("design.json: another run of Torvane has this design open"), std::string::npos)
+      << second.out;
+  SendClose(x_, win_);
+  ASSERT_EQ(Ended(), 0) << InWin("wine.log");
+  EXPECT_FALSE(InWin("design.json").empty());
+}
+
 // Closing the window mid-run writes the design so far back, as closing the Linux window does.
 TEST_F(WinWizard, ClosingTheWindowWritesTheDesignBack) {
   const std::string keys = TypicalRunUpTo(kTypRecord) + TypicalRun()[kTypRecord];
