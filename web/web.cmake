@@ -36,6 +36,9 @@ target_link_options(torvane_web PRIVATE
   # The four data files, in the in-memory folder where the program runs.
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data@/torvane"
   -sENVIRONMENT=web
+  # The memory grows as a large design or source needs it, up to this cap (the page names it when a run
+  # needs more).
+  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB
   # No eval or new Function: the page runs under a Content-Security-Policy without 'unsafe-eval'.
   -sDYNAMIC_EXECUTION=0
   "-sEXPORTED_FUNCTIONS=['_main','_torvane_web_key','_torvane_web_snap','_torvane_web_check_design','_malloc','_free']"
@@ -43,7 +46,7 @@ target_link_options(torvane_web PRIVATE
 
 # The page around the program, its icons (drawn by tools/make_icon, checked by the desktop build's
 # tests) and its web app manifest.
-set(TORVANE_PAGE_FILES index.html files.js page.js style.css manifest.webmanifest icon-32.png icon-192.png
+set(TORVANE_PAGE_FILES index.html store.js zip.js files.js page.js style.css manifest.webmanifest icon-32.png icon-192.png
     icon-512.png)
 set(_page_outputs "")
 foreach(f ${TORVANE_PAGE_FILES})
