@@ -80,7 +80,7 @@ window.TorvaneFiles = function (env) {
   }
 
   function dirty() {
-    return !!work && !work.ended && work.saved !== null && (digest(work.text) !== work.saved || !!work.typing);
+    return !!work && !work.ended && work.saved !== null && work.text !== null && (digest(work.text) !== work.saved || !!work.typing);
   }
 
   // A link that downloads the design as it is now.
