@@ -127,7 +127,7 @@ module.exports = [
       t.check(soFar !== null && soFar.includes('Score'), 'the warning offers the design so far for download');
       await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('junk')).forEach((k) => localStorage.removeItem(k)));
       await page.click('#screen');
-      await typeAndSettle(page, ['<Up>', '<Alt+K>']);
+      await typeAndSettle(page, ['<Alt+I>', 'Points', '<Enter>', 'Points', '<Enter>', '<Down>', '<Down>', '<Enter>']);
       t.check(await page.$eval('#warn', (e) => e.hidden), 'once the storage keeps the design again, the warning goes');
       await page.close();
     },
