@@ -48,11 +48,21 @@ target_link_options(torvane_web PRIVATE
 # tests) and its web app manifest.
 set(TORVANE_PAGE_FILES index.html store.js zip.js files.js page.js style.css manifest.webmanifest icon-32.png icon-192.png
     icon-512.png)
+# The page's scripts are minified (terser, Debian's, which finds its modules through NODE_PATH); the
+# other files are copied as they are.
+find_program(TORVANE_TERSER terser REQUIRED)
 set(_page_outputs "")
 foreach(f ${TORVANE_PAGE_FILES})
-  add_custom_command(OUTPUT "${TORVANE_SITE_DIR}/${f}"
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/${f}" "${TORVANE_SITE_DIR}/${f}"
-    DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}" VERBATIM)
+  if(f MATCHES "\\.js$")
+    add_custom_command(OUTPUT "${TORVANE_SITE_DIR}/${f}"
+      COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TORVANE_TERSER} "${CMAKE_SOURCE_DIR}/web/${f}"
+              --compress --mangle --output "${TORVANE_SITE_DIR}/${f}"
+      DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}" VERBATIM)
+  else()
+    add_custom_command(OUTPUT "${TORVANE_SITE_DIR}/${f}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/${f}" "${TORVANE_SITE_DIR}/${f}"
+      DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}" VERBATIM)
+  endif()
   list(APPEND _page_outputs "${TORVANE_SITE_DIR}/${f}")
 endforeach()
 # The service worker, which keeps every other file of the site and changes whenever one of them does.
