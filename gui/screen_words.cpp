@@ -28,6 +28,7 @@ std::vector<Words> g_words;
 bool g_editing = false;
 int g_edit_x = 0, g_edit_y = 0;
 std::string g_edit_text, g_edit_initial;
+bool g_stale = true;
 
 bool Alive(const Framebuffer& fb, const Words& w) {
   std::size_t off = 0;
@@ -107,17 +108,30 @@ void NoteWords(int x, int y, const char* s, uint8_t colour, std::vector<uint32_t
     w.y1 = std::max(w.y1, dy);
   }
   g_words.push_back(std::move(w));
+  g_stale = true;
   if (g_words.size() >= kKept) Prune(Screen());
 }
 
 void EditingAt(int x, int y, const std::string& text) {
   if (!g_editing) g_edit_initial = text;
+  g_stale = true;
   g_editing = true;
   g_edit_x = x;
   g_edit_y = y;
   g_edit_text = text;
 }
-void EditEnded() { g_editing = false; }
+void EditEnded() {
+  g_editing = false;
+  g_stale = true;
+}
+
+void ScreenChanged(int x0, int y0, int x1, int y1) {
+  if (g_stale) return;
+  g_stale = std::any_of(g_words.begin(), g_words.end(),
+                        [&](const Words& w) { return w.x0 < x1 && x0 <= w.x1 && w.y0 < y1 && y0 <= w.y1; });
+}
+
+bool WordsStale() { return g_stale; }
 
 bool EditedText(std::string* text) {
   if (!g_editing || g_edit_text == g_edit_initial) return false;
@@ -125,9 +139,13 @@ bool EditedText(std::string* text) {
   return true;
 }
 
-void ForgetScreenWords() { g_words.clear(); }
+void ForgetScreenWords() {
+  g_words.clear();
+  g_stale = true;
+}
 
 std::vector<std::string> ScreenWords(const Framebuffer& fb) {
+  g_stale = false;
   struct Shown {
     int x, top, bottom;
     std::string text;

@@ -116,3 +116,22 @@ TEST_F(ScreenWordsTest, TheFieldBeingEditedIsNamed) {
   EXPECT_FALSE(EditedText(&typed));
   EXPECT_EQ(Words(), Lines{"Name"});
 }
+
+TEST_F(ScreenWordsTest, TheWordsAreStaleOnlyWhenTheyMayHaveChanged) {
+  Text(10, 10, "Name", White);
+  EXPECT_TRUE(WordsStale()) << "a text drawn";
+  Words();
+  EXPECT_FALSE(WordsStale());
+  {
+    UnspokenText cursor;
+    Text(200, 10, "_", White);
+  }
+  ScreenChanged(200, 10, 208, 18);
+  EXPECT_FALSE(WordsStale()) << "a cursor away from the texts";
+  Panel(12, 12, 14, 14, Blue);
+  ScreenChanged(12, 12, 15, 15);
+  EXPECT_TRUE(WordsStale()) << "a change over a text";
+  Words();
+  EditingAt(60, 10, "");
+  EXPECT_TRUE(WordsStale()) << "an edit begun";
+}
