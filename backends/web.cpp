@@ -89,7 +89,7 @@ void WebBackend::Present() {
     corners[4 * i + 1] = b.y0;
     corners[4 * i + 2] = b.x1;
     corners[4 * i + 3] = b.y1;
-    ScreenChanged(b.x0, b.y0, b.x1, b.y1);
+    ScreenChanged(*fb_, b.x0, b.y0, b.x1, b.y1);
   }
   torvane_present(rgba_.data(), corners, n);
   TellWords();

@@ -16,6 +16,7 @@ struct Words {
   uint8_t colour;
   std::vector<uint32_t> dots;
   int x0, y0, x1, y1;  // the dots' box, inclusive
+  bool shown;          // alive at the last ScreenWords
 };
 
 // Past this many texts the dead ones are dropped; a text covered for a while (by a box that puts back
@@ -99,7 +100,7 @@ void NoteWords(int x, int y, const char* s, uint8_t colour, std::vector<uint32_t
   // A text drawn where another began takes its place (a field drawn again, a list scrolled).
   g_words.erase(std::remove_if(g_words.begin(), g_words.end(), [&](const Words& w) { return w.x == x && w.y == y; }),
                 g_words.end());
-  Words w{x, y, s, colour, std::move(dots), kScreenW, kScreenH, -1, -1};
+  Words w{x, y, s, colour, std::move(dots), kScreenW, kScreenH, -1, -1, false};
   for (uint32_t d : w.dots) {
     const int dx = static_cast<int>(d % kScreenW), dy = static_cast<int>(d / kScreenW);
     w.x0 = std::min(w.x0, dx);
@@ -125,10 +126,13 @@ void EditEnded() {
   g_stale = true;
 }
 
-void ScreenChanged(int x0, int y0, int x1, int y1) {
+void ScreenChanged(const Framebuffer& fb, int x0, int y0, int x1, int y1) {
   if (g_stale) return;
-  g_stale = std::any_of(g_words.begin(), g_words.end(),
-                        [&](const Words& w) { return w.x0 < x1 && x0 <= w.x1 && w.y0 < y1 && y0 <= w.y1; });
+  // Only a text that came or went under the change changes the words (a cursor blinking over a text
+  // long gone does not).
+  g_stale = std::any_of(g_words.begin(), g_words.end(), [&](const Words& w) {
+    return w.x0 < x1 && x0 <= w.x1 && w.y0 < y1 && y0 <= w.y1 && Alive(fb, w) != w.shown;
+  });
 }
 
 bool WordsStale() { return g_stale; }
@@ -152,16 +156,17 @@ std::vector<std::string> ScreenWords(const Framebuffer& fb) {
   };
   std::vector<Shown> shown;
   bool edited = false;
+  for (Words& w : g_words) w.shown = Alive(fb, w);
   for (std::size_t i = 0; i < g_words.size(); ++i) {
     const Words& w = g_words[i];
     const bool field = g_editing && w.x == g_edit_x && w.y == g_edit_y;
     if (!field && !Says(w.text)) continue;
-    if (!Alive(fb, w)) continue;
+    if (!w.shown) continue;
     // A shadow: the same text drawn again a pixel or two away.
     bool again = false;
     for (std::size_t j = i + 1; j < g_words.size() && !again; ++j)
       again = g_words[j].text == w.text && std::abs(g_words[j].x - w.x) <= 2 && std::abs(g_words[j].y - w.y) <= 2 &&
-              Alive(fb, g_words[j]);
+              g_words[j].shown;
     if (again) continue;
     std::string text = Utf8(w.text);
     if (field) {

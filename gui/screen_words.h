@@ -24,9 +24,10 @@ void EditingAt(int x, int y, const std::string& text);
 void EditEnded();
 // The text typed into the field being edited (UTF-8), or false when none is or it holds what it held.
 bool EditedText(std::string* text);
-// Tells of a change of the screen in the box (x0, y0)-(x1, y1), exclusive; false while the words cannot
-// differ from those ScreenWords gave last (nothing noted, no edit begun or ended, no text under a change).
-void ScreenChanged(int x0, int y0, int x1, int y1);
+// Tells of a change of fb in the box (x0, y0)-(x1, y1), exclusive. WordsStale is false while the words
+// cannot differ from those ScreenWords gave last (nothing noted, no edit begun or ended, no text come or
+// gone under a change).
+void ScreenChanged(const Framebuffer& fb, int x0, int y0, int x1, int y1);
 bool WordsStale();
 // The words that fb shows, one line per row of text in reading order, in UTF-8.
 std::vector<std::string> ScreenWords(const Framebuffer& fb);

@@ -126,11 +126,20 @@ TEST_F(ScreenWordsTest, TheWordsAreStaleOnlyWhenTheyMayHaveChanged) {
     UnspokenText cursor;
     Text(200, 10, "_", White);
   }
-  ScreenChanged(200, 10, 208, 18);
+  ScreenChanged(Screen(), 200, 10, 208, 18);
   EXPECT_FALSE(WordsStale()) << "a cursor away from the texts";
-  Panel(12, 12, 14, 14, Blue);
-  ScreenChanged(12, 12, 15, 15);
-  EXPECT_TRUE(WordsStale()) << "a change over a text";
+  Text(10, 30, "Gone", White);
+  Panel(10, 30, 60, 40, Black);
+  Words();
+  {
+    UnspokenText cursor;
+    Text(10, 30, "_", White);
+  }
+  ScreenChanged(Screen(), 10, 30, 18, 38);
+  EXPECT_FALSE(WordsStale()) << "a cursor over a text long gone";
+  Panel(10, 10, 40, 20, Blue);
+  ScreenChanged(Screen(), 10, 10, 41, 21);
+  EXPECT_TRUE(WordsStale()) << "a text covered";
   Words();
   EditingAt(60, 10, "");
   EXPECT_TRUE(WordsStale()) << "an edit begun";

@@ -319,7 +319,8 @@ window.TorvaneFiles = function (env) {
           showKept();
           return { design: design, phase: phase };
         };
-        if (!left) return start(null, 1);
+        // A page told what to type (?keys=) does what it is told; a run left waits for a page that is not.
+        if (!left || env.scripted) return start(null, 1);
         var typed = left.work.typing ? ' You had typed \u201c' + left.work.typing + '\u201d into a field without ' +
           'Enter: type it again there.' : '';
         return env.ask('A run was left before its design was saved: the page was reloaded or closed, or the ' +

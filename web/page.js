@@ -347,6 +347,7 @@
     ask: ask,
     warn: warn,
     view: view,
+    scripted: script !== null,
     focusScreen: focusScreen,
     started: function () { return page.ready; },
     running: function () { return page.running; },
