@@ -337,6 +337,7 @@
     phaseNow: 0,
     ended: function (refused) {
       page.running = false;
+      document.getElementById('keys').textContent = 'The program has ended: it takes no more keys.';
       files.listWritten();
       sayMore(files.ended(refused));
     },
