@@ -18,9 +18,10 @@
 #include "codegen/regenerate.h"
 #include "core/datafile.h"
 #include "core/merge_base.h"
-#include "driver/main.h"
+#include "core/path_parts.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
+#include "driver/main.h"
 
 #ifndef TORVANE_VERSION
 #define TORVANE_VERSION "0"
@@ -39,11 +40,6 @@ bool Exists(const std::string& p) {
   struct stat st;
   return stat(p.c_str(), &st) == 0;
 }
-std::string Parent(const std::string& p) {
-  const std::size_t slash = p.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
-}
-std::string BaseName(const std::string& p) { return p.substr(p.rfind('/') + 1); }
 
 // What became of a file, in one line.
 std::string OutcomeLine(const FileOutcome& f) {
@@ -95,7 +91,7 @@ Design DefaultDesign() {
 // Writes the model to the design file at Path. Temporaries that an interrupted write-back left beside
 // it go first, under the lock of its folder, so that no other run's write is taken for one.
 bool WriteBack(const std::string& Path, std::string* Error) {
-  const FolderLock Lock(Parent(Path), kFolderWaitMs);
+  const FolderLock Lock(Folder(Path), kFolderWaitMs);
   if (Lock.Held()) RemoveStaleTemporaries(Path);
   return SaveDesignFile(Path, Error);
 }
@@ -216,8 +212,8 @@ void UseInstalledDataFolder() {
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return;
   exe[n] = '\0';
-  const std::string bin = Parent(exe);
-  const std::string prefix = Parent(bin);
+  const std::string bin = Folder(exe);
+  const std::string prefix = Folder(bin);
   const std::string share = (prefix == "/" ? "" : prefix) + "/share/torvane";
   if (BaseName(bin) == "bin" && IsDir(share) && !Exists(bin + "/CMakeCache.txt") &&
       !Exists(prefix + "/CMakeCache.txt"))
@@ -225,6 +221,8 @@ void UseInstalledDataFolder() {
 }
 
 int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
+  // The files written and the design written back share their folder's sync, when this ends.
+  const FolderSyncs Syncs;
   Design d;
   bool found = false;
   if (!Load(Prog, Path, &d, &found)) return kExitRefused;

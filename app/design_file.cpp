@@ -14,6 +14,8 @@
 #include <set>
 #include <vector>
 
+#include "app/design_text.h"
+#include "core/design_text.h"
 #include "core/safe_file.h"
 #include "gui/pc_keys.h"
 #include "phases/rec.h"
@@ -132,9 +134,23 @@ std::string Bytes(const json& j, const Field& field, const char* beyond) {
   return bytes;
 }
 
+// Whether the design being read gives its texts as letters (format 3 on: "é" is é); in the older
+// formats each character U+0000 to U+00FF stood for one byte. Set by FromJson, before any text.
+bool textsAreLetters = true;
+
+// A text as the letters it holds, each turned into its byte of code page 437.
+std::string Letters(const json& j, const Field& field) {
+  if (!j.is_string()) Refuse(field, "must be a text in double quotes, not " + Given(j));
+  std::string bytes;
+  uint32_t lacking = 0;
+  if (!LettersToBytes(j.get_ref<const std::string&>(), &bytes, &lacking))
+    Refuse(field, "holds the letter " + LackedLetterRule(lacking));
+  return bytes;
+}
+
 template <std::size_t N>
 void Text(const json& j, const Field& field, char (&dst)[N]) {
-  const std::string bytes = Bytes(j, field, "which no key types");
+  const std::string bytes = textsAreLetters ? Letters(j, field) : Bytes(j, field, "which no key types");
   if (bytes.size() > N - 1)
     Refuse(field, Num(static_cast<long>(bytes.size())) + " characters, more than the field's " + Num(N - 1));
   for (unsigned char c : bytes)
@@ -162,8 +178,11 @@ void FromJson(const json& root, Design* d) {
   else
     Object(root, Field{"", ""},
            {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName", "Written"});
-  if (!first && root["Format"] != kDesignFormat)
-    Refuse(Top("Format"), std::string("must be \"") + kDesignFormat + "\" (or \"" + kDesignFormat1 + "\")");
+  const bool second = root["Format"] == kDesignFormat2;
+  if (!first && !second && root["Format"] != kDesignFormat)
+    Refuse(Top("Format"), std::string("must be \"") + kDesignFormat + "\" (or an older \"" + kDesignFormat2 + "\" or \"" +
+                              kDesignFormat1 + "\")");
+  textsAreLetters = !first && !second;
   *d = Design{};
   if (!first) ReadWritten(root["Written"], d);
   d->LstInd = Int(root["LstInd"], Top("LstInd"));
@@ -223,6 +242,7 @@ std::string ByteFormRule(const std::string& text, std::size_t offset) {
   std::size_t at = std::min(offset, text.size());
   while (at > 0 && static_cast<unsigned char>(text[at - 1]) < 0x80 && offset - at < 2) --at;
   while (at > 0 && static_cast<unsigned char>(text[at - 1]) >= 0x80) --at;
+  if (!NamesOlderFormat(text)) return NotUtf8Rule(at < text.size() ? static_cast<unsigned char>(text[at]) : 0);
   std::string example = "\\u00E9 for the byte 0xE9";
   if (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80) {
     char buf[48];
@@ -391,6 +411,7 @@ Refusal WrittenViolation(const Design& d) {
 
 // The first rule of the screens that d breaks; an empty rule when it keeps them all.
 Refusal FirstViolation(const Design& d) {
+  const ReservedWordsHeld Words;  // one reading of the dictionary for every name
   if (d.LstInd < 0 || d.LstInd > kMaxElements)
     return {Top("LstInd"), Num(d.LstInd) + " elements in use, but a record has 0 to 10"};
   for (int i = 0; i < kMaxElements; ++i) {

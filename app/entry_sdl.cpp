@@ -1,6 +1,7 @@
 // torvane: the program in an SDL2 window.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,7 +10,7 @@
 #include "app/end_signals.h"
 #include "app/work_folder.h"
 #include "driver/main.h"
-#include "backends/sdl.h"
+#include "backends/window_backend.h"
 
 namespace {
 const char kProg[] = "torvane";
@@ -56,9 +57,10 @@ int Run(int argc, char** argv) {
   std::optional<Design> start;
   if (!designPath.empty() && !OpenDesign(kProg, designPath, &start)) return kExitRefused;
 
-  static SdlBackend backend;
-  CatchEndSignals([] { backend.RequestEnd(); });
-  SetBackend(&backend);
+  // The window's libraries are loaded only now: --generate, --help and --version never load them.
+  static const std::unique_ptr<WindowBackend> backend = LoadWindowBackend();
+  CatchEndSignals([] { backend->RequestEnd(); });
+  SetBackend(backend.get());
   bool closed = false;  // the window was closed (or a signal came): the run ended at once, no source is written
   int status = RunTorvane(start ? &*start : nullptr, &closed);
   if (status == kExitGraphics) {

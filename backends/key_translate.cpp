@@ -1,7 +1,7 @@
 // Key presses and typed text to PC key bytes.
 #include "backends/key_translate.h"
 
-#include "gui/cp437.h"
+#include "core/cp437.h"
 #include "gui/pc_keys.h"
 
 namespace {

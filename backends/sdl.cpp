@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,11 +23,25 @@
 #include "gui/palette.h"
 #include "backends/window_view.h"
 
+// The X11 details, in sdl_x11.cpp.
+// Keeps Xlib from ending the process over a window that is already gone.
+void TolerateGoneX11Windows();
+// The window's X display, or nullptr under another video driver.
+void* X11DisplayOf(SDL_Window* window);
+// The display's connection, to wait on.
+int X11Connection(void* display);
+// Whether Xlib holds events already read from the connection, which a wait on it would not see.
+bool X11EventsRead(void* display);
+
 namespace {
 
 constexpr int64_t kMs = FramePacer::kMs;
 // The nap of a program that polls for keys in a tight loop.
 constexpr int kIdleNapMs = 4;
+// Events are fetched from the window system at most this often: each fetch costs several reads of
+// its connection, and a wait for events fetches them first, so an event that arrives in between is
+// taken at once by the next wait, or by the next look after this gap.
+constexpr int64_t kPumpGapNs = 1 * kMs;
 constexpr int kAudioRate = 48000;
 constexpr int16_t kAudioLevel = 6000;
 constexpr char kTitle[] = "Torvane for Pascal";
@@ -141,6 +156,11 @@ struct SdlBackend::Impl {
   bool swallow_text = false;  // the last key press was a chord; its text event is not a character
 
   int64_t opened_at = 0;
+  int64_t pumped_at = 0;     // when events were last fetched from the window system
+  bool replies_read = true;  // a present read the connection since: events may wait unseen in Xlib
+  void* display = nullptr;   // the X display, whose connection is waited on directly (X only)
+  int display_fd = -1;
+  int wake[2] = {-1, -1};    // RequestEnd's wake-up of such a wait
   Observer observer;
 
   void Tell(Moment m, int64_t ns) {
@@ -248,6 +268,7 @@ struct SdlBackend::Impl {
     }
     shown_generation = fb->generation;
     full = false;
+    replies_read = true;  // the update waited for the server's answer, and events may have come with it
     const int64_t end = MonoNs();
     pacer.Presented(start, end);
     ++presents;
@@ -308,27 +329,78 @@ struct SdlBackend::Impl {
     }
   }
 
-  void Pump() {
+  // Handles the events that SDL holds, fetching new ones from the window system first unless that
+  // was done within kPumpGapNs.
+  // Handles the events that SDL holds, fetching new ones from the window system first unless that
+  // was done within kPumpGapNs (and no present has read the connection since). True when an event
+  // was handled.
+  bool Pump() {
     if (end_requested.load()) throw ProgramEnd{};
+    const int64_t now = MonoNs();
+    if (replies_read || now - pumped_at >= kPumpGapNs) {
+      SDL_PumpEvents();
+      pumped_at = now;
+      replies_read = false;
+    }
+    return Drain();
+  }
+
+  // Handles the events that SDL holds already, without asking the window system for more.
+  bool Drain() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e);
+    bool any = false;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      any = true;
+      Handle(e);
+    }
+    // SDL may have asked the server something while it took them in (an input method does): what
+    // came with the answers is fetched at the next look.
+    if (any) replies_read = true;
+    return any;
+  }
+
+  // Waits up to ms milliseconds (-1: without end) for an event, and handles what came. On X the
+  // connection is waited on directly, after the events already read from it are taken: SDL's own wait
+  // asks the server for events again as it begins and as it ends, which doubles the reads of an idle
+  // program. Under another video driver SDL waits.
+  void WaitForEvents(int ms) {
+    if (display_fd < 0) {
+      SDL_Event e;
+      const bool got = (ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms)) != 0;
+      pumped_at = MonoNs();
+      replies_read = false;
+      if (got) Handle(e);
+      Drain();
+      return;
+    }
+    if (Pump()) return;  // something came meanwhile: the caller looks again before it waits
+    if (X11EventsRead(display)) {
+      pumped_at = 0;  // taken in by Xlib behind SDL's back (a reply read with them): fetched now
+      Pump();
+      return;
+    }
+    pollfd fds[2] = {{display_fd, POLLIN, 0}, {wake[0], POLLIN, 0}};
+    int ready;
+    while ((ready = poll(fds, 2, ms)) < 0 && errno == EINTR) {
+    }
+    if (ready <= 0) return;  // the time is up: nothing arrived
+    char drained[16];
+    if (fds[1].revents != 0) (void)!read(wake[0], drained, sizeof drained);
+    pumped_at = 0;
+    Pump();
   }
 
   // Sleeps until t or until an event arrives, whichever is first; an event is handled.
   void WaitUntil(int64_t t) {
     const FramePacer::Wait w = FramePacer::PlanWait(MonoNs(), t);
     if (w.kind == FramePacer::Wait::kEvents) {
-      SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, w.event_ms)) Handle(e);
+      WaitForEvents(w.event_ms);
     } else if (w.kind == FramePacer::Wait::kSleep) {
       SleepUntilNs(t);
     }
   }
 
-  void WaitForever() {
-    SDL_Event e;
-    if (SDL_WaitEvent(&e)) Handle(e);
-  }
+  void WaitForever() { WaitForEvents(-1); }
 
   static void AudioCallback(void* user, Uint8* stream, int len) {
     Impl* self = static_cast<Impl*>(user);
@@ -373,11 +445,14 @@ struct SdlBackend::Impl {
   }
 };
 
-// In backend_sdl_x11.cpp: keeps Xlib from ending the process over a window that is already gone.
-void TolerateGoneX11Windows();
-
-SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {}
-SdlBackend::~SdlBackend() { Close(); }
+SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
+  if (pipe2(impl_->wake, O_CLOEXEC | O_NONBLOCK) != 0) impl_->wake[0] = impl_->wake[1] = -1;
+}
+SdlBackend::~SdlBackend() {
+  Close();
+  for (int fd : impl_->wake)
+    if (fd >= 0) close(fd);
+}
 
 bool SdlBackend::Open(const Framebuffer* fb) {
   Impl& m = *impl_;
@@ -423,6 +498,11 @@ bool SdlBackend::Open(const Framebuffer* fb) {
     return false;
   }
   SDL_StartTextInput();
+  // Without RequestEnd's wake-up a wait on the connection could not be ended: SDL then waits.
+  m.display = m.wake[0] >= 0 ? X11DisplayOf(m.window) : nullptr;
+  m.display_fd = m.display ? X11Connection(m.display) : -1;
+  m.pumped_at = 0;
+  m.replies_read = true;
 
   m.fb = fb;
   m.full = true;
@@ -443,6 +523,8 @@ void SdlBackend::Close() {
   SDL_DestroyWindow(m.window);
   m.window = nullptr;
   m.surface = nullptr;
+  m.display = nullptr;
+  m.display_fd = -1;
   SDL_Quit();
 }
 
@@ -457,11 +539,7 @@ bool SdlBackend::KeyWaiting() {
   m.MaybePresent(0);
   // A program that polls in a tight loop with nothing new to show gets a short nap that any event
   // ends, so that it does not spin a core.
-  if (m.pacer.NapAfterEmptyPoll(m.fb->generation)) {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, kIdleNapMs)) m.Handle(e);
-    m.Pump();
-  }
+  if (m.pacer.NapAfterEmptyPoll(m.fb->generation)) m.WaitForEvents(kIdleNapMs);
   return !m.keys.empty();
 }
 
@@ -522,6 +600,7 @@ uint64_t SdlBackend::NowMs() {
 
 void SdlBackend::RequestEnd() {
   impl_->end_requested.store(true);
+  if (impl_->wake[1] >= 0) (void)!write(impl_->wake[1], "", 1);
   // Wakes a wait for events; before SDL starts there is no wait to wake, and the push fails quietly.
   SDL_Event e{};
   e.type = SDL_QUIT;

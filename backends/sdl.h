@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "gui/backend.h"
 #include "backends/key_translate.h"
+#include "backends/window_backend.h"
 
-class SdlBackend : public Backend {
+class SdlBackend : public WindowBackend {
  public:
   SdlBackend();
   ~SdlBackend() override;
@@ -32,9 +32,7 @@ class SdlBackend : public Backend {
   using Observer = std::function<void(Moment, uint64_t ns)>;
   void SetObserver(Observer observer);
 
-  // Ends the run at the program's next key wait or delay, as closing the window does; callable from
-  // any thread, also before Open.
-  void RequestEnd();
+  void RequestEnd() override;
 
   // The whole-number factor by which the window was first sized (0 before Open).
   int Scale() const;

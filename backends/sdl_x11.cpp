@@ -1,4 +1,7 @@
-// The SDL backend's one X11 detail: Xlib errors about windows that are already gone are ignored.
+// The SDL backend's X11 details: Xlib errors about windows that are already gone are ignored, and
+// the display's connection is there to be waited on.
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -20,3 +23,14 @@ void TolerateGoneX11Windows() {
   XErrorHandler previous = XSetErrorHandler(TolerateGoneWindow);
   if (previous != TolerateGoneWindow) g_next_handler = previous;
 }
+
+void* X11DisplayOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
+int X11Connection(void* display) { return ConnectionNumber(static_cast<Display*>(display)); }
+
+bool X11EventsRead(void* display) { return XEventsQueued(static_cast<Display*>(display), QueuedAlready) > 0; }

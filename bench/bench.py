@@ -120,6 +120,77 @@ def bench_generate(build, quick):
                               "--data", os.path.join(SRC, "data")] + (["--quick"] if quick else []))
 
 
+def timed(args, cwd, before=None):
+    """Seconds that one run of a command takes, as a whole process; `before` runs first, untimed."""
+    if before:
+        before()
+    t0 = time.perf_counter()
+    subprocess.run(args, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - t0
+
+
+def paired(a, b, pairs):
+    """Runs a and b (functions that time one run each) side by side, which goes first alternating
+    from pair to pair; the median of the ratios a/b, and the median times of each."""
+    ratios, ta, tb = [], [], []
+    for i in range(pairs):
+        if i % 2 == 0:
+            x = a()
+            y = b()
+        else:
+            y = b()
+            x = a()
+        ratios.append(x / y)
+        ta.append(x)
+        tb.append(y)
+    return statistics.median(ratios), statistics.median(ta), statistics.median(tb)
+
+
+def bench_typical_generation(build, quick):
+    # What a user meets: `torvane --generate` of the typical design (its file holds the merge bases of
+    # the source and the unit, as after a window run), the whole process, against the least way to put
+    # the same two files in place durably: one small C process that copies them to temporaries, syncs
+    # each, renames them and syncs the folder. Both write new files (the old ones are removed before
+    # each run), so both sync the same bytes.
+    d = data_folder()
+    torvane = os.path.join(build, "torvane")
+    subprocess.run([os.path.join(build, "torvane-headless"), "-k", key_script(TYPICAL, 0), "design.json"], cwd=d,
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([torvane, "--generate", "design.json"], cwd=d, check=True, stdout=subprocess.DEVNULL)
+    outputs = ["STUDENT.Pas", "TorvaneRecords.pas"]
+    ref = tempfile.mkdtemp(prefix="torvane-bench-ref-")
+    for f in outputs:
+        shutil.copy(os.path.join(d, f), os.path.join(ref, f))
+
+    def fresh():
+        for f in outputs:
+            if os.path.exists(os.path.join(d, f)):
+                os.unlink(os.path.join(d, f))
+
+    least = [os.path.join(build, "bench", "bench_least_write")]
+    for f in outputs:
+        least += [os.path.join(ref, f), f]
+    pairs = 5 if quick else 41
+    ratio, tg, tl = paired(lambda: timed([torvane, "--generate", "design.json"], d, fresh),
+                           lambda: timed(least, d, fresh), pairs)
+    design_kb = os.path.getsize(os.path.join(d, "design.json")) / 1024.0
+    report("typical generation", ratio, "x", 2, True,
+           "torvane --generate %.2f ms, the least durable write of its %d outputs %.2f ms; median of %d pairs; "
+           "design file %.0f KB" % (tg * 1000, len(outputs), tl * 1000, pairs, design_kb))
+    # Shown, not judged: a regeneration that changes nothing (no file written, no sync), the headless
+    # runner's --generate, and --version against a small C++ program that prints as much.
+    same = statistics.median([timed([torvane, "--generate", "design.json"], d) for _ in range(pairs)])
+    headless = statistics.median([timed([os.path.join(build, "torvane-headless"), "--generate", "design.json"], d, fresh)
+                                  for _ in range(pairs)])
+    ratio_v, tv, th = paired(lambda: timed([torvane, "--version"], d),
+                             lambda: timed([os.path.join(build, "bench", "bench_small_cxx")], d), pairs)
+    print("%-28s torvane --generate with nothing to change %.2f ms; torvane-headless --generate %.2f ms; "
+          "torvane --version %.2f ms against a small C++ program's %.2f ms (%.2f x)  (shown, not judged)" % (
+              "typical generation, more", same * 1000, headless * 1000, tv * 1000, th * 1000, ratio_v), flush=True)
+    shutil.rmtree(d)
+    shutil.rmtree(ref)
+
+
 def bench_merge(build, quick):
     # The merge of a 2,000-line source with 50 edits of its user.
     run_judged("merge", [os.path.join(build, "bench", "bench_merge"), "--data", os.path.join(SRC, "data")] +
@@ -172,14 +243,14 @@ class Display:
 class Window:
     """One run of the window program in a fresh folder holding the data files."""
 
-    def __init__(self, build, display, probe_log=None):
+    def __init__(self, build, display, probe_log=None, program=None):
         self.dir = data_folder()
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
         if probe_log:
             env["LD_PRELOAD"] = os.path.join(build, "bench", "torvane_probe.so")
             env["TORVANE_PROBE_LOG"] = probe_log
         self.env = dict(os.environ, DISPLAY=display.name)
-        self.proc = subprocess.Popen([os.path.join(build, "torvane")], cwd=self.dir, env=env,
+        self.proc = subprocess.Popen([program or os.path.join(build, "torvane")], cwd=self.dir, env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.wid = None
         deadline = time.monotonic() + 20
@@ -196,9 +267,17 @@ class Window:
                        env=self.env, timeout=600)
 
     def cpu_seconds(self):
-        with open("/proc/%d/stat" % self.proc.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        """CPU time of all the program's threads so far, to the nanosecond (the scheduler's own count:
+        /proc/PID/stat counts whole clock ticks of 10 ms, too coarse for an idle program)."""
+        total = 0
+        task = "/proc/%d/task" % self.proc.pid
+        for tid in os.listdir(task):
+            try:
+                with open(os.path.join(task, tid, "schedstat")) as f:
+                    total += int(f.read().split()[0])
+            except OSError:
+                pass
+        return total / 1e9
 
     def high_water_kb(self):
         try:
@@ -311,6 +390,13 @@ def bench_slide(build, display, quick):
                "%.1f ms from its first frame to the warning box's, against %d ms" % (wall, designed))
 
 
+def idle_cpu(w, secs):
+    c0, t0 = w.cpu_seconds(), time.monotonic()
+    time.sleep(secs)
+    c1, t1 = w.cpu_seconds(), time.monotonic()
+    return (c1 - c0) / (t1 - t0) * 100, c1 - c0, t1 - t0
+
+
 def bench_idle(build, display, quick):
     # Two waits for a key: the record element list with its markers blinking every 120 ms, and the
     # file-name field with its cursor blinking every 80 ms.
@@ -323,14 +409,46 @@ def bench_idle(build, display, quick):
             return print("idle CPU: skipped, the window program did not run", flush=True)
         w.keys(lead_in, 40)
         time.sleep(settle)
-        c0, t0 = w.cpu_seconds(), time.monotonic()
-        time.sleep(secs)
-        c1, t1 = w.cpu_seconds(), time.monotonic()
+        share, cpu, wall = idle_cpu(w, secs)
         w.kill()
-        share = (c1 - c0) / (t1 - t0) * 100
         worst = max(worst, share)
-        notes.append("%s %.2f s CPU in %.1f s" % (name, c1 - c0, t1 - t0))
+        notes.append("%s %.3f s CPU in %.1f s" % (name, cpu, wall))
     report("idle CPU (blinking)", worst, "% core", 1, True, "; ".join(notes))
+
+
+def bench_bare(build, display, quick):
+    # The name field (its cursor blinks every 80 ms) side by side with the least SDL program that shows
+    # the same blink (bench/bare_blink.c, a window of the same size): idle CPU over the same span, and
+    # the peak resident size of each (the program's own, VmHWM, after the run to the name field); which
+    # goes first alternates, median of the rounds' ratios.
+    secs = 2 if quick else 10
+    rounds = 1 if quick else 3
+    bare_program = os.path.join(build, "bench", "bench_bare_blink")
+    cpu_ratios, rss_ratios, notes = [], [], []
+    for r in range(rounds):
+        got = {}
+        for which in (("torvane", "bare") if r % 2 == 0 else ("bare", "torvane")):
+            w = Window(build, display, program=bare_program if which == "bare" else None)
+            if not w.wid:
+                w.kill()
+                return print("bare SDL program: skipped, a window did not show", flush=True)
+            if which == "torvane":
+                w.keys(TO_SUMMARY + ["Alt+N"], 40)
+                time.sleep(4.0)
+            else:
+                time.sleep(1.0)
+            share, _, _ = idle_cpu(w, secs)
+            got[which] = (share, w.high_water_kb() / 1024.0)
+            w.kill()
+        cpu_ratios.append(got["torvane"][0] / max(got["bare"][0], 1e-9))
+        rss_ratios.append(got["torvane"][1] / got["bare"][1])
+        notes.append(got)
+    last = notes[-1]
+    report("idle CPU / bare SDL blink", statistics.median(cpu_ratios), "x", 1.2, True,
+           "the name field %.3f %% of a core, the bare program %.3f %%; median of %d rounds" % (
+               last["torvane"][0], last["bare"][0], rounds))
+    report("peak RSS / bare SDL blink", statistics.median(rss_ratios), "x", 1.15, True,
+           "%.1f MB against %.1f MB" % (last["torvane"][1], last["bare"][1]))
 
 
 def wait_quiet(log, quiet_s=0.4, timeout=15):
@@ -418,6 +536,7 @@ def main():
 
 def run_all(build, quick):
     bench_headless(build, quick)
+    bench_typical_generation(build, quick)
     bench_generate(build, quick)
     bench_merge(build, quick)
     bench_script_memory(build, quick)
@@ -430,7 +549,7 @@ def run_all(build, quick):
         probe.kill()
         if not opened:
             return print("window benchmarks: skipped, the window program shows no window", flush=True)
-        for b in (bench_wipe, bench_slide, bench_idle, bench_latency, bench_memory):
+        for b in (bench_wipe, bench_slide, bench_idle, bench_bare, bench_latency, bench_memory):
             b(build, display, quick)
     finally:
         display.close()

@@ -54,8 +54,11 @@ void Copy(bool sync) {
   close(in);
   close(out);
 }
+// The copy the generators are judged against: like their intermediate files, its file is left in the
+// page cache (not synced), so that both put the same bytes on the disk: none.
 void PlainCopy() { Copy(false); }
-// The copy the generators are judged against: as they do, it has its file on the disk before it ends.
+// Shown beside it: a copy that syncs its file, as the generators did before their intermediate files
+// were left unsynced.
 void SyncedCopy() { Copy(true); }
 
 std::string Slurp(const std::string& name) {
@@ -89,8 +92,7 @@ struct Gen {
 const Gen kGens[] = {{"DeclareGenerator", "Declare.res", "Declare.tmp", DeclareGenerator},
                      {"ModuleGenerator", "Module.res", "ProgMod.tmp", ModuleGenerator},
                      {"MenuGenerator", "Menus.res", "Menus.tmp", MenuGenerator}};
-// Generator speed over the speed of a plain copy written with the same care: the generators put every file on
-// the disk before they end (fsync), so the copy they are held against does too.
+// Generator speed over the speed of a plain copy that syncs what they sync (nothing).
 constexpr double kLimit = 0.8;
 
 double Median(std::vector<double> v) {
@@ -104,13 +106,13 @@ bool Measure(const Gen& g, const char* kind, bool judged, int pairs, bool quick)
   g_copyFrom = g.templ;
   g_copyTo = "copy.tmp";
   // Both from the page cache into a new file; which one goes first alternates from pair to pair.
-  std::vector<double> ratios, copies, generated, unsynced;
+  std::vector<double> ratios, copies, generated, synced;
   for (int rep = 0; rep < pairs; ++rep) {
     double copy = 0, gen = 0;
     for (int half = 0; half < 2; ++half) {
       if ((half == 0) == (rep % 2 == 0)) {
         unlink(g_copyTo);
-        copy = Seconds(SyncedCopy);
+        copy = Seconds(PlainCopy);
       } else {
         unlink(g.out);
         gen = Seconds(g.fn);
@@ -120,7 +122,7 @@ bool Measure(const Gen& g, const char* kind, bool judged, int pairs, bool quick)
     copies.push_back(copy);
     generated.push_back(gen);
     unlink(g_copyTo);
-    unsynced.push_back(Seconds(PlainCopy) / gen);
+    synced.push_back(Seconds(SyncedCopy) / gen);
   }
   const double size = static_cast<double>(Size(g.templ)) / (1 << 20);
   const long out = Size(g.out);
@@ -132,11 +134,11 @@ bool Measure(const Gen& g, const char* kind, bool judged, int pairs, bool quick)
   const double ratio = Median(ratios);
   const bool met = ratio >= kLimit;
   const char* verdict = quick ? "(quick run: not judged)" : !judged ? "(stress figure: not judged)" : met ? "MET" : "MISSED";
-  std::printf("generation %-16s %-7s template %.0f MB, output %.0f MB: %.0f MB/s, synced copy %.0f MB/s; "
-              "speed/copy=%.2f (median of %d pairs) limit>=%.1f figure/limit=%.2f %s  (against a copy left in the "
-              "page cache: %.2f)\n",
+  std::printf("generation %-16s %-7s template %.0f MB, output %.0f MB: %.0f MB/s, copy %.0f MB/s; "
+              "speed/copy=%.2f (median of %d pairs) limit>=%.1f figure/limit=%.2f %s  (against a copy that syncs: "
+              "%.2f)\n",
               g.name, kind, size, out / double(1 << 20), size / Median(generated), size / Median(copies), ratio,
-              pairs, kLimit, ratio / kLimit, verdict, Median(unsynced));
+              pairs, kLimit, ratio / kLimit, verdict, Median(synced));
   return met || !judged;
 }
 

@@ -38,15 +38,21 @@ static void Event(int got, const SDL_Event* e) {
   if (got && e && e->type == SDL_TEXTINPUT) Note('T', (unsigned char)e->text.text[0]);
 }
 
+typedef int (*PeepFn)(SDL_Event*, int, SDL_eventaction, Uint32, Uint32);
 typedef int (*EventFn)(SDL_Event*);
 typedef int (*EventTimeoutFn)(SDL_Event*, int);
 typedef void (*PresentFn)(SDL_Renderer*);
 typedef int (*SurfaceFn)(SDL_Window*);
 typedef int (*RectsFn)(SDL_Window*, const SDL_Rect*, int);
 
-/* The library's own function of that name. */
+/* The library's own function of that name: SDL comes with the window module, which is loaded on its
+   own (RTLD_LOCAL), so it is looked up in the library as loaded, if not found after the probe. */
 static void* Real(const char* name) {
   void* fn = dlsym(RTLD_NEXT, name);
+  if (!fn) {
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    fn = sdl ? dlsym(sdl, name) : NULL;
+  }
   if (!fn) abort();
   return fn;
 }
@@ -56,6 +62,16 @@ int SDL_PollEvent(SDL_Event* e) {
   if (!real) *(void**)&real = Real("SDL_PollEvent");
   const int got = real(e);
   Event(got, e);
+  return got;
+}
+
+/* The window backend takes its events with SDL_PeepEvents once they are fetched. */
+int SDL_PeepEvents(SDL_Event* e, int n, SDL_eventaction action, Uint32 min, Uint32 max) {
+  static PeepFn real;
+  if (!real) *(void**)&real = Real("SDL_PeepEvents");
+  const int got = real(e, n, action, min, max);
+  if (action == SDL_GETEVENT)
+    for (int i = 0; i < got; ++i) Event(1, &e[i]);
   return got;
 }
 

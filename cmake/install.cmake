@@ -26,12 +26,16 @@ endforeach()
 add_custom_target(torvane_install_files ALL DEPENDS ${CMAKE_BINARY_DIR}/torvane.png ${_gzipped})
 
 install(TARGETS torvane torvane-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module, which the window program finds in PREFIX/lib/torvane/modules: a module of its own,
+# not a library for others (no soname, nothing links to it, outside the folders ldconfig looks in).
+install(TARGETS torvane_window LIBRARY DESTINATION lib/torvane/modules
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # The compiler's name and version in each program serve no one who runs it (as Debian's own strip
 # drops them).
 if(CMAKE_OBJCOPY)
-  foreach(p torvane torvane-headless)
+  foreach(p ${CMAKE_INSTALL_BINDIR}/torvane ${CMAKE_INSTALL_BINDIR}/torvane-headless lib/torvane/modules/torvane-window.so)
     install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${p}\")")
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${p}\")")
   endforeach()
 endif()
 # The installed programs find these beside their bin folder when the current folder lacks them.

@@ -97,7 +97,8 @@ bool UnitBinding() {
   if (!ReadUnit(&Text)) return false;
   const std::string Target = UnitFileName();
   std::string Why;
-  if (!WriteFileReplacing(Target, Text, &Why)) {
+  bool Same = false;
+  if (!WriteFileUnlessSame(Target, Text, &Same, &Why)) {
     NoteGenerationFailure(Target, Why);
     return false;
   }
@@ -131,22 +132,16 @@ bool JoinParts(std::string* Source) {
 bool CodeBinding() {
   const std::string Target = SourceFileName();
   if (Target.empty()) return false;
-  SafeOutFile TargetF(Target);
-  if (!TargetF.IsOpen()) {
-    NoteGenerationFailure(Target, TargetF.Error());
+  // The rule of every file written comes first, before any part is read.
+  std::string Why, Source;
+  if (!MayReplace(Target, &Why)) {
+    NoteGenerationFailure(Target, Why);
     return false;
   }
-  bool ok = true, Joined = false;
-  const auto Write = [&TargetF](const char* Bytes, std::size_t n) {
-    if (TargetF.Write(Bytes, n)) return true;
-    NoteGenerationFailure(TargetF.Path(), TargetF.Error());
-    return false;
-  };
-  for (const char* Part : kParts) ok = ok && AppendPart(Write, Part, Joined);
-  if (!ok) return false;
-  if (!Joined) return NothingJoined(Target);
-  if (!TargetF.Commit()) {
-    NoteGenerationFailure(Target, TargetF.Error());
+  bool Same = false;
+  if (!JoinParts(&Source)) return false;
+  if (!WriteFileUnlessSame(Target, Source, &Same, &Why)) {
+    NoteGenerationFailure(Target, Why);
     return false;
   }
   NoteFileWritten(Target);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codegen/code.h"
+#include "codegen/panel_colours.h"
 #include "codegen/regenerate.h"
 #include "codegen/template_ext.h"
 #include "codegen/template_io.h"
@@ -116,6 +117,8 @@ bool GenerateSourceFiles() {
                                           std::to_string((g_lockWaitMs + 999) / 1000) + " s (it holds the folder's lock)");
   }
   RemoveLeftovers();
+  // The source and its unit are synced each, and their folder once, as this ends.
+  const FolderSyncs Syncs;
   // Every generator runs; a part that could not be written keeps the source file from being replaced.
   const bool Declared = DeclareGenerator();
   const bool Moduled = ModuleGenerator();
@@ -130,13 +133,13 @@ bool GenerateSourceFiles() {
 void GenerateCode() {
   ClearOutcomes();
   if (PasFName[0] == '\0') {
-    Win3D(181, 221, 298, 49, Red);
+    Win3D(181, 221, 298, 49, kFailedFace);
     Shadow("Generation Aborted !", 250, 240, White);
   } else if (GenerateSourceFiles()) {
-    Win3D(181, 221, 298, 49, Cyan);
+    Win3D(181, 221, 298, 49, kWrittenFace);
     Shadow("Program Source Code Created !", 220, 240, White);
   } else {
-    Win3D(181, 221, 298, 49, Red);
+    Win3D(181, 221, 298, 49, kFailedFace);
     Shadow("Cannot write source file !", 226, 240, White);
   }
   Box(180, 220, 300, 50, White);

@@ -20,6 +20,14 @@ struct MenuState {
   std::string Title[2], Author[2], Prompt[2];
 };
 
+// A typed text's literal body: without the extension exactly as made, with it without empty pieces.
+void WriteText(MenuState& S, const std::string& Body) {
+  if (S.X.On())
+    WriteLiteralBody(S.Out, S.In, Body);
+  else
+    S.Out.Write(Body);
+}
+
 // Copies the plain text up to the next command and returns its command byte, or kEnd.
 int NextCommand(MenuState& S) {
   if (!S.Wrapped9) return S.In.NextCommand(S.Out);
@@ -33,9 +41,9 @@ bool ElementCommand(MenuState& S, int Cmd) {
     case '!':
       // No current element writes nothing.
       if (S.tmpcnt >= 0) {
-        S.Out.Write(S.Desc[S.X.On()][S.tmpcnt]);
+        WriteText(S, S.Desc[S.X.On()][S.tmpcnt]);
       } else if (S.Wrapped9) {
-        S.Out.Write(S.Desc[S.X.On()][kMaxElements - 1]);
+        WriteText(S, S.Desc[S.X.On()][kMaxElements - 1]);
       }
       return true;
     case '%':
@@ -126,10 +134,10 @@ void TopLevel(MenuState& S) {
       case '2': Out.WriteNumber(ScrItem.BorderColor); break;
       case '3': Out.WriteNumber(ScrItem.MenuColor); break;
       case '4': Out.WriteNumber(ScrItem.BorderTxtColor); break;
-      case '5': Out.Write(S.Title[S.X.On()]); break;
-      case '6': Out.Write(S.Author[S.X.On()]); break;
+      case '5': WriteText(S, S.Title[S.X.On()]); break;
+      case '6': WriteText(S, S.Author[S.X.On()]); break;
       case '7': Out.WriteNumber(ScrItem.TxtColor); break;
-      case '8': Out.Write(S.Prompt[S.X.On()]); break;
+      case '8': WriteText(S, S.Prompt[S.X.On()]); break;
       case '[':
         if (S.X.On()) {
           S.Wrapped9 = false;

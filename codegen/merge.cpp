@@ -2,7 +2,7 @@
 // that git's merge writes.
 #include "codegen/merge.h"
 
-#include <dtl/dtl.hpp>
+#include "codegen/dtl_quiet.h"
 
 #include <algorithm>
 #include <string_view>

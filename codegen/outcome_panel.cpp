@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codegen/panel_colours.h"
 #include "codegen/regenerate.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
@@ -10,13 +11,13 @@ namespace {
 // Under the result panel (180, 220)-(480, 270) and its drop shadow, centred as it is, at least as wide.
 constexpr int kCentreX = 330, kTop = 290, kLineH = 14, kMinW = 300, kMargin = 12;
 
-// The face: cyan as the success panel when all went in, brown where the user must look, red when
-// nothing was written.
+// The face: as the success panel when all went in, else where the user must look or nothing was
+// written.
 Colour Face(const std::vector<FileOutcome>& Files) {
-  Colour face = Cyan;
+  Colour face = kWrittenFace;
   for (const FileOutcome& f : Files) {
-    if (f.What == Outcome::kMarkersLeft) return Red;
-    if (f.What == Outcome::kConflicts || f.What == Outcome::kSetAside) face = Brown;
+    if (f.What == Outcome::kMarkersLeft) return kFailedFace;
+    if (f.What == Outcome::kConflicts || f.What == Outcome::kSetAside) face = kLookFace;
   }
   return face;
 }

@@ -158,7 +158,8 @@ bool WriteMerging(const std::vector<GeneratedFile>& Files) {
   for (std::size_t i = Plans.size(); ok && i-- > 0;) {
     const FileOutcome& r = Plans[i].Result;
     std::string Why;
-    Written[i] = WriteFileReplacing(r.Name, Plans[i].Bytes, &Why);
+    bool Same = false;
+    Written[i] = WriteFileUnlessSame(r.Name, Plans[i].Bytes, &Same, &Why);
     if (Written[i])
       NoteFileWritten(r.Name);
     else

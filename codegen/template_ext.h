@@ -56,7 +56,11 @@ class TemplateExt {
       case ')':
         return true;  // without its opening code: nothing
       case 'n': return WriteValue(kName, Out);
-      case 'd': return WriteValue(kDesc, Out);
+      case 'd': {
+        const std::string& Text = ValuesOf(cur_).Text[kDesc];
+        WriteLiteralBody(Out, In, std::string_view(Text.data(), Text.size() - kPad));
+        return true;
+      }
       case 't': return WriteValue(kDeclared, Out);
       case 'y': return WriteValue(kType, Out);
       case 'l': return WriteValue(kLength, Out);

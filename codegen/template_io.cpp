@@ -2,6 +2,7 @@
 #include "codegen/template_io.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -17,16 +18,42 @@ constexpr std::size_t kReadSize = 1 << 16;
 
 std::string LiteralBody(const char* s, bool AsciiOnly) {
   std::string body;
+  bool quoted = true;  // within a quoted piece, as the template's opening quote leaves the body
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p != 0; ++p) {
-    if (*p == '\'') {
-      body += "''";
-    } else if (*p < 32 || *p == 127 || (AsciiOnly && *p > 127)) {
+    const bool code = *p < 32 || *p == 127 || (AsciiOnly && *p > 127);
+    if (code && !AsciiOnly) {
       body += "'#" + std::to_string(*p) + "'";
-    } else {
-      body += static_cast<char>(*p);
+      continue;
+    }
+    // The extension's codes stand side by side, without an empty piece between them: '#130#144'.
+    if (code == quoted) {
+      body += '\'';
+      quoted = !quoted;
+    }
+    if (code)
+      body += "#" + std::to_string(*p);
+    else
+      body += *p == '\'' ? std::string("''") : std::string(1, static_cast<char>(*p));
+  }
+  if (!quoted) body += '\'';
+  return body;
+}
+
+void WriteLiteralBody(TmpOut& Out, TemplateIn& In, std::string_view Body) {
+  // A text's own quotes are doubled, so a body opens with "'#" only for a code, and ends in a digit and
+  // a quote only for one.
+  if (Body.size() >= 2 && Body[0] == '\'' && Body[1] == '#' && Out.Back(0) == '\'' && Out.Back(1) != '\'') {
+    Out.Unput();
+    Body.remove_prefix(1);
+  }
+  if (Body.size() >= 2 && Body.back() == '\'' && std::isdigit(static_cast<unsigned char>(Body[Body.size() - 2]))) {
+    const std::string_view Next = In.Ahead();
+    if (Next.size() >= 2 && Next[0] == '\'' && Next[1] != '\'') {
+      In.Pass(1);
+      Body.remove_suffix(1);
     }
   }
-  return body;
+  Out.Write(Body.data(), Body.size());
 }
 
 TemplateIn::TemplateIn(const char* name) : f_(OpenDataFile(name, "rb")) {
@@ -230,7 +257,9 @@ void TmpOut::Writer::Run() {
   }
 }
 
-TmpOut::TmpOut(const char* name) : out_(new SafeOutFile(OutputName(name))) {
+// Intermediate files are made afresh at every generation and joined at once: they are put in place
+// whole, but not synced.
+TmpOut::TmpOut(const char* name) : out_(new SafeOutFile(OutputName(name), SafeOutFile::kUnsynced)) {
   if (out_->IsOpen()) buf_.reset(new unsigned char[kCapacity]);
 }
 

@@ -184,6 +184,10 @@ class TmpOut {
   }
   void Write(const char* s) { Write(s, std::strlen(s)); }
   void WriteNumber(int n);
+  // The byte written n bytes before the last one, while it is still held here; -1 once it has gone on.
+  int Back(std::size_t n) const { return n < len_ ? buf_[len_ - 1 - n] : -1; }
+  // Takes back the last byte written, which Back(0) showed.
+  void Unput() { --len_; }
   void Write(const std::string& s) { Write(s.data(), s.size()); }
   // Flushes, syncs and puts the file in place; false when it could not be created or a write failed,
   // and then the intermediate file is left as it was.
@@ -212,6 +216,12 @@ class TmpOut {
   std::size_t len_ = 0;
   bool closed_ = false;
 };
+
+// Writes Body, an AsciiOnly LiteralBody that the template puts between quotes, without the empty pieces
+// that a code at either end would leave: 'Caf'#130, #130't', #130 (never 'Caf'#130'' nor ''#130't').
+// The quote before it goes when it stands alone (an opening quote) and was just written; the one after
+// it when the template has it next, alone.
+void WriteLiteralBody(TmpOut& Out, TemplateIn& In, std::string_view Body);
 
 inline int TemplateIn::NextCommand(TmpOut& Out) {
   // The read position and text in locals: the writes to Out's buffer could else, for all the

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <utility>
+#include <string>
+
+#include "core/path_parts.h"
 
 namespace {
 std::string g_fallbackDir;
@@ -41,13 +43,7 @@ std::string FindIn(const std::string& dir, const std::string& prefix, const char
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  auto split = [](const std::string& p) {
-    const std::size_t slash = p.rfind('/');
-    if (slash == std::string::npos) return std::pair<std::string, std::string>(".", p);
-    return std::pair<std::string, std::string>(slash == 0 ? "/" : p.substr(0, slash), p.substr(slash + 1));
-  };
-  const auto [dirA, nameA] = split(a);
-  const auto [dirB, nameB] = split(b);
+  const std::string dirA = Folder(a), nameA = BaseName(a), dirB = Folder(b), nameB = BaseName(b);
   if (nameA.empty() || strcasecmp(nameA.c_str(), nameB.c_str()) != 0) return false;
   return stat(dirA.c_str(), &sa) == 0 && stat(dirB.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/design_text.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
 
@@ -57,8 +58,13 @@ class JsonLayout {
     }
     out_ += '"';
   }
-  // A text of at most Width bytes, up to its NUL.
-  void Text(const char* Key, const char* S, std::size_t Width) { Bytes(Key, std::string_view(S, strnlen(S, Width)), false); }
+  // A text of at most Width bytes, up to its NUL, as the letters it shows.
+  void Text(const char* Key, const char* S, std::size_t Width) {
+    Member(Key);
+    out_ += '"';
+    AppendLetters(&out_, std::string_view(S, strnlen(S, Width)));
+    out_ += '"';
+  }
   template <std::size_t N>
   void Text(const char* Key, const char (&S)[N]) {
     Text(Key, S, N);
@@ -90,7 +96,8 @@ class JsonLayout {
 
 }  // namespace
 
-const char kDesignFormat[] = "Torvane for Pascal design 2";
+const char kDesignFormat[] = "Torvane for Pascal design 3";
+const char kDesignFormat2[] = "Torvane for Pascal design 2";
 const char kDesignFormat1[] = "Torvane for Pascal design 1";
 
 Design TakeDesign() {

@@ -8,7 +8,9 @@
 
 // The format marker that opens every design written; a file without it is not a design.
 extern const char kDesignFormat[];
-// The first format: the same design without the merge bases (Written). It is still read.
+// The older formats, still read: the second, whose texts are bytes (\u00XX is byte 0xXX); the first,
+// the same without the merge bases (Written).
+extern const char kDesignFormat2[];
 extern const char kDesignFormat1[];
 
 // Everything the user decides, as one copyable value of the model's globals; each member takes its
@@ -27,8 +29,9 @@ struct Design {
 Design TakeDesign();
 void PutDesign(const Design& d);
 
-// One JSON object laid out one member per line; texts byte for byte, bytes of 0x80 and above as
-// \u00XX, control bytes escaped; the merge bases last, as "Written": [{"Name": ..., "Source": ...}, ...].
+// One JSON object laid out one member per line; texts as the Unicode letters that their code page 437
+// bytes show, control bytes escaped; the merge bases last, as "Written": [{"Name": ..., "Source":
+// ...}, ...], byte for byte, bytes of 0x80 and above as \u00XX (a file's bytes, not letters).
 std::string DesignToJson(const Design& d);
 std::string ModelToJson();
 // Writes ModelToJson() to path, replacing any older file whole; false with *error when it cannot.

@@ -9,11 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
+
+#include "core/path_parts.h"
 
 namespace {
 // A temporary's name: kTempStart, the target's name, '.', kRandomChars letters and digits.
@@ -23,17 +27,6 @@ constexpr std::size_t kRandomChars = 6;
 constexpr std::size_t kTempExtra = kTempStartLen + 1 + kRandomChars;
 constexpr off_t kWriteBackStep = 4 << 20;
 constexpr const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-std::string Folder(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string TempPath(const std::string& path, const std::string& random) {
   const std::size_t slash = path.rfind('/');
@@ -87,11 +80,37 @@ int PlaceNew(const std::string& from, const std::string& to) {
 }
 
 // Syncs a folder so that a rename in it lasts. File systems that cannot sync a folder say EINVAL.
-void SyncFolder(const std::string& dir) {
+void SyncFolderNow(const std::string& dir) {
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
+}
+
+// The folders whose sync a living FolderSyncs holds back, by the names they were written under.
+bool g_holding = false;
+std::vector<std::string> g_heldFolders;
+
+void SyncFolder(const std::string& dir) {
+  if (!g_holding) return SyncFolderNow(dir);
+  if (std::find(g_heldFolders.begin(), g_heldFolders.end(), dir) == g_heldFolders.end()) g_heldFolders.push_back(dir);
+}
+
+// Whether the regular file at `path` holds exactly `bytes`; never follows a link nor waits on a FIFO.
+bool Holds(const std::string& path, const std::string& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(bytes.size());
+  char buf[1 << 16];
+  for (std::size_t at = 0; same && at < bytes.size();) {
+    const ssize_t n = read(fd, buf, std::min(sizeof buf, bytes.size() - at));
+    if (n < 0 && errno == EINTR) continue;
+    same = n > 0 && std::memcmp(buf, bytes.data() + at, static_cast<std::size_t>(n)) == 0;
+    at += n > 0 ? static_cast<std::size_t>(n) : 0;
+  }
+  close(fd);
+  return same;
 }
 }  // namespace
 
@@ -150,7 +169,10 @@ bool MayReplace(const std::string& path, std::string* why) {
   return true;
 }
 
-SafeOutFile::SafeOutFile(const std::string& path) : path_(path), dir_(Folder(path)) { Begin(0666); }
+SafeOutFile::SafeOutFile(const std::string& path, Durability durability)
+    : path_(path), dir_(Folder(path)), synced_file_(durability == kSynced) {
+  Begin(0666);
+}
 
 SafeOutFile::SafeOutFile(const std::string& path, mode_t mode) : path_(path), dir_(Folder(path)), replace_(false) {
   struct stat st;
@@ -212,7 +234,7 @@ bool SafeOutFile::Write(const void* data, std::size_t n) {
   }
   // Large files start going to the disk while the rest is produced, so that the final sync has
   // little left to wait for.
-  if (written_ - synced_ >= kWriteBackStep) {
+  if (synced_file_ && written_ - synced_ >= kWriteBackStep) {
 #ifndef __EMSCRIPTEN__  // the browser's in-memory folder has no disk behind it
     sync_file_range(fd_, synced_, written_ - synced_, SYNC_FILE_RANGE_WRITE);
 #endif
@@ -226,7 +248,7 @@ bool SafeOutFile::Commit() {
     Discard();
     return Fail("could not be written");
   }
-  if (fsync(fd_) != 0) Fail("could not be written to the disk: " + PlainError(errno));
+  if (synced_file_ && fsync(fd_) != 0) Fail("could not be written to the disk: " + PlainError(errno));
   if (close(fd_) != 0) Fail("could not be written to the disk: " + PlainError(errno));
   fd_ = -1;
   if (!failed_ && (replace_ ? rename(temp_.c_str(), path_.c_str()) : PlaceNew(temp_, path_)) != 0) {
@@ -240,7 +262,7 @@ bool SafeOutFile::Commit() {
     return false;
   }
   temp_.clear();
-  SyncFolder(dir_);
+  if (synced_file_) SyncFolder(dir_);
   return true;
 }
 
@@ -256,6 +278,26 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
   const bool ok = out.IsOpen() && out.Write(bytes.data(), bytes.size()) && out.Commit();
   if (!ok && error != nullptr) *error = out.Error();
   return ok;
+}
+
+bool WriteFileUnlessSame(const std::string& path, const std::string& bytes, bool* same, std::string* error) {
+  std::string why;
+  *same = false;
+  if (!MayReplace(path, &why)) {
+    if (error != nullptr) *error = why;
+    return false;
+  }
+  if (Holds(path, bytes)) return *same = true;
+  return WriteFileReplacing(path, bytes, error);
+}
+
+FolderSyncs::FolderSyncs() : outermost_(!g_holding) { g_holding = true; }
+
+FolderSyncs::~FolderSyncs() {
+  if (!outermost_) return;
+  g_holding = false;
+  for (const std::string& dir : g_heldFolders) SyncFolderNow(dir);
+  g_heldFolders.clear();
 }
 
 bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode, bool* existed, std::string* error) {

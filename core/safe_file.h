@@ -27,6 +27,25 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
 // without the path. No temporary stays behind.
 bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode, bool* existed, std::string* error);
 
+// As WriteFileReplacing, but a regular file at `path` that holds `bytes` already is left untouched
+// (the same file, its time stamps as they were), with *same set; `path` must still pass MayReplace.
+bool WriteFileUnlessSame(const std::string& path, const std::string& bytes, bool* same, std::string* error);
+
+// While one lives, a commit leaves the sync of its folder to it: each folder that commits renamed a
+// file in is synced once, when the outermost one ends. A write of several files then waits for one
+// folder sync, not one a file. Only while nothing else commits in that process (generation holds
+// its folder's lock).
+class FolderSyncs {
+ public:
+  FolderSyncs();
+  ~FolderSyncs();
+  FolderSyncs(const FolderSyncs&) = delete;
+  FolderSyncs& operator=(const FolderSyncs&) = delete;
+
+ private:
+  bool outermost_;
+};
+
 // An errno value in words for the user: the system's text, after a plainer one where it helps
 // ("the disk is full (No space left on device)").
 std::string PlainError(int err);
@@ -36,7 +55,11 @@ std::string PlainError(int err);
 // removes the temporary and leaves the target alone.
 class SafeOutFile {
  public:
-  explicit SafeOutFile(const std::string& path);
+  // kSynced: on the disk before it takes the target's name, and its folder synced after. kUnsynced:
+  // renamed unsynced, so that a killed run leaves the old file or the whole new one, but a power cut
+  // may leave neither (for a file made afresh at every run, which nothing keeps).
+  enum Durability { kSynced, kUnsynced };
+  explicit SafeOutFile(const std::string& path, Durability durability = kSynced);
   // A new file only, created with the permission bits `mode` (less the umask): Commit() never
   // replaces anything, and fails with Existed() when something of that name stands there.
   SafeOutFile(const std::string& path, mode_t mode);
@@ -48,7 +71,8 @@ class SafeOutFile {
   bool IsOpen() const { return fd_ >= 0; }
   // Writes all of it, unbuffered; false (and remembered) on a failure.
   bool Write(const void* data, std::size_t n);
-  // Syncs the file, renames it over the target and syncs the folder; false on any failure.
+  // Syncs the file, renames it over the target and syncs the folder (kSynced: see FolderSyncs); false
+  // on any failure.
   bool Commit();
   // Removes the temporary; the target stays as it was.
   void Discard();
@@ -67,6 +91,7 @@ class SafeOutFile {
   off_t written_ = 0, synced_ = 0;  // bytes written; bytes whose write-back has been started
   bool failed_ = false;
   bool replace_ = true;   // false for a new file only
+  bool synced_file_ = true;  // kSynced
   bool existed_ = false;  // a new file only: its name was taken
   std::string error_;
 };

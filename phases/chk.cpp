@@ -5,10 +5,14 @@
 #include "gui/drawing.h"
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
+#include "phases/phase_frame.h"
 
 int NotFound(const char* FileName) { return LocateDataFile(FileName).empty() ? 1 : 0; }
 
 namespace {
+// The check's panel.
+constexpr Colour kCheckPanel = LightBlue;
+
 struct CheckLine {
   int y;
   const char* label;
@@ -24,7 +28,7 @@ const CheckLine kLines[] = {
 }  // namespace
 
 void ChkFiles() {
-  Win(160, 150, 325, 160, LightBlue);
+  Win(160, 150, 325, 160, kCheckPanel);
   Box(161, 151, 323, 158, Black);
   Box(160, 150, 325, 160, White);
   settextstyle(GOTHIC_FONT, HORIZ_DIR, 2);
@@ -45,5 +49,5 @@ void ChkFiles() {
     Shadow("Insufficient dependency files !", 200, 276, LightCyan);
   Shadow("Press any key to continue", 220, 290, LightCyan);
   getch();  // one byte: of an extended key only the first
-  Win(160, 150, 325, 160, Black);
+  Win(160, 150, 325, 160, kScreenBack);
 }

@@ -19,14 +19,10 @@ const KeyHint kKeys[3] = {{"<Arrow Keys>", 42, 333, "Move Option", 122, 333},
                           {"<ENTER>", 42, 355, "Select Option", 92, 355},
                           {"<Alt>+<N>", 42, 375, "Proceed Next", 100, 375}};
 
+const PanelBox kPanels[3] = {{30, 100, 570, 200}, {30, 310, 180, 100}, {220, 310, 380, 100}};
+
 void DrawFixedScreen() {
-  Panel(30, 100, 570, 200, Cyan);
-  Panel(30, 310, 180, 100, Cyan);
-  Panel(220, 310, 380, 100, Cyan);
-
-  KeyLegend(kKeys);
-
-  PhaseTitle("Data Structure Design", 170, 50);
+  PhaseFrame(kPanels, kDatPanel, kKeys, "Data Structure Design", 170, 50);
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   Shadow("Data Structure", Dx, Dy + 20, LightCyan);
@@ -36,7 +32,7 @@ void DrawFixedScreen() {
 // Switches the shown choice; the other choice's setting stays in the model.
 void Choose(int Type) {
   DrawStrucOptions(Type);
-  Win(Dx + 125, Dy + 18, 100, 12, Cyan);
+  Win(Dx + 125, Dy + 18, 100, 12, kDatPanel);
   Shadow(Type == 1 ? "Array" : "Linked List", Dx + 130, Dy + 20, Yellow);
   DStrucItem.DStrucType = static_cast<int16_t>(Type);
   if (Type == 1)

@@ -13,7 +13,7 @@ namespace {
 constexpr int BarX = 285, BarY = 275, BarW = 340, BarH = 30;
 
 void Lines(const char* L1, const char* L2, const char* L3) {
-  Win(90, 170, 450, 120, Cyan);
+  Win(90, 170, 450, 120, kDatPanel);
   Shadow(L1, 140, 185, White);
   Shadow(L2, 105, 200, White);
   Shadow(L3, 105, 215, White);
@@ -39,7 +39,7 @@ void DrawStrucOptions(int DStrucType) {
 }
 
 void DrawStrucHint(int ClearW, int HintX, const char* Hint) {
-  Win(150, 275, ClearW, 12, Cyan);
+  Win(150, 275, ClearW, 12, kDatPanel);
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   setcolor(Black);
   outtextxy(HintX, 275, Hint);

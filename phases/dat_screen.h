@@ -1,5 +1,10 @@
 // Drawing of the data structure screen, shared by its key loop and its explanation panels.
 #pragma once
+#include "gui/graphics.h"
+
+// The screen's panels, and what their texts are erased to.
+constexpr Colour kDatPanel = Cyan;
+
 
 // The two option bars with their pictures; the bar of the given choice (0 list, 1 array) sunken.
 void DrawStrucOptions(int DStrucType);

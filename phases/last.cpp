@@ -7,6 +7,7 @@
 #include "gui/pc_keys.h"
 #include "phases/dat.h"
 #include "phases/last_internal.h"
+#include "phases/phase_frame.h"
 #include "phases/mod.h"
 #include "phases/rec.h"
 #include "phases/scr.h"
@@ -30,7 +31,7 @@ void ReopenPhase(int CurPos) {
 }  // namespace
 
 void SummaryLayout() {
-  Win(29, 45, 572, 390, Black);
+  Win(29, 45, 572, 390, kScreenBack);
   settextstyle(GOTHIC_FONT, HORIZ_DIR, 4);
   const char* const title = "Program Specification Sumary";
   setcolor(DarkGray);
@@ -81,7 +82,7 @@ int DesignSummary() {
     } else if (key == kKeyEnter) {
       if (CurPos == 4) break;
       if (CurPos == 5) return 0;
-      Win(29, 45, 572, 390, Black);
+      Win(29, 45, 572, 390, kScreenBack);
       ReopenPhase(CurPos);
       SummaryLayout();
       ShowTabDetails(CurPos);

@@ -23,7 +23,7 @@ void SlideSpecPicture() {
 }
 
 void AskSourceFileName() {
-  Win(315, 280, 265, 110, DarkGray);
+  Win(315, 280, 265, 110, kPagePanel);
   Box(315, 280, 265, 110, White);
   Box(317, 282, 261, 106, White);
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);

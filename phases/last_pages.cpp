@@ -28,7 +28,7 @@ const ModuleLine kModules[6] = {
 void RecordPage() {
   Box3D(68, 198, 484, 184, 1);
   Box3D(69, 199, 482, 182, 0);
-  Win(70, 200, 480, 180, DarkGray);
+  Win(70, 200, 480, 180, kPagePanel);
   Box(70, 200, 480, 180, LightGray);
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
@@ -67,7 +67,7 @@ void FunctionPage() {
   Win(171, 206, 278, 23, Blue);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   Shadow("Module Check List", 240, 215, White);
-  Win(170, 230, 280, 135, DarkGray);
+  Win(170, 230, 280, 135, kPagePanel);
   Box3D(170, 205, 280, 160, 0);
   Box3D(168, 203, 284, 164, 1);
 
@@ -98,7 +98,7 @@ void StructurePage() {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   Box3D(158, 223, 304, 104, 1);
   Box3D(159, 224, 302, 102, 0);
-  Win(160, 225, 300, 100, DarkGray);
+  Win(160, 225, 300, 100, kPagePanel);
   if (DStrucItem.DStrucType == 0) {
     linklist(180, 255, 5, LightMagenta, 1);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);

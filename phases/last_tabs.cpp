@@ -22,12 +22,12 @@ void TabStrip(int what) {
   Win(39, 163, 570, 1, Black);
   setcolor(White);
   for (int k = 0; k < 4; ++k) line(TabX(k), 150, TabX(k) + 130, 150);
-  Win(31, 166, 568, 248, LightGray);
+  Win(31, 166, 568, 248, kCardFace);
   Box(30, 165, 570, 250, White);
   if (what >= 0 && what <= 3) {
-    Win(TabX(what), 145, 130, 20, LightGray);
+    Win(TabX(what), 145, 130, 20, kCardFace);
     Box(TabX(what), 145, 130, 20, White);
-    setcolor(LightGray);
+    setcolor(kCardFace);
     line(TabX(what) + 1, 165, TabX(what) + 129, 165);
   }
   setcolor(Black);

@@ -26,7 +26,7 @@ void Frame(int Lx, int Ly, int Colour) {
 }  // namespace
 
 void ModuleDesc(int ModNum) {
-  Win(170, 180, 290, 40, LightBlue);
+  Win(170, 180, 290, 40, kModPanel);
   if (ModNum < 0 || ModNum > 5) return;
   Shadow(kDesc[ModNum][0], 200, 180, White);
   Shadow(kDesc[ModNum][1], 180, 195, White);
@@ -44,7 +44,7 @@ int ModuleDesign() {
       if (!kbhit()) delay(100);
       Frame(Lx, Ly, Yellow);
       if (!kbhit()) delay(120);
-      Frame(Lx, Ly, LightBlue);
+      Frame(Lx, Ly, kModPanel);
     } while (!kbhit());
   };
   const auto Move = [&](int Scan) {
@@ -56,7 +56,7 @@ int ModuleDesign() {
   const auto Choose = [&] {
     Opt[CurB] = static_cast<int16_t>(!Opt[CurB]);
     Box3D(Lx + 4, Ly + 4, 60, 50, Opt[CurB]);
-    Win(MarkerX(CurB), MarkerY(CurB), 9, 7, LightBlue);
+    Win(MarkerX(CurB), MarkerY(CurB), 9, 7, kModPanel);
     MarkerICO(MarkerX(CurB), MarkerY(CurB), Opt[CurB] == 0 ? 1 : 0);
   };
   return PhaseKeys(Wait, Move, Choose);

@@ -37,6 +37,7 @@ void TileIcon(int Index) {
 const KeyHint kKeys[3] = {{"<Arrow Keys>", 173, 368, "Move Option", 176, 380},
                           {"<Spacebar>", 278, 368, "Select/Unselect", 268, 380},
                           {"<Alt>+<N>", 385, 368, "Proceed Next", 376, 380}};
+const PanelBox kPanels[4] = {{34, 110, 100, 290}, {154, 110, 320, 225}, {494, 110, 100, 290}, {154, 360, 320, 40}};
 
 const char* const kCheckNames[6] = {"Add New", "View", "Modify", "Print", "Delete", "About"};
 }  // namespace
@@ -45,14 +46,7 @@ int MarkerX(int Index) { return Index % 2 == 0 ? 220 : 350; }
 int MarkerY(int Index) { return 265 + 20 * (Index / 2); }
 
 void DrawModuleScreen() {
-  Panel(34, 110, 100, 290, LightBlue);
-  Panel(154, 110, 320, 225, LightBlue);
-  Panel(494, 110, 100, 290, LightBlue);
-  Panel(154, 360, 320, 40, LightBlue);
-
-  KeyLegend(kKeys);
-
-  PhaseTitle("Program Module Option", 150, 50);
+  PhaseFrame(kPanels, kModPanel, kKeys, "Program Module Option", 150, 50);
   settextstyle(GOTHIC_FONT, HORIZ_DIR, 2);
   Shadow("Module Description", 230, 140, LightGreen);
 

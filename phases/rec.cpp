@@ -6,6 +6,7 @@
 #include "gui/graphics.h"
 #include "gui/gui12h.h"
 #include "gui/pc_keys.h"
+#include "phases/phase_frame.h"
 #include "phases/rec_screen.h"
 
 namespace {
@@ -51,12 +52,12 @@ int RecElementDesign() {
     K1 = 1;
     K2 = 1;
     if (LstCnt > 0) {
-      CurC = CurC != Black ? Black : Yellow;
+      CurC = CurC != kScreenBack ? kScreenBack : Yellow;
       DrawMarkers(LstPtr, CurC);
     }
     if (kbhit()) {
       K1 = getch();
-      DrawMarkers(LstPtr, Black);
+      DrawMarkers(LstPtr, kScreenBack);
     } else {
       delay(120);
     }

@@ -20,5 +20,17 @@ int ValNamePass(const char* VarName);
 // The same rules without the error box: the code for VarName as a new name after the UsedCount
 // elements of Used.
 int DeclareNameCode(const char* VarName, const RecEle* Used, int UsedCount);
+// While one lives, the reserved-word dictionary is the one read as it began: a check of many names
+// at one moment (a design file's) reads the file once. Else every check reads it afresh.
+class ReservedWordsHeld {
+ public:
+  ReservedWordsHeld();
+  ~ReservedWordsHeld();
+  ReservedWordsHeld(const ReservedWordsHeld&) = delete;
+  ReservedWordsHeld& operator=(const ReservedWordsHeld&) = delete;
+
+ private:
+  bool outermost_;
+};
 int RecElementDesign();
 void AddNewItem();

@@ -36,12 +36,12 @@ void Text(int x, int y, const char* s) { outtextxy(x, y, s); }
 void DrawRecScreen() {
   PhaseTitle("Record Element", 220, 50);
 
-  for (const Column& c : kColumns) Win(c.x, 110, c.w, 20, Brown);
+  for (const Column& c : kColumns) Win(c.x, 110, c.w, 20, kRecPanel);
   for (const Column& c : kColumns) Box(c.x, 110, c.w, 20, White);
   for (const Column& c : kColumns) Box(c.x, 133, c.w, 130, White);
 
-  Panel(50, 275, 220, 100, Brown);
-  Panel(280, 275, 285, 145, Brown);
+  Panel(50, 275, 220, 100, kRecPanel);
+  Panel(280, 275, 285, 145, kRecPanel);
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   for (const Column& c : kColumns) Shadow(c.title, c.titleX, 116, LightCyan);
@@ -64,11 +64,11 @@ void DrawRecScreen() {
 
 int DrawRecList() {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-  Win(66, 134, 55, 128, Brown);
-  Win(126, 134, 128, 128, Brown);
-  Win(259, 134, 128, 128, Brown);
-  Win(392, 134, 93, 128, Brown);
-  Win(490, 134, 58, 128, Brown);
+  Win(66, 134, 55, 128, kRecPanel);
+  Win(126, 134, 128, 128, kRecPanel);
+  Win(259, 134, 128, 128, kRecPanel);
+  Win(392, 134, 93, 128, kRecPanel);
+  Win(490, 134, 58, 128, kRecPanel);
 
   setcolor(White);
   int i = 0;

@@ -11,17 +11,17 @@
 #include "phases/scr_preview.h"
 
 namespace {
+// The screen's panels, and what the field marker is erased to.
+constexpr Colour kScrPanel = Magenta;
+
 const KeyHint kKeys[3] = {{"<Arrow Keys>", 93, 343, "Move Option", 96, 358},
                           {"<Spacebar>", 203, 343, "Change", 213, 358},
                           {"<Alt>+<N>", 320, 343, "Proceed Next", 306, 358}};
 
+const PanelBox kPanels[2] = {{60, 110, 490, 210}, {60, 330, 350, 50}};
+
 void DrawScreen() {
-  Panel(60, 110, 490, 210, Magenta);
-  Panel(60, 330, 350, 50, Magenta);
-
-  KeyLegend(kKeys);
-
-  PhaseTitle("Main Menu Design", 195, 60);
+  PhaseFrame(kPanels, kScrPanel, kKeys, "Main Menu Design", 195, 60);
 
   Win(420, 250, 180, 160, LightGray);
   Box3D(420, 250, 180, 160, 1);
@@ -148,7 +148,7 @@ int ScrDesign() {
       Marker(MovPtr, Black);
       if (!kbhit()) delay(150);
     }
-    Marker(MovPtr, Magenta);
+    Marker(MovPtr, kScrPanel);
   };
   const auto Move = [&](int Scan) {
     if (Scan == kScanUp) MovPtr = MovPtr == 0 ? 7 : MovPtr - 1;

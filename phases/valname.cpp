@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "core/datafile.h"
 #include "core/struc.h"
@@ -18,11 +20,22 @@ bool IsNameChar(unsigned char c) {
   return IsDigit(c) || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The dictionary's bytes while a ReservedWordsHeld lives (nullptr when no file was there).
+bool g_holding = false;
+std::unique_ptr<std::string> g_held;
+
+// The dictionary to read words from: the file, or the bytes held from it; nullptr for none.
+std::FILE* OpenDictionary() {
+  if (!g_holding) return OpenDataFile("RWord.dic", "r");
+  if (!g_held || g_held->empty()) return nullptr;  // an empty dictionary lists no word
+  return fmemopen(g_held->data(), g_held->size(), "r");
+}
+
 // True when the dictionary lists the name. The dictionary is read from its start at every call, so
 // a file changed while the program runs counts at once; a missing one lists nothing, and a read error
 // ends the reading as the end of the file does.
 bool IsReservedWord(const char* VarName) {
-  std::FILE* dic = OpenDataFile("RWord.dic", "r");
+  std::FILE* dic = OpenDictionary();
   if (dic == nullptr) return false;
   bool match = false;
   char token[kTokenChars + 1];
@@ -56,6 +69,24 @@ const Message kMessages[] = {
     {kNameRepeated, " Duplication of declaration  ", "    name is NOT allowed !"},
 };
 }  // namespace
+
+ReservedWordsHeld::ReservedWordsHeld() : outermost_(!g_holding) {
+  if (!outermost_) return;
+  g_holding = true;
+  std::FILE* dic = OpenDataFile("RWord.dic", "r");
+  if (dic == nullptr) return;
+  g_held = std::make_unique<std::string>();
+  char buf[4096];
+  // A read error ends the dictionary there, as it ends the reading of the file.
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, dic)) > 0;) g_held->append(buf, n);
+  std::fclose(dic);
+}
+
+ReservedWordsHeld::~ReservedWordsHeld() {
+  if (!outermost_) return;
+  g_holding = false;
+  g_held.reset();
+}
 
 int DeclareNameCode(const char* VarName, const RecEle* Used, int UsedCount) {
   int OK = kNameValid;

@@ -129,7 +129,7 @@ TEST_F(CliMerge, AFileThatTorvaneDidNotWriteIsKeptAsideAndSaidSo) {
       << "the unit there is the one that would be written: nothing to keep aside";
   EXPECT_EQ(ReadFile("STUDENT.Pas.mine"), mine);
   EXPECT_FALSE(FileExists("TorvaneRecords.pas.mine"));
-  EXPECT_EQ(Design()["Format"], "Torvane for Pascal design 2");
+  EXPECT_EQ(Design()["Format"], "Torvane for Pascal design 3");
   EXPECT_EQ(Design()["Written"][0]["Source"], ReadFile("STUDENT.Pas"));
   EXPECT_EQ(Design()["Written"][1]["Source"], ReadFile("TorvaneRecords.pas"));
 }

@@ -97,11 +97,7 @@ const Generator* ApplyDesign(const std::string& text, std::string& templateName)
 using CodegenCases = ScreenTest;
 
 TEST_F(CodegenCases, EveryFixtureCaseWritesItsExpectedOutput) {
-  const std::vector<std::string> names = FixtureCases(kCases, "design");
-  ASSERT_GE(names.size(), 30u) << "fixture cases not found in " << kCases;
-  for (const std::string& name : names) {
-    SCOPED_TRACE("case " + name);
-    const std::string dir = kCases + "/" + name + "/";
+  ForEachFixtureCase(kCases, "design", 30, [&](const std::string&, const std::string& dir) {
     std::string templateName;
     const Generator* gen = ApplyDesign(ReadFile(dir + "design"), templateName);
     ASSERT_NE(gen, nullptr) << "design names no generator";
@@ -123,5 +119,5 @@ TEST_F(CodegenCases, EveryFixtureCaseWritesItsExpectedOutput) {
       EXPECT_FALSE(FileExists(gen->out));
     }
     std::remove(templateName.c_str());
-  }
+  });
 }

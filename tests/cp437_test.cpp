@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "gui/cp437.h"
+#include "core/cp437.h"
 
 namespace {
 // The code point that iconv gives for one CP437 byte, 0 when it gives none.

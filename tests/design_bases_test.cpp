@@ -9,6 +9,7 @@
 #include "core/merge_base.h"
 #include "core/model_json.h"
 #include "core/struc.h"
+#include "tests/support/model.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -17,11 +18,6 @@ using nlohmann::json;
 // Every kind of byte a source can hold: CRLF and LF, tabs, quotes, backslashes, code page 437, NUL.
 const std::string kOddSource = std::string("program X;\r\n\t{ \"Caf\x82\" \\ \xdb\xb0 }\n", 30) + std::string(1, '\0') +
                                "\x1d\x7f" + "end.";
-
-std::string DefaultJson() {
-  InitDataStruc();
-  return ModelToJson();
-}
 }  // namespace
 
 using DesignBases = ScreenTest;
@@ -33,8 +29,8 @@ TEST_F(DesignBases, AreWrittenAndReadBackByteForByte) {
   std::string error;
   ASSERT_TRUE(SaveDesignFile("d.json", &error)) << error;
   const std::string text = ReadFile("d.json");
-  EXPECT_NE(text.find("\"Format\": \"Torvane for Pascal design 2\""), std::string::npos) << text;
-  // Line ends and tabs stay readable; the rest is escaped as in every text of a design.
+  EXPECT_NE(text.find("\"Format\": \"Torvane for Pascal design 3\""), std::string::npos) << text;
+  // Line ends and tabs stay readable; the rest is a file's bytes, each of 0x80 and above as \u00XX.
   EXPECT_NE(text.find("program X;\\r\\n\\t{ \\\"Caf\\u0082\\\" \\\\ \\u00DB\\u00B0 }\\n"), std::string::npos) << text;
   MergeBases.clear();
   Design d;

@@ -10,6 +10,7 @@
 #include "core/model_json.h"
 #include "core/struc.h"
 #include "tests/support/files.h"
+#include "tests/support/model.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -34,11 +35,6 @@ void UnusualModel() {
   SetText(ScrItem.TitleTxt, "123456789012345678901234567890123");
   SetText(ScrItem.MenuAskTxt, "");
   SetText(PasFName, "ABCDEFGHIJKLM.Pas");
-}
-
-std::string DefaultJson() {
-  InitDataStruc();
-  return ModelToJson();
 }
 }  // namespace
 
@@ -196,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{"a length on a Boolean", "/EleLst/0/MaxLen", 30, "EleLst element 1, MaxLen: 30, but only a String has a length: for a Boolean it is 0"},
         BadField{"a text with Esc", "/EleLst/0/Desc", "a\x1b", "EleLst element 1, Desc: holds the byte 27"},
         BadField{"a NUL in a text", "/ScrItem/AuthorTxt", std::string("a\0b", 3), "ScrItem.AuthorTxt: holds the byte 0"},
-        BadField{"a character beyond one byte", "/ScrItem/TitleTxt", "\xe2\x82\xac", "ScrItem.TitleTxt: holds a character beyond U+00FF"},
+        BadField{"a letter code page 437 lacks", "/ScrItem/TitleTxt", "Caf\xe2\x82\xac",
+                 "ScrItem.TitleTxt: holds the letter \xe2\x82\xac (U+20AC), which code page 437 lacks"},
+        BadField{"a letter beyond the BMP", "/EleLst/0/Desc", "a\xf0\x9f\x98\x80", "EleLst element 1, Desc: holds the letter \xf0\x9f\x98\x80 (U+1F600)"},
+        BadField{"a combining accent", "/ScrItem/AuthorTxt", "e\xcc\x81", "ScrItem.AuthorTxt: holds the letter U+0301, which"},
         BadField{"a prompt too long", "/ScrItem/MenuAskTxt", "12345678901234567890123456", "ScrItem.MenuAskTxt: 26 characters"},
         BadField{"a key on no element", "/DBKey", 1, "DBKey: 1 is not the slot of an element in use: the key is element 1, DBKey 0"},
         BadField{"a structure 2", "/DStrucItem/DStrucType", 2, "DStrucItem.DStrucType: 2"},
@@ -236,7 +235,7 @@ TEST_F(DesignFile, NamesAreCheckedAgainstTheEarlierElementsAndTheDictionary) {
 }
 
 TEST_F(DesignFile, EveryDesignTheScreensMakeIsTaken) {
-  // No element at all, the key then at 0; ten elements; raw UTF-8 for a high byte.
+  // No element at all, the key then at 0; ten elements; a letter past ASCII as UTF-8.
   json j = json::parse(DefaultJson());
   j["EleLst"][0]["No"] = 0;
   j["LstInd"] = 0;
@@ -248,7 +247,7 @@ TEST_F(DesignFile, EveryDesignTheScreensMakeIsTaken) {
     j["EleLst"][i] = {{"No", i + 1}, {"Name", "F" + std::to_string(i)}, {"Desc", "\xc3\xa9"}, {"Type", "Real"}, {"MaxLen", 0}};
   j["DBKey"] = 9;
   ASSERT_TRUE(ParseDesign(j.dump(), &d, &error)) << error;
-  EXPECT_STREQ(d.EleLst[9].Desc, "\xe9");
+  EXPECT_STREQ(d.EleLst[9].Desc, "\x82");  // é in code page 437
 }
 
 // A design file edited by hand: whatever breaks at a line is reported at that line.
@@ -305,6 +304,12 @@ TEST_F(DesignFile, ARawByteIsRefusedWithTheFormItTakes) {
   Design d;
   std::string error;
   EXPECT_FALSE(ParseDesign(text, &d, &error));
+  EXPECT_NE(error.find("a design file is UTF-8 (the byte 0xE9 found here is not): save it as UTF-8 in your editor"),
+            std::string::npos)
+      << error;
+  // In the older formats a text held bytes, each written \u00XX.
+  text.replace(text.find(kDesignFormat), std::strlen(kDesignFormat), kDesignFormat2);
+  EXPECT_FALSE(ParseDesign(text, &d, &error));
   EXPECT_NE(error.find("\\u00E9 for the byte 0xE9"), std::string::npos) << error;
 }
 
@@ -340,7 +345,7 @@ TEST_F(DesignFile, ItIsLaidOutOneMemberALine) {
   UnusualModel();
   const std::string text = ModelToJson();
   // Every member and every array item stands on a line of its own, indented by its depth.
-  EXPECT_EQ(text.rfind("{\n  \"Format\": \"Torvane for Pascal design 2\",\n  \"LstInd\": 2,\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("{\n  \"Format\": \"Torvane for Pascal design 3\",\n  \"LstInd\": 2,\n", 0), 0u) << text;
   EXPECT_NE(text.find("\n  \"EleLst\": [\n    {\n      \"No\": 1,\n      \"Name\": \"Surname\",\n"), std::string::npos);
   EXPECT_NE(text.find("\n  \"Opt\": [\n    1,\n    0,\n"), std::string::npos);
   EXPECT_NE(text.find("\n  \"PasFName\": \"ABCDEFGHIJKLM.Pas\",\n  \"Written\": []\n}\n"), std::string::npos);

@@ -156,7 +156,9 @@ TEST_F(Faults, FullDiskAtEveryStageNeverDamagesTheSource) {
   for (long limit : limits) {
     if (limit < 0) continue;
     SCOPED_TRACE("file-size limit " + std::to_string(limit));
-    for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"}) std::remove(f);
+    // The unit goes too: one that already holds its bytes is not written again, and every stage is to
+    // meet the full disk.
+    for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", "TorvaneRecords.pas"}) std::remove(f);
     WriteFile("STUDENT.Pas", kOld);
     const int face = GenerateInChild([limit] {
       std::signal(SIGXFSZ, SIG_IGN);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -224,15 +225,29 @@ TEST_F(SafeFile, AFileIsWrittenSyncedRenamedAndItsFolderSynced) {
   std::vector<FileCall> calls = StopRecordingFileCalls();
   EXPECT_TRUE(PutInPlaceInOrder(calls, here, "out"));
 
-  // Generation: the intermediate files, then the source joined from them.
+  // Generation: the intermediate files, then the source joined from them and its unit.
   CopyShippedData();
   InitDataStruc();
   SetText(PasFName, "STUDENT.Pas");
   StartRecordingFileCalls();
   EXPECT_TRUE(GenerateSourceFiles());
   calls = StopRecordingFileCalls();
-  for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", "STUDENT.Pas"})
-    EXPECT_TRUE(PutInPlaceInOrder(calls, here, f)) << f;
+  for (const char* f : {"STUDENT.Pas", "TorvaneRecords.pas"}) EXPECT_TRUE(PutInPlaceInOrder(calls, here, f)) << f;
+  // The intermediate files are put in place whole, unsynced: they are made again at every run.
+  for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"}) {
+    const auto renamed = std::find_if(calls.begin(), calls.end(), [f](const FileCall& c) {
+      return c.call == "rename" && c.to == f && IsTemporaryFor(BaseName(c.path), f);
+    });
+    EXPECT_NE(renamed, calls.end()) << f << " was not renamed into place from a temporary";
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [f](const FileCall& c) { return c.call == "fsync" && IsTemporaryFor(BaseName(c.path), f); }),
+              0)
+        << f;
+  }
+  // One sync each for the source and the unit, one for their folder, after both are in place.
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const FileCall& c) { return c.call == "fsync"; }), 3);
+  EXPECT_EQ(calls.back().call, "fsync");
+  EXPECT_EQ(calls.back().path, here);
 }
 
 using FallbackGeneration = FallbackFolderTest;

@@ -13,6 +13,7 @@
 #include "core/struc.h"
 #include "backends/png_io.h"
 #include "tests/support/files.h"
+#include "tests/support/model.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -26,17 +27,6 @@ int Sh(const std::string& cmd) {
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The typical design, written as a design file.
-std::string TypicalDesign() {
-  InitDataStruc();
-  EleLst[1] = {2, "Age", "Student Age", "Integer", 0};
-  LstInd = 2;
-  DStrucItem.DStrucType = 1;
-  DStrucItem.ArrMax = 50;
-  SetText(PasFName, "STUDENT.Pas");
-  return ModelToJson();
 }
 
 class Install : public ::testing::Test {
@@ -54,6 +44,13 @@ class Install : public ::testing::Test {
     ASSERT_FALSE(reference_.empty());
     ASSERT_EQ(Sh("cd '" + root_ + "/reference' && '" + kBuild +
                  "/torvane-headless' -k '<snap check.png><Enter><Esc>' >/dev/null"), 0);
+  }
+
+  // The build packed as a Debian package into the folder out; a failure shows cpack's log.
+  ::testing::AssertionResult Pack(const std::string& out) {
+    if (Sh("cpack --config '" + kBuild + "/CPackConfig.cmake' -G DEB -B '" + out + "' >'" + root_ + "/cpack.log' 2>&1") == 0)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Slurp(root_ + "/cpack.log");
   }
 
   // From a new empty folder the program in bin generates the reference source and its start-up check
@@ -88,7 +85,7 @@ TEST_F(Install, TheInstalledTreeGeneratesFromAnEmptyFolder) {
   const std::string prefix = root_ + "/prefix";
   ASSERT_EQ(Sh("cmake --install '" + kBuild + "' --prefix '" + prefix + "' >'" + root_ + "/install.log' 2>&1"), 0)
       << Slurp(root_ + "/install.log");
-  for (const char* f : {"bin/torvane", "bin/torvane-headless", "share/torvane/RWord.Dic", "share/torvane/Declare.res",
+  for (const char* f : {"bin/torvane", "bin/torvane-headless", "lib/torvane/modules/torvane-window.so", "share/torvane/RWord.Dic", "share/torvane/Declare.res",
                         "share/torvane/Module.res", "share/torvane/Menus.res",
                         "share/torvane/TorvaneRecords.res", "share/man/man1/torvane.1.gz",
                         "share/man/man1/torvane-headless.1.gz", "share/applications/torvane.desktop",
@@ -109,21 +106,20 @@ TEST_F(Install, TheInstalledTreeGeneratesFromAnEmptyFolder) {
 
 TEST_F(Install, TheUnpackedDebianPackageGeneratesFromAnEmptyFolder) {
   const std::string out = root_ + "/deb";
-  ASSERT_EQ(Sh("cpack --config '" + kBuild + "/CPackConfig.cmake' -G DEB -B '" + out + "' >'" + root_ +
-               "/cpack.log' 2>&1"),
-            0)
-      << Slurp(root_ + "/cpack.log");
+  ASSERT_TRUE(Pack(out));
   ASSERT_EQ(Sh("dpkg-deb -x '" + out + "'/torvane_*.deb '" + root_ + "/unpacked'"), 0);
   EXPECT_EQ(Sh("dpkg-deb -f '" + out + "'/torvane_*.deb Package | grep -qx torvane"), 0);
+  // The window's libraries come with its module, which the program only loads: the package still
+  // depends on them.
+  EXPECT_EQ(Sh("test -f '" + root_ + "/unpacked/usr/lib/torvane/modules/torvane-window.so'"), 0);
+  for (const char* lib : {"libsdl2-2.0-0", "libx11-6", "libstdc++6"})
+    EXPECT_EQ(Sh("dpkg-deb -f '" + out + "'/torvane_*.deb Depends | grep -q '" + lib + "'"), 0) << lib;
   GeneratesFromAnEmptyFolder(root_ + "/unpacked/usr/bin", "empty-deb");
 }
 
 TEST_F(Install, TheDebianPackagePassesLintianWithNoErrorAndNoWarning) {
   const std::string out = root_ + "/deb-lintian";
-  ASSERT_EQ(Sh("cpack --config '" + kBuild + "/CPackConfig.cmake' -G DEB -B '" + out + "' >'" + root_ +
-               "/cpack.log' 2>&1"),
-            0)
-      << Slurp(root_ + "/cpack.log");
+  ASSERT_TRUE(Pack(out));
   // An optimised build without the sanitizers is hardened as Debian's packages are: then not even an
   // informational tag is left. (A debug or sanitizer build lacks the checked buffer functions.)
   const std::string cache = Slurp(kBuild + "/CMakeCache.txt");

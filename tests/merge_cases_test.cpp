@@ -49,11 +49,7 @@ int MarkerLines(const std::string& text) {
 using MergeCases = ScreenTest;
 
 TEST_F(MergeCases, EveryFixtureCaseWritesItsExpectedSource) {
-  const std::vector<std::string> names = FixtureCases(kCases, "outcome");
-  ASSERT_GE(names.size(), 15u) << "fixture cases not found in " << kCases;
-  for (const std::string& name : names) {
-    SCOPED_TRACE("case " + name);
-    const std::string dir = kCases + "/" + name + "/";
+  ForEachFixtureCase(kCases, "outcome", 15, [&](const std::string& name, const std::string& dir) {
     ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
     ASSERT_EQ(chdir(name.c_str()), 0);
     std::string base, mine, made, expected;
@@ -99,5 +95,5 @@ TEST_F(MergeCases, EveryFixtureCaseWritesItsExpectedSource) {
     if (!hasMine && !hasExpected) files.clear();
     EXPECT_EQ(FilesIn("."), files) << "nothing else is written";
     ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
+  });
 }

@@ -66,14 +66,14 @@ TEST(Model, SetTextCutsToWidth) {
   EXPECT_STREQ(name, "");
 }
 
-TEST(Model, JsonHasEveryKeyAndEscapesHighBytes) {
+TEST(Model, JsonHasEveryKeyAndWritesLettersAsUnicode) {
   InitDataStruc();
   SetText(EleLst[0].Desc, "caf\x82 \"q\"");
   const std::string j = ModelToJson();
   const nlohmann::json parsed = nlohmann::json::parse(j);
   EXPECT_EQ(parsed["LstInd"], 1);
   EXPECT_EQ(parsed["DBKey"], 0);
-  EXPECT_EQ(parsed["EleLst"][0], nlohmann::json::parse(R"({"No":1,"Name":"VariableName","Desc":"caf\u0082 \"q\"",
+  EXPECT_EQ(parsed["EleLst"][0], nlohmann::json::parse(R"({"No":1,"Name":"VariableName","Desc":"caf\u00E9 \"q\"",
                                                           "Type":"Boolean","MaxLen":0})"));
   EXPECT_EQ(parsed["DStrucItem"], nlohmann::json::parse(R"({"DStrucType":0,"SingleList":1,"ArrMax":100})"));
   EXPECT_EQ(parsed["Opt"], nlohmann::json::parse("[0,0,1,1,0,1,0]"));
@@ -81,7 +81,7 @@ TEST(Model, JsonHasEveryKeyAndEscapesHighBytes) {
       "MenuBKColor":8,"MenuAskTxt":"Enter your choice :","AuthorTxt":"(c) The Torvane Project 2026",
       "TitleTxt":"A Skeleton Program"})"));
   EXPECT_EQ(parsed["PasFName"], "");
-  EXPECT_NE(j.find("\"Desc\": \"caf\\u0082 \\\"q\\\"\""), std::string::npos) << j;
+  EXPECT_NE(j.find("\"Desc\": \"caf\xc3\xa9 \\\"q\\\"\""), std::string::npos) << j;  // as an editor saves é
   // All ten slots are written.
   size_t n = 0;
   for (size_t p = j.find("\"No\": "); p != std::string::npos; p = j.find("\"No\": ", p + 1)) ++n;

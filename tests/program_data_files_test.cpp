@@ -75,10 +75,11 @@ TEST_F(ProgramDataFiles, EveryDamagedKindLoadsItsWholeRecordsAndKeepsTheFileAsid
   ASSERT_TRUE(failed.empty()) << failed.front();
   const std::string folder = dir_ + "/STUDENT";
   const std::string cases = std::string(TORVANE_SOURCE_DIR) + "/tests/program_data_cases";
-  // The layout line of the fixtures is the one this design writes.
+  // The layout line of the fixtures is the one this design writes, less the UTF-8 mark: most are files of
+  // the older kind, whose letters are code page 437.
   const std::string first = ReadFile(cases + "/damaged-fifth-line/STUDENT.dat");
   ASSERT_EQ(pascal::RunProgram(folder, "STUDENT", "  5").find("damaged"), std::string::npos);
-  ASSERT_EQ(ReadFile(folder + "/STUDENT.dat"), first.substr(0, first.find('\n') + 1));
+  ASSERT_EQ(ReadFile(folder + "/STUDENT.dat"), "Torvane records UTF-8" + first.substr(15, first.find('\n') - 14));
 
   int walked = 0;
   for (const std::string& name : FilesIn(cases)) {
@@ -109,7 +110,8 @@ TEST_F(ProgramDataFiles, EveryDamagedKindLoadsItsWholeRecordsAndKeepsTheFileAsid
     }
     std::vector<std::string> report;
     for (const std::vector<std::string>& row : pascal::TableRows(ReadFile(folder + "/STUDENT.txt"))) report.push_back(Joined(row));
-    for (const std::string& r : e.rows) EXPECT_NE(std::find(report.begin(), report.end(), r), report.end()) << "row: " << r;
+    for (const std::string& r : e.rows)
+      EXPECT_NE(std::find(report.begin(), report.end(), r), report.end()) << "row: " << r << "\n" << ReadFile(folder + "/STUDENT.txt");
 
     // Started again: a record added and deleted writes the file afresh; every record loaded stays.
     const std::string again =

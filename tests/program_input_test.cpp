@@ -254,7 +254,7 @@ TEST_F(ProgramInput, TheLineEditorTakesTheKeysOfEveryTerminal) {
 }
 
 // Every letter of code page 437 (bytes 128 to 255) shows as its UTF-8 where the locale is UTF-8, on the
-// screen and in the report, and typed as UTF-8 it is kept as its byte; the data file keeps the bytes. In
+// screen and in the report, and typed as UTF-8 it is kept as its byte; the data file holds it as UTF-8. In
 // another locale the letters show as ?, and typed UTF-8 is left out, with the reason said; so is a letter
 // that the code page lacks (the euro sign), and a Char field then says why it has no letter.
 TEST_F(ProgramInput, TheLettersOfCodePage437ReadAndShowAsUtf8) {
@@ -263,29 +263,64 @@ TEST_F(ProgramInput, TheLettersOfCodePage437ReadAndShowAsUtf8) {
   for (int b = 128; b < 192; ++b) low += static_cast<char>(b);
   for (int b = 192; b < 256; ++b) high += static_cast<char>(b);
   ASSERT_FALSE(Utf8Of437(low + high).empty()) << "iconv has no CP437";
-  WriteFile(dir_ + "/CP/CP.dat", "Torvane records\tsingle linked list\tName:String:64 Mark:Char:0\n+\t" + low + "\t" +
-                                     std::string(1, '\x82') + "\n");
+  WriteFile(dir_ + "/CP/CP.dat", "Torvane records UTF-8\tsingle linked list\tName:String:64 Mark:Char:0\n+\t" +
+                                     Utf8Of437(low) + "\t" + Utf8Of437("\x82") + "\n");
   std::string out = RunIn("C.UTF-8", "CP", "1" + Utf8Of437(high) + "\n" + Utf8Of437("\x81") + "\n" + kKey + "2\n" +
                                                kKey + "3" + kKey + "4");
   EXPECT_TRUE(Has(out, "Record 2 has been added.")) << out;
   EXPECT_EQ(pascal::TableRows(out),
             (Rows{{"1", Utf8Of437(low), Utf8Of437("\x82")}, {"2", Utf8Of437(high), Utf8Of437("\x81")}}))
       << out;
-  EXPECT_TRUE(Has(ReadFile(dir_ + "/CP/CP.dat"), "\n+\t" + high + "\t\x81\n")) << "the typed letters as their bytes";
+  EXPECT_TRUE(Has(ReadFile(dir_ + "/CP/CP.dat"), "\n+\t" + Utf8Of437(high) + "\t" + Utf8Of437("\x81") + "\n"))
+      << "the typed letters as UTF-8";
   EXPECT_EQ(pascal::TableRows(ReadFile(dir_ + "/CP/CP.txt")), pascal::TableRows(out)) << "the report as the screen";
   EXPECT_FALSE(Has(out, "left out")) << out;
 
-  // Not UTF-8: ? for each letter; typed UTF-8, and the euro sign in UTF-8, left out and said.
+  // Not UTF-8: ? for each letter; typed UTF-8, and the euro sign in UTF-8, left out; both said once with
+  // the cause, the terminal's character set, not code page 437 (which has é).
   out = RunIn("C", "CP", "1Zo" + Utf8Of437("\x82") + "\n\xe2\x82\xac\nZ\n" + kKey + "2\n" + kKey + "4");
   EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", std::string(64, '?'), "?"}, {"2", std::string(64, '?'), "?"},
                                           {"3", "Zo", "Z"}}))
       << out;
-  EXPECT_EQ(Count(out, "A letter typed was left out: it is not one of code page 437."), 2) << out;
-  EXPECT_TRUE(Has(out, "  Mark : \n  A letter typed was left out: it is not one of code page 437.\n"
-                       "  Please type exactly one character.\n")) << out;
+  const std::string charset = "  A letter typed was left out: the terminal cannot give it to the program.\n"
+                              "  Its character set is ASCII (the locale C); a UTF-8 locale has every letter.\n";
+  EXPECT_EQ(Count(out, charset), 2) << out;
+  EXPECT_FALSE(Has(out, "it is not one of code page 437")) << out;
+  EXPECT_TRUE(Has(out, "  Mark : \n" + charset + "  Please type exactly one character.\n")) << out;
+  EXPECT_EQ(Count(out, "  Each ? stands for a letter that the terminal cannot show: its character set\n"
+                       "  is ASCII (the locale C). In a UTF-8 locale every letter shows.\n  Press any key"), 1)
+      << out;
   out = RunIn("C.UTF-8", "CP", std::string("1Euro\n\xe2\x82\xac\n") + kKey + "4");
   EXPECT_TRUE(Has(out, "A letter typed was left out: it is not one of code page 437.\n"
                        "  Please type exactly one character.")) << out;
+}
+
+// Texts typed into NAME.Pas in an editor that saves UTF-8 show as typed and count as letters: a caption,
+// the title, a module's caption and a Writeln of the program's own. A text of code page 437 bytes (as Torvane writes its codes) is taken
+// as it is, and a letter that code page 437 lacks shows as ?.
+TEST_F(ProgramInput, TextsTypedIntoTheSourceAsUtf8ShowAsTyped) {
+  pascal::Design d = Fields("AV", {{"Name", "String", "Name", 10}, {"Town", "String", "Town", 10}});
+  const std::string source = pascal::GenerateIn(dir_, "SRC", d);
+  std::string text = ReadFile(source);
+  auto edit = [&text](const std::string& from, const std::string& to) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), from.size(), to);
+  };
+  edit("Field(R.Name, 'Name', 'Name');", "Field(R.Name, 'Name', 'Pr\xc3\xa9nom \xe2\x82\xac');");
+  edit("Field(R.Town, 'Town', 'Town');", "Field(R.Town, 'Town', 'Caf'#130);");
+  edit("TitleText := 'A Skeleton Program';", "TitleText := 'M\xc3\xbcller \xe2\x94\x80';");
+  edit("StartScreen('View');", "StartScreen('Vue d''ensemble \xc3\xa0 voir');\n  Writeln('  D\xc3\xa9j\xc3\xa0 : ', TitleText);");
+  WriteFile(source, text);
+  const std::vector<std::string> failed = pascal::CompileAll({source});
+  ASSERT_TRUE(failed.empty()) << failed.front();
+  const std::string out = RunIn("C.UTF-8", "SRC", "1Zo\xc3\xab\nOslo\n" + std::string(kKey) + "2\n" + kKey + "3");
+  EXPECT_TRUE(Has(out, "  Pr\xc3\xa9nom ? : Zo\xc3\xab\n")) << out;
+  EXPECT_TRUE(Has(out, "  Caf\xc3\xa9 : Oslo\n")) << out;
+  EXPECT_TRUE(Has(out, "M\xc3\xbcller \xe2\x94\x80 - Vue d'ensemble \xc3\xa0 voir")) << out;
+  // Written by the program's own Writeln, beside a text of code page 437.
+  EXPECT_TRUE(Has(out, "\n  D\xc3\xa9j\xc3\xa0 : M\xc3\xbcller \xe2\x94\x80\n")) << out;
+  // Widths count letters: "Prénom ?" (8 letters, 11 bytes in the source) fits the column of 10.
+  EXPECT_TRUE(Has(out, "No.   Pr\xc3\xa9nom ?   Caf\xc3\xa9\n----- ---------- ----------\n")) << out;
 }
 
 // The screen is written in a few system calls, not one for each Write: it is sent whole before the

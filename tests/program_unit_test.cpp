@@ -1,6 +1,6 @@
 // The written program and the unit written beside it: the two compile from a folder that holds nothing
 // else, two programs in one folder share one unit, the unit's version is checked when the program is
-// compiled, and a field is added by hand as the README shows it, with every description fault that a
+// compiled, and a field is added by hand as docs/written-program.md shows it, with every description fault that a
 // hand edit can make stopped at the start with a message.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@ bool Has(const std::string& out, const std::string& s) { return out.find(s) != s
 // Spaces stand where the program waits for any key; in the main menu a space means nothing.
 const char kKey[] = "  ";
 
-// The README's STUDENT: the tour's three fields, an array of 50, Add New, View, Print and Delete.
+// The guides' STUDENT: the tour's three fields, an array of 50, Add New, View, Print and Delete.
 Design Student() {
   Design d;
   d.structure = pascal::kArray;
@@ -137,7 +137,7 @@ TEST_F(ProgramUnit, TheUnitsVersionIsCheckedWhenTheProgramIsCompiled) {
   }
 }
 
-// The README's diff that adds a field: the text of its first ```diff block.
+// The diff of docs/written-program.md that adds a field: the text of its first ```diff block.
 std::string ReadmeDiff() {
   const std::string readme = ReadFile(std::string(TORVANE_SOURCE_DIR) + "/docs/written-program.md");
   const std::size_t start = readme.find("```diff\n");
@@ -162,7 +162,7 @@ TEST_F(ProgramUnit, AFieldIsAddedByHandAsTheReadmeShows) {
   WriteFile(dir + "/add-city.diff", diff);
   const std::string patched = pascal::Shell("cd " + Quote(dir) + " && patch -p0 < add-city.diff", &status);
   ASSERT_EQ(status, 0) << patched;
-  EXPECT_FALSE(Has(patched, "offset") || Has(patched, "fuzz")) << "the README's lines are the program's\n" << patched;
+  EXPECT_FALSE(Has(patched, "offset") || Has(patched, "fuzz")) << "the guide's lines are the program's\n" << patched;
   ASSERT_TRUE(Compiles(dir, "STUDENT"));
   const std::string out = pascal::RunProgram(
       dir, "STUDENT", std::string(kKey) + "1n\n30\nDi Ray\nOslo\n" + kKey + "2\n" + kKey + "5", &status);
@@ -174,7 +174,7 @@ TEST_F(ProgramUnit, AFieldIsAddedByHandAsTheReadmeShows) {
   EXPECT_EQ(pascal::TableRows(out), (Rows{{"1", "Yes", "19", "Ann", "Lee"}, {"2", "No", "30", "Di", "Ray", "Oslo"}}))
       << out;
   EXPECT_EQ(ReadFile(dir + "/STUDENT.dat"),
-            "Torvane records\tarray\tVariableName:Boolean:0 Age:Integer:0 Name:String:25 City:String:20\n"
+            "Torvane records UTF-8\tarray\tVariableName:Boolean:0 Age:Integer:0 Name:String:25 City:String:20\n"
             "+\tYes\t19\tAnn Lee\t\n+\tNo\t30\tDi Ray\tOslo\n");
 }
 

@@ -1,4 +1,4 @@
-// The README's screenshots stay current: docs/screens/*.png are exactly what docs/screens/tour.keys
+// The guides' screenshots stay current: docs/screens/*.png are exactly what docs/screens/tour.keys
 // draws now (tools/screenshots.sh remakes them).
 #include <sys/wait.h>
 

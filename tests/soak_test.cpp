@@ -36,7 +36,7 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr uint64_t kKeysPerSeed = 100000;  // the sanitizer build is several times slower
 #else
-constexpr uint64_t kKeysPerSeed = 1000000;  // four fixed seeds and a new one: five million keys
+constexpr uint64_t kKeysPerSeed = 1000000;  // five fixed seeds: five million keys
 #endif
 
 // Where the soak stands, for the last words of a run that crashes.
@@ -84,18 +84,16 @@ class KeyGen {
  public:
   explicit KeyGen(uint64_t seed) : rng_(seed) {
     std::uniform_real_distribution<double> u(0, 1);
+    // Alt+N and Esc, which end a screen or the program, weigh what each seed draws.
     const double altN = 0.5 + 3.5 * u(rng_), esc = 0.05 + 0.5 * u(rng_);
-    weights_ = {
-        10,    // Enter
-        5,     // Space
-        5, 5, 5, 5,  // Up Down Left Right
-        3,     // Del
-        4,     // Alt+I
-        3,     // Alt+K
-        altN,  // Alt+N
-        esc,   // Esc
-        3,     // Backspace
-        1,     // Tab
+    singles_ = {
+        {10, false, kKeyEnter},   {5, false, kKeySpace},      {5, true, kScanUp},  {5, true, kScanDown},
+        {5, true, kScanLeft},     {5, true, kScanRight},      {3, true, kScanDel}, {4, true, kScanAltI},
+        {3, true, kScanAltK},     {altN, true, kScanAltN},    {esc, false, kKeyEsc},
+        {3, false, kKeyBackspace}, {1, false, kKeyTab},
+    };
+    for (const SingleKey& k : singles_) weights_.push_back(k.weight);
+    weights_.insert(weights_.end(), {
         1.5,   // another extended key (Home, End, F1 ...)
         8,     // a letter
         3,     // a digit
@@ -106,26 +104,19 @@ class KeyGen {
         4,     // any byte 0..255
         1.5,   // 0 and any byte: an unknown extended key
         2,     // an idle pause
-    };
+    });
     pick_ = std::discrete_distribution<int>(weights_.begin(), weights_.end());
   }
 
   void Next(std::vector<ScriptItem>* out) {
-    switch (pick_(rng_)) {
-      case 0: Byte(out, kKeyEnter); break;
-      case 1: Byte(out, kKeySpace); break;
-      case 2: Ext(out, kScanUp); break;
-      case 3: Ext(out, kScanDown); break;
-      case 4: Ext(out, kScanLeft); break;
-      case 5: Ext(out, kScanRight); break;
-      case 6: Ext(out, kScanDel); break;
-      case 7: Ext(out, kScanAltI); break;
-      case 8: Ext(out, kScanAltK); break;
-      case 9: Ext(out, kScanAltN); break;
-      case 10: Byte(out, kKeyEsc); break;
-      case 11: Byte(out, kKeyBackspace); break;
-      case 12: Byte(out, kKeyTab); break;
-      case 13: {
+    const std::size_t pick = static_cast<std::size_t>(pick_(rng_));
+    if (pick < singles_.size()) {
+      const SingleKey& k = singles_[pick];
+      k.extended ? Ext(out, k.code) : Byte(out, k.code);
+      return;
+    }
+    switch (pick - singles_.size()) {
+      case 0: {
         // Home, End, PgUp, PgDn, Ins and F1 .. F10.
         static const int kOther[] = {kScanHome,   kScanEnd,    kScanPgUp,   kScanPgDn,   kScanIns,
                                      kScanF1,     kScanF1 + 1, kScanF1 + 2, kScanF1 + 3, kScanF1 + 4,
@@ -133,17 +124,17 @@ class KeyGen {
         Ext(out, kOther[Below(sizeof kOther / sizeof kOther[0])]);
         break;
       }
-      case 14: Byte(out, Letter()); break;
-      case 15: Byte(out, '0' + Below(10)); break;
-      case 16: Text(out, Below(36), " _.-"); Byte(out, kKeyEnter); break;
-      case 17: Name(out); Byte(out, kKeyEnter); break;
-      case 18: {
+      case 1: Byte(out, Letter()); break;
+      case 2: Byte(out, '0' + Below(10)); break;
+      case 3: Text(out, Below(36), " _.-"); Byte(out, kKeyEnter); break;
+      case 4: Name(out); Byte(out, kKeyEnter); break;
+      case 5: {
         const int n = 1 + Below(5);
         for (int i = 0; i < n; ++i) Byte(out, '0' + Below(10));
         Byte(out, kKeyEnter);
         break;
       }
-      case 19: {  // Alt+I, name, description, a type, a length for strings
+      case 6: {  // Alt+I, name, description, a type, a length for strings
         Ext(out, kScanAltI);
         Name(out);
         Byte(out, kKeyEnter);
@@ -157,8 +148,8 @@ class KeyGen {
         }
         break;
       }
-      case 20: Byte(out, Below(256)); break;
-      case 21: Byte(out, kKeyExtended); Byte(out, Below(256)); break;
+      case 7: Byte(out, Below(256)); break;
+      case 8: Byte(out, kKeyExtended); Byte(out, Below(256)); break;
       default: out->push_back({ScriptItem::kWait, 1 + Below(Below(10) ? 400 : 3000), {}}); break;
     }
   }
@@ -197,7 +188,14 @@ class KeyGen {
     }
   }
 
+  // A key typed alone: a byte, or an extended key's scan code.
+  struct SingleKey {
+    double weight;
+    bool extended;
+    int code;
+  };
   std::mt19937_64 rng_;
+  std::vector<SingleKey> singles_;
   std::vector<double> weights_;
   std::discrete_distribution<int> pick_;
 };
@@ -426,7 +424,7 @@ class SoakBase : public ::testing::Test {
       const std::string replay = home_ + "/soak-failure-" + std::to_string(seed) + "-" + std::to_string(run) + ".keys";
       std::ofstream(replay) << backend.Replay();
       ADD_FAILURE() << "seed " << seed << " run " << run << ": " << failure << "\n  replay in-process: TORVANE_SOAK_SEED="
-                    << seed << " TORVANE_SOAK_RUN=" << run << " torvane_tests --gtest_filter='*NewSeed*'"
+                    << seed << " TORVANE_SOAK_RUN=" << run << " torvane_tests --gtest_filter='*SoakChosen*'"
                     << "\n  replay: in a folder holding the data files [" << files
                     << " ], torvane-headless -f " << replay;
     }
@@ -507,11 +505,15 @@ TEST_P(KeyboardSoak, FixedSeed) { Soak(GetParam(), EnvNumber("TORVANE_SOAK_KEYS"
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KeyboardSoak, ::testing::Values(1, 2, 3, 4));
 
-using KeyboardSoakNew = SoakBase;
-TEST_F(KeyboardSoakNew, NewSeedEachRun) {
-  uint64_t seed = EnvNumber("TORVANE_SOAK_SEED", 0);
-  if (seed == 0) seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-  std::printf("[soak] NEW SEED %" PRIu64 "\n", seed);
+// A fifth seed, 5 unless one is asked for: TORVANE_SOAK_SEED=N replays seed N, TORVANE_SOAK_SEED=random
+// soaks a new one (printed, to replay it), so that the default suite runs the same keys every time.
+using KeyboardSoakChosen = SoakBase;
+TEST_F(KeyboardSoakChosen, SeedFiveOrTheOneAsked) {
+  const char* asked = std::getenv("TORVANE_SOAK_SEED");
+  const bool random = asked && std::string(asked) == "random";
+  const uint64_t seed = random ? (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()
+                               : EnvNumber("TORVANE_SOAK_SEED", 5);
+  std::printf("[soak] %s seed %" PRIu64 "\n", random ? "NEW" : "chosen", seed);
   RecordProperty("seed", std::to_string(seed));
   Soak(seed, EnvNumber("TORVANE_SOAK_KEYS", kKeysPerSeed));
 }

@@ -23,16 +23,16 @@ if(EMSCRIPTEN)
   # fontgen runs during the build, so it is built for this machine with its own compiler, not emcc.
   find_program(TORVANE_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
   set(_fontgen "${CMAKE_BINARY_DIR}/host/fontgen")
-  set(_fontgen_sources "${CMAKE_SOURCE_DIR}/tools/fontgen/fontgen.cpp" "${CMAKE_SOURCE_DIR}/gui/cp437.cpp")
+  set(_fontgen_sources "${CMAKE_SOURCE_DIR}/tools/fontgen/fontgen.cpp" "${CMAKE_SOURCE_DIR}/core/cp437.cpp")
   add_custom_command(
     OUTPUT "${_fontgen}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/host"
     COMMAND ${TORVANE_HOST_CXX} -std=c++17 -O2 -I${CMAKE_SOURCE_DIR} ${_fontgen_sources} -lz -o "${_fontgen}"
-    DEPENDS ${_fontgen_sources} "${CMAKE_SOURCE_DIR}/gui/cp437.h"
+    DEPENDS ${_fontgen_sources} "${CMAKE_SOURCE_DIR}/core/cp437.h"
     COMMENT "Building fontgen for the build machine"
     VERBATIM)
 else()
-  add_executable(fontgen tools/fontgen/fontgen.cpp gui/cp437.cpp)
+  add_executable(fontgen tools/fontgen/fontgen.cpp core/cp437.cpp)
   target_include_directories(fontgen PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(fontgen PRIVATE ZLIB::ZLIB)
   set(_fontgen fontgen)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Remakes the README's screenshots, docs/screens/*.png, with the headless runner from the key script
+# Remakes the guides' screenshots, docs/screens/*.png, with the headless runner from the key script
 # docs/screens/tour.keys (run in a scratch folder of build/ that holds the data files). The test
 # Screenshots.AreWhatTheTourDrawsNow fails when a committed picture differs from what this makes.
 set -euo pipefail

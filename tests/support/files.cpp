@@ -95,7 +95,8 @@ std::string DecodeFixture(const std::string& raw) {
   return out;
 }
 
-std::vector<std::string> FixtureCases(const std::string& dir, const std::string& marker) {
+void ForEachFixtureCase(const std::string& dir, const std::string& marker, std::size_t least,
+                        const std::function<void(const std::string& name, const std::string& caseDir)>& check) {
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d))
@@ -103,7 +104,12 @@ std::vector<std::string> FixtureCases(const std::string& dir, const std::string&
     closedir(d);
   }
   std::sort(names.begin(), names.end());
-  return names;
+  ASSERT_GE(names.size(), least) << "fixture cases not found in " << dir;
+  for (const std::string& name : names) {
+    SCOPED_TRACE("case " + name);
+    check(name, dir + "/" + name + "/");
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 std::string ReplacedOnce(std::string s, const std::string& from, const std::string& to) {

@@ -5,6 +5,7 @@
 
 #include "codegen/module_letters.h"
 #include "core/merge_base.h"
+#include "core/model_json.h"
 #include "core/struc.h"
 
 void ClearModel() {
@@ -16,6 +17,21 @@ void ClearModel() {
   std::memset(PasFName, 0, sizeof PasFName);
   MergeBases.clear();
   DesignFileInUse = false;
+}
+
+std::string DefaultJson() {
+  InitDataStruc();
+  return ModelToJson();
+}
+
+std::string TypicalDesign() {
+  InitDataStruc();
+  EleLst[1] = {2, "Age", "Student Age", "Integer", 0};
+  LstInd = 2;
+  DStrucItem.DStrucType = 1;
+  DStrucItem.ArrMax = 50;
+  SetText(PasFName, "STUDENT.Pas");
+  return ModelToJson();
 }
 
 void SelectModules(const std::string& letters) {

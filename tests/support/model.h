@@ -4,6 +4,11 @@
 
 // Every byte of the model zero, as when the program starts; no merge base and no design file in use.
 void ClearModel();
+// The design that the program starts with (InitDataStruc), as a design file's JSON text.
+std::string DefaultJson();
+// The typical run's design (tests/typical_run.keys: Age, an array of 50, STUDENT.Pas), as a design file's
+// JSON text; the model is left holding it.
+std::string TypicalDesign();
 // Selects the modules whose letters are in `letters`, out of A(dd New) V(iew) M(odify) P(rint) D(elete)
 // B (About), in module index order; the others are unselected. Flag 6 is left alone.
 void SelectModules(const std::string& letters);

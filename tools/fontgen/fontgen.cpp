@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/cp437.h"
+#include "core/cp437.h"
 
 namespace {
 

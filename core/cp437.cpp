@@ -1,5 +1,5 @@
 // Code page 437 mapping table.
-#include "gui/cp437.h"
+#include "core/cp437.h"
 
 namespace {
 // Glyphs of bytes 0x00-0x1F.
