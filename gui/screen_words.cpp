@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "gui/cp437.h"
+#include "core/cp437.h"
 
 namespace {
 
