@@ -11,6 +11,9 @@ const { TYPICAL, FIRST_PHASE, LOADED, sleep, upload, waitEnded, typeAndSettle, t
 const plain = (steps) => steps.filter((s) => !s.startsWith('<snap'));
 const TO_SUMMARY = plain(TYPICAL.slice(0, TYPICAL.indexOf('<snap summary.png>')));
 // From the summary of a run taken up again there: past the check panel, then as the typical run.
+// From a design file: a field Score added, then through every step to generation.
+const REDESIGN = ['<Enter>', '<Alt+I>', 'Score', '<Enter>', 'Score', '<Enter>', '<Down>', '<Down>', '<Enter>']
+  .concat(LOADED.slice(1));
 const AFTER_SUMMARY = ['<Enter>'].concat(TYPICAL.slice(TYPICAL.indexOf('<wait 400>') + 1));
 
 const asked = (page) => page.evaluate(() => !document.getElementById('ask').hidden &&
@@ -148,23 +151,24 @@ module.exports = [
       await page.close();
       await page.browser().newPage().then((p) => p.close());
 
-      // The source with 2 MB of the student's own lines after its first line: merged as on Linux.
+      // The source with the student's own lines after its first line, 2 MB in all (within the 2 MiB of a
+      // base that generation keeps), merged with a redesign (a field added) as on Linux.
       const pas = fs.readFileSync(path.join(typical, 'STUDENT.Pas'), 'latin1');
       const eol = pas.includes('\r\n') ? '\r\n' : '\n';
       const at = pas.indexOf(eol) + eol.length;
       let mine = '';
-      for (let i = 0; mine.length < (2 << 20); i++) mine += `{ my note ${i} }${eol}`;
+      for (let i = 0; pas.length + mine.length < 2000000; i++) mine += `{ my note ${i} }${eol}`;
       const edited = Buffer.from(pas.slice(0, at) + mine + pas.slice(at), 'latin1');
-      const mergeRef = t.ref('big merge', LOADED, 'class.json', { 'class.json': Buffer.from(design, 'latin1'), 'STUDENT.Pas': edited });
+      const mergeRef = t.ref('big merge', REDESIGN, 'class.json', { 'class.json': Buffer.from(design, 'latin1'), 'STUDENT.Pas': edited });
       ({ page, errors } = await openPage(t.browser, t.url));
       await Promise.all([page.waitForNavigation(), chooseFiles(page, [upload(t, 'class.json', Buffer.from(design, 'latin1')),
         upload(t, 'STUDENT.Pas', edited)])]);
       await t.started(page);
-      await typeSteps(page, LOADED);
+      await typeSteps(page, REDESIGN);
       await checkRun(t, page, errors, 'a 2 MB edited source', mergeRef, [], 'class.json');
       const merged = await download(t, page, 'STUDENT.Pas');
-      t.check(merged !== null && merged.includes('{ my note 9999 }') && merged.length > (2 << 20),
-        'the student\'s 2 MB of lines are in the source written again');
+      t.check(merged !== null && merged.includes('{ my note 9999 }') && merged.includes('Score') && merged.length > 2000000,
+        'the student\'s 2 MB of lines and the redesign are both in the source written again');
       await page.close();
     },
   },
