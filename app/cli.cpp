@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/design_file.h"
+#include "app/design_hold.h"
 #include "codegen/code.h"
 #include "codegen/regenerate.h"
 #include "core/datafile.h"
@@ -22,11 +23,6 @@
 #include "core/safe_file.h"
 #include "core/struc.h"
 #include "driver/main.h"
-
-#ifndef TORVANE_VERSION
-#define TORVANE_VERSION "0"
-#endif
-const char kTorvaneVersion[] = TORVANE_VERSION;
 
 namespace {
 // How long a write-back waits for another run that writes in the design's folder.
@@ -90,10 +86,30 @@ Design DefaultDesign() {
 
 // Writes the model to the design file at Path. Temporaries that an interrupted write-back left beside
 // it go first, under the lock of its folder, so that no other run's write is taken for one.
+// A design that changed on disk since this run read it is not replaced: this run's is kept beside it.
 bool WriteBack(const std::string& Path, std::string* Error) {
   const FolderLock Lock(Folder(Path), kFolderWaitMs);
   if (Lock.Held()) RemoveStaleTemporaries(Path);
-  return SaveDesignFile(Path, Error);
+  const std::string Text = DesignFileText(TakeDesign());
+  if (DesignChangedOnDisk(Path)) {
+    std::string Why;
+    const std::string Kept = KeepBesideDesign(Path, Text, &Why);
+    *Error = "it changed on disk since this run read it (another run, or an editor), so it was not replaced; " +
+             (Kept.empty() ? "this run's design could not be kept beside it either: " + Why
+                           : "this run's design is kept beside it as " + Kept);
+    return false;
+  }
+  if (!WriteFileReplacing(Path, Text, Error)) return false;
+  NoteDesignWritten(Path, Text);
+  return true;
+}
+
+// Holds the design for this run, and says so when another run holds it.
+bool Hold(const char* Prog, const std::string& Path, int WaitMs) {
+  std::string Why;
+  if (HoldDesign(Path, WaitMs, &Why)) return true;
+  std::fprintf(stderr, "%s: %s: %s\n", Prog, Path.c_str(), Why.c_str());
+  return false;
 }
 
 // The templates --generate needs, or why it cannot use them: a source joined without one of them
@@ -225,7 +241,7 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
   const FolderSyncs Syncs;
   Design d;
   bool found = false;
-  if (!Load(Prog, Path, &d, &found)) return kExitRefused;
+  if (!Hold(Prog, Path, kFolderWaitMs) || !Load(Prog, Path, &d, &found)) return kExitRefused;
   if (!found) {
     std::fprintf(stderr, "%s: %s: no such design file\n", Prog, Path.c_str());
     return kExitRefused;
@@ -236,6 +252,7 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
   }
   PutDesign(d);
   DesignFileInUse = true;
+  MergeBaseFolder = FolderFromDesign(Path);
   const std::string Same = OutputThatIs(Path);
   if (!Same.empty()) {
     std::fprintf(stderr,
@@ -287,7 +304,7 @@ void ReportGeneration(const char* Prog) {
 bool OpenDesign(const char* Prog, const std::string& Path, std::optional<Design>* Start) {
   Design d;
   bool found = false;
-  if (!Load(Prog, Path, &d, &found)) return false;
+  if (!Hold(Prog, Path, 0) || !Load(Prog, Path, &d, &found)) return false;
   std::string why;
   if (!MayReplace(Path, &why)) {
     std::fprintf(stderr, "%s: %s: the design could not be written back at the end: %s\n", Prog, Path.c_str(),
@@ -299,6 +316,7 @@ bool OpenDesign(const char* Prog, const std::string& Path, std::optional<Design>
   else
     Start->reset();
   DesignFileInUse = true;
+  MergeBaseFolder = FolderFromDesign(Path);
   KeepFromGeneration(Path);
   return true;
 }
@@ -309,7 +327,10 @@ Design RunDesign(const std::optional<Design>& Start) {
 }
 
 bool DumpRunDesign(const std::string& Path, const std::optional<Design>& Start, std::string* Why) {
-  return WriteFileReplacing(Path, DesignToJson(RunDesign(Start)), Why);
+  const std::string Text = DesignToJson(RunDesign(Start));
+  if (!WriteFileReplacing(Path, Text, Why)) return false;
+  NoteDesignWritten(Path, Text);
+  return true;
 }
 
 int KeepDesign(const char* Prog, const std::string& Path, const std::optional<Design>& Start) {
@@ -333,4 +354,13 @@ void PrintOutcomes() {
     const std::string line = OutcomeLine(f);
     if (!line.empty()) std::printf("%s\n", line.c_str());
   }
+}
+
+int OutcomeStatus() {
+  int status = kExitOk;
+  for (const FileOutcome& f : LastOutcomes()) {
+    if (f.What == Outcome::kMarkersLeft) return kExitRefused;
+    if (!f.Kept.empty()) status = kExitYoursKeptAside;
+  }
+  return status;
 }

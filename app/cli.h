@@ -15,11 +15,9 @@ enum ExitStatus {
   kExitScriptRanOut = 3,   // runner: the key script ended before the program
   kExitRunnerFile = 4,     // runner: a snapshot or dump failed or was never taken
   kExitDesignUnsaved = 5,  // the design could not be written back to its file
-  kExitYoursKeptAside = 6,  // --generate: written, but conflicts are marked in a file or the file there
-                            // was not Torvane's; the user's file as it was is NAME.mine
+  kExitYoursKeptAside = 6,  // --generate and the runner: written, but conflicts are marked in a file or
+                            // the user's file there was kept aside as NAME.mine
 };
-
-extern const char kTorvaneVersion[];
 
 // One of the two programs, as its command line is read: its name, whether it takes key scripts (the
 // headless runner does) and its --help text.
@@ -78,3 +76,7 @@ int KeepDesign(const char* Prog, const std::string& Path, const std::optional<De
 // Prints what the last generation did with the user's changes, a line for each file it says
 // something about (nothing without a design file, or when every file was simply written).
 void PrintOutcomes();
+// The status that the last generation's outcomes give, as --generate gives it: kExitRefused for
+// conflict markers left in a file, kExitYoursKeptAside for conflicts marked or a user's file kept
+// aside, else kExitOk.
+int OutcomeStatus();

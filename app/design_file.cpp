@@ -16,6 +16,7 @@
 
 #include "app/design_text.h"
 #include "core/design_text.h"
+#include "core/digest.h"
 #include "core/safe_file.h"
 #include "gui/pc_keys.h"
 #include "phases/rec.h"
@@ -89,14 +90,16 @@ std::string Shown(const char* s) {
   return out + "\"";
 }
 
-// The keys of an object, exactly: none missing, none more.
-const json& Object(const json& j, const Field& field, std::initializer_list<const char*> keys) {
+// The keys of an object, exactly: none missing, none more (those in optional may be left out).
+const json& Object(const json& j, const Field& field, std::initializer_list<const char*> keys,
+                   std::initializer_list<const char*> optional = {}) {
   if (!j.is_object()) Refuse(field, "must be an object, { ... }, not " + Given(j));
   for (const char* k : keys)
     if (!j.contains(k)) Refuse(Member(field, k), "missing");
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool known = false;
     for (const char* k : keys) known = known || it.key() == k;
+    for (const char* k : optional) known = known || it.key() == k;
     if (!known) Refuse(Member(field, it.key()), "not a member of a design");
   }
   return j;
@@ -159,32 +162,72 @@ void Text(const json& j, const Field& field, char (&dst)[N]) {
   std::memcpy(dst, bytes.data(), bytes.size());
 }
 
-// The merge bases: [{"Name": ..., "Source": ...}, ...], checked with the design (DesignViolation).
-void ReadWritten(const json& j, Design* d) {
+// A file kept as its lines, one string each: joined again with a line feed between them.
+std::string JoinedLines(const json& j, const Field& field) {
+  if (!j.is_array() || j.empty()) Refuse(field, "must be an array, [ ... ], of the file's lines, not " + Given(j));
+  std::string text;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += Bytes(j[i], Member(field, Num(static_cast<long>(i))), "which no written file holds");
+  }
+  return text;
+}
+
+// The merge bases, checked with the design (DesignViolation): in the second format
+// [{"Name": ..., "Source": ...}, ...]; now each with its folder and digest, and its lines or, for the
+// unit a version of Torvane ships, that version.
+void ReadWritten(const json& j, Design* d, bool second) {
   if (!j.is_array()) Refuse(Top("Written"), "must be an array, [ ... ], of the files last written, not " + Given(j));
   for (std::size_t i = 0; i < j.size(); ++i) {
     const Field at = WrittenFile(i);
-    const json& w = Object(j[i], at, {"Name", "Source"});
-    d->MergeBases.push_back({Bytes(w["Name"], Member(at, "Name"), "which no file name of a design has"),
-                             Bytes(w["Source"], Member(at, "Source"), "which no written file holds")});
+    MergeBase b;
+    if (second) {
+      const json& w = Object(j[i], at, {"Name", "Source"});
+      b.Name = Bytes(w["Name"], Member(at, "Name"), "which no file name of a design has");
+      b.Source = Bytes(w["Source"], Member(at, "Source"), "which no written file holds");
+      b.Digest = DigestOf(b.Source);  // kept no digest: taken as it is
+      d->MergeBases.push_back(b);
+      continue;
+    }
+    const json& w = Object(j[i], at, {"Folder", "Name", "Digest"}, {"Lines", "Shipped", "Pending"});
+    b.Folder = Bytes(w["Folder"], Member(at, "Folder"), "which no folder name of a design has");
+    b.Name = Bytes(w["Name"], Member(at, "Name"), "which no file name of a design has");
+    b.Digest = Bytes(w["Digest"], Member(at, "Digest"), "which no digest has");
+    if (b.Digest.size() != 71 || b.Digest.rfind("sha256:", 0) != 0 ||
+        b.Digest.find_first_not_of("0123456789abcdef", 7) != std::string::npos)
+      Refuse(Member(at, "Digest"), Shown(b.Digest.c_str()) + " is not \"sha256:\" and 64 hexadecimal digits (0-9, a-f)");
+    if (w.contains("Lines") == w.contains("Shipped"))
+      Refuse(at, "must have either Lines (the file's lines) or Shipped (the version of Torvane that shipped it)");
+    if (w.contains("Lines")) b.Source = JoinedLines(w["Lines"], Member(at, "Lines"));
+    if (w.contains("Shipped")) {
+      b.Shipped = Bytes(w["Shipped"], Member(at, "Shipped"), "which no version has");
+      if (b.Shipped.empty()) Refuse(Member(at, "Shipped"), "empty, but it names a version of Torvane");
+    }
+    b.HasPending = w.contains("Pending");
+    if (b.HasPending) b.Pending = JoinedLines(w["Pending"], Member(at, "Pending"));
+    d->MergeBases.push_back(b);
   }
 }
 
 void FromJson(const json& root, Design* d) {
-  // The first format is the same design without the merge bases.
+  // The first format is the same design without the merge bases; the second must have them; now they
+  // may be left out.
   const bool first = root.is_object() && root.contains("Format") && root["Format"] == kDesignFormat1;
+  const bool second = root.is_object() && root.contains("Format") && root["Format"] == kDesignFormat2;
   if (first)
     Object(root, Field{"", ""}, {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName"});
-  else
+  else if (second)
     Object(root, Field{"", ""},
            {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName", "Written"});
-  const bool second = root["Format"] == kDesignFormat2;
+  else
+    Object(root, Field{"", ""}, {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName"},
+           {"Written"});
   if (!first && !second && root["Format"] != kDesignFormat)
     Refuse(Top("Format"), std::string("must be \"") + kDesignFormat + "\" (or an older \"" + kDesignFormat2 + "\" or \"" +
                               kDesignFormat1 + "\")");
   textsAreLetters = !first && !second;
   *d = Design{};
-  if (!first) ReadWritten(root["Written"], d);
+  if (!first && root.contains("Written")) ReadWritten(root["Written"], d, second);
   d->LstInd = Int(root["LstInd"], Top("LstInd"));
   d->DBKey = Int(root["DBKey"], Top("DBKey"));
   const json& list = root["EleLst"];
@@ -396,12 +439,17 @@ Refusal WrittenViolation(const Design& d) {
   for (std::size_t i = 0; i < d.MergeBases.size(); ++i) {
     const Field at = Member(WrittenFile(i), "Name");
     const std::string& name = d.MergeBases[i].Name;
+    const std::string& folder = d.MergeBases[i].Folder;
     if (name.empty() || name == "." || name == ".." || name.size() > 255 || name.find_first_of(std::string("/\0", 2)) != std::string::npos)
       return {at, Shown(name.c_str()) + " is not the name of a file in the folder"};
+    if (folder.empty() || folder[0] == '/' || folder.size() > 4096 || folder.find('\0') != std::string::npos)
+      return {Member(WrittenFile(i), "Folder"),
+              Shown(folder.c_str()) + " is not a folder relative to the design file's (\".\" for its own)"};
     for (std::size_t k = 0; k < i; ++k)
-      if (strcasecmp(d.MergeBases[k].Name.c_str(), name.c_str()) == 0)
-        return {at, Shown(name.c_str()) + " repeats the name of " + WrittenFile(k).shown + ": each file once, whatever its letter case"};
-    bytes += d.MergeBases[i].Source.size();
+      if (d.MergeBases[k].Folder == folder && strcasecmp(d.MergeBases[k].Name.c_str(), name.c_str()) == 0)
+        return {at, Shown(name.c_str()) + " repeats the name of " + WrittenFile(k).shown +
+                        " in the same folder: each file once, whatever its letter case"};
+    bytes += d.MergeBases[i].Source.size() + d.MergeBases[i].Pending.size();
   }
   if (bytes > kMaxMergeBaseBytes)
     return {Top("Written"), Num(static_cast<long>(bytes)) + " bytes of sources, more than the " +

@@ -45,11 +45,11 @@ const char kUsage[] =
     "TorvaneRecords.pas.mine). The last line printed is 'virtual-ms=N end=program' or\n"
     "'virtual-ms=N end=script'.\n"
     "Exit status: 0 the program ended; 1 --generate could not write the source or the unit, or\n"
-    "standard output could not be written; 2 a bad command line, key script or design file, or for\n"
-    "--generate a file with conflict markers left in it; 3 the script ran out first; 4 a snap or dump\n"
-    "could not be written or was never taken; 5 the design could not be written back; 6 --generate\n"
-    "wrote the files, but conflicts are marked in one or the file there was not Torvane's (yours is\n"
-    "kept as NAME.Pas.mine or TorvaneRecords.pas.mine).\n"
+    "standard output could not be written; 2 a bad command line, key script or design file, a\n"
+    "design that another run holds, or a file with conflict markers left in it; 3 the script ran\n"
+    "out first; 4 a snap or dump could not be written or was never taken; 5 the design could not be\n"
+    "written back; 6 the files were written, but conflicts are marked in one or your file there was\n"
+    "kept aside (as NAME.Pas.mine or TorvaneRecords.pas.mine).\n"
     "\n"
     "Report bugs on the project's page: <http://www.torvane.example>\n";
 
@@ -127,6 +127,7 @@ int Run(int argc, char** argv) {
     status = kExitRunnerFile;
   }
   if (!designPath.empty() && KeepDesign(kProg, designPath, start) != kExitOk) status = kExitDesignUnsaved;
+  if (status == kExitOk) status = OutcomeStatus();
   PrintOutcomes();
   std::printf("virtual-ms=%llu end=%s\n", static_cast<unsigned long long>(backend.NowMs()), end);
   return status;

@@ -1,10 +1,13 @@
-// Benchmark: the three-way merge of a written program of 2,000 lines that its user changed in 50 places
-// with the program a redesign makes.
+// Benchmark: the three-way merge of a written program that its user changed with the program a
+// redesign makes, at 2,000 and at 100,000 lines, against `git merge-file --diff3` on the same files.
 //   bench_merge --data DIR [--quick]
 // The source is generated from DIR's templates (ten fields of every type, every module, a double linked
-// list) and cut or repeated to 2,000 lines. The user's 50 edits are spread over it, a changed line, an
-// added line and a deleted line in turn; the redesign changes 12 other places, as a field more does.
-// Exit status 1 when the figure misses its limit (never with --quick, which only shows that it runs).
+// list) and cut or repeated to the length. The user's edits are spread over it, one every 40 lines, a
+// changed line, an added line and a deleted line in turn; or the user rewrote every line (re-indented
+// it). The redesign changes other places, one every 160 lines, as a field more does.
+// Exit status 1 when a figure misses its limit: 50 ms at 2,000 lines, and at most twice git's time
+// (never with --quick, which only shows that it runs).
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +23,7 @@
 #include "core/struc.h"
 
 namespace {
-constexpr int kLines = 2000, kEdits = 50, kDesignChanges = 12;
-constexpr double kLimitMs = 50;
+constexpr double kLimitMs = 50, kTimesGit = 2;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -98,36 +100,64 @@ int main(int argc, char** argv) {
   if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) return 2;
 
   const std::vector<std::string> generated = Lines(GeneratedSource(data));
-  std::vector<std::string> base;
-  while (base.size() < static_cast<std::size_t>(kLines))
-    base.push_back(generated[base.size() % generated.size()]);
-
-  // The redesign's places and the user's lie apart: the redesign's at 80 + 160 k, the user's at 40 k + 20.
-  std::vector<std::string> made = base, mine = base;
-  for (int k = kDesignChanges - 1; k >= 0; --k)
-    made.insert(made.begin() + 80 + 160 * k, "  Field(R.Field10, 'Field10', 'Field 10');\n");
-  for (int k = kEdits - 1; k >= 0; --k) {
-    const std::size_t at = static_cast<std::size_t>(40 * k + 20);
-    if (k % 3 == 0) mine[at] = "  { my own note }" + mine[at];
-    else if (k % 3 == 1) mine.insert(mine.begin() + static_cast<std::ptrdiff_t>(at), "  Writeln('  My own line.');\n");
-    else mine.erase(mine.begin() + static_cast<std::ptrdiff_t>(at));
+  bool allMet = true;
+  for (const int lines : {2000, 100000}) {
+    for (const bool rewrite : {false, true}) {
+      std::vector<std::string> base;
+      while (base.size() < static_cast<std::size_t>(lines)) base.push_back(generated[base.size() % generated.size()]);
+      // The redesign's places and the user's lie apart: the redesign's at 80 + 160 k, the user's at 40 k + 20.
+      std::vector<std::string> made = base, mine = base;
+      const int designChanges = lines / 160, edits = lines / 40;
+      for (int k = designChanges - 1; k >= 0; --k)
+        made.insert(made.begin() + 80 + 160 * k, "  Field(R.Field10, 'Field10', 'Field 10');\n");
+      if (rewrite) {
+        for (std::string& l : mine) l = "  " + l;
+      } else {
+        for (int k = edits - 1; k >= 0; --k) {
+          const std::size_t at = static_cast<std::size_t>(40 * k + 20);
+          if (k % 3 == 0) mine[at] = "  { my own note }" + mine[at];
+          else if (k % 3 == 1) mine.insert(mine.begin() + static_cast<std::ptrdiff_t>(at), "  Writeln('  My own line.');\n");
+          else mine.erase(mine.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+      }
+      const std::string Base = Joined(base), Mine = Joined(mine), New = Joined(made);
+      MergeResult r;
+      const int reps = quick ? 1 : lines > 10000 ? 5 : 21;
+      std::vector<double> times, gits;
+      for (int rep = 0; rep < reps; ++rep)
+        times.push_back(Ms([&] { r = MergeThreeWay(Base, Mine, New, {"yours", "base", "new"}); }));
+      // git's own merge of the same files, its process start included, as a user would run it.
+      for (const auto& [name, text] : {std::pair{"b.txt", &Base}, {"m.txt", &Mine}, {"n.txt", &New}}) {
+        std::FILE* f = std::fopen(name, "wb");
+        if (!f) return 2;
+        std::fwrite(text->data(), 1, text->size(), f);
+        std::fclose(f);
+      }
+      int gitConflicts = 0;
+      for (int rep = 0; rep < reps; ++rep)
+        gits.push_back(Ms([&gitConflicts] {
+          const int status = std::system("git merge-file -p --diff3 m.txt b.txt n.txt > g.txt 2>/dev/null");
+          if (status == -1 || !WIFEXITED(status)) std::exit(2);
+          gitConflicts = WEXITSTATUS(status);
+        }));
+      std::sort(times.begin(), times.end());
+      std::sort(gits.begin(), gits.end());
+      const double median = times[times.size() / 2], git = gits[gits.size() / 2];
+      const double limit = std::max(lines <= 2000 && !rewrite ? kLimitMs : 0, kTimesGit * git);
+      const bool met = median <= limit;
+      allMet = allMet && met;
+      std::printf("merge %d lines, %s, %d redesign changes: %.2f ms (median of %zu; %d conflicts), git merge-file "
+                  "%.2f ms (%d conflicts); limit<=%.1f ms figure/limit=%.3f %s\n",
+                  lines, rewrite ? "every line rewritten" : (std::to_string(edits) + " edits").c_str(), designChanges,
+                  median, times.size(), r.Conflicts, git, gitConflicts, limit, median / limit,
+                  quick ? "(quick run: not judged)" : met ? "MET" : "MISSED");
+      if (!rewrite && r.Conflicts != 0) return 2;
+    }
   }
-  const std::string Base = Joined(base), Mine = Joined(mine), New = Joined(made);
-
-  MergeResult r;
-  std::vector<double> times;
-  for (int rep = 0; rep < (quick ? 3 : 21); ++rep)
-    times.push_back(Ms([&] { r = MergeThreeWay(Base, Mine, New, {"yours", "base", "new"}); }));
-  std::sort(times.begin(), times.end());
-  const double median = times[times.size() / 2];
-  const bool met = median <= kLimitMs;
-  std::printf("merge %d lines, %d edits, %d redesign changes: %.2f ms (median of %zu; %d conflicts) limit<=%.0f "
-              "ms figure/limit=%.3f %s\n",
-              kLines, kEdits, kDesignChanges, median, times.size(), r.Conflicts, kLimitMs, median / kLimitMs,
-              quick ? "(quick run: not judged)" : met ? "MET" : "MISSED");
+  for (const char* t : {"b.txt", "m.txt", "n.txt", "g.txt"}) unlink(t);
   for (const char* t : {"Declare.res", "Module.res", "Menus.res", "RWord.Dic", "TorvaneRecords.res", "Declare.tmp",
                         "ProgMod.tmp", "Menus.tmp", "BENCH.Pas", "TorvaneRecords.pas"})
     unlink(t);
   if (chdir("/") == 0) rmdir(dir.c_str());
-  return r.Conflicts != 0 ? 2 : met || quick ? 0 : 1;
+  return allMet || quick ? 0 : 1;
 }

@@ -46,6 +46,7 @@ bool ReplacesKeptFile() {
 
 // With a design file, the user's changes to what was written before are merged into what is made now:
 // in the source and in the unit, when the templates ask for it (listed after the source that uses it).
+// Without one, the extension's files (those of templates that ask for the unit) are guarded.
 bool WriteWithDesign(bool Unit) {
   std::vector<GeneratedFile> Files(1);
   Files[0].Name = SourceFileName();
@@ -54,11 +55,11 @@ bool WriteWithDesign(bool Unit) {
     Files.push_back({UnitFileName(), ""});
     if (!ReadUnit(&Files.back().Bytes)) return false;
   }
-  return WriteMerging(Files);
+  return DesignFileInUse ? WriteMerging(Files) : WriteGuarded(Files);
 }
 
-// Without one, every file is written afresh: the unit first, so that a new source never stands beside
-// no unit or an older one.
+// Without one, from templates without the unit, the source is written afresh (the unit first, were
+// there one, so that a new source never stands beside no unit or an older one).
 bool WriteAfresh(bool Unit) { return (!Unit || UnitBinding()) && CodeBinding(); }
 }  // namespace
 
@@ -125,7 +126,7 @@ bool GenerateSourceFiles() {
   const bool Menued = MenuGenerator();
   // The templates that ran say whether the program uses the unit (code 'u').
   const bool Written = Declared && Moduled && Menued &&
-                       (DesignFileInUse ? WriteWithDesign(UnitRequested()) : WriteAfresh(UnitRequested()));
+                       (DesignFileInUse || UnitRequested() ? WriteWithDesign(UnitRequested()) : WriteAfresh(false));
   if (Written) g_failure = {};
   return Written;
 }

@@ -1,8 +1,8 @@
-// The three-way merge: dtl's shortest edit scripts from the base to each side, turned into the regions
-// that git's merge writes.
+// The three-way merge: the line diffs from the base to each side, turned into the regions that git's
+// merge writes.
 #include "codegen/merge.h"
 
-#include "codegen/dtl_quiet.h"
+#include "codegen/line_diff.h"
 
 #include <algorithm>
 #include <string_view>
@@ -41,47 +41,15 @@ class LineNumbers {
     for (const Line& l : lines) ids.push_back(ids_.emplace(l.Text, static_cast<int>(ids_.size())).first->second);
     return ids;
   }
+  std::size_t Count() const { return ids_.size(); }
 
  private:
   std::unordered_map<std::string_view, int> ids_;
 };
 
-// A run of lines that one side changed: the base's lines [BaseBegin, BaseEnd) became the side's lines
-// [SideBegin, SideEnd). An empty base range is an insertion before base line BaseBegin.
-struct Hunk {
-  std::size_t BaseBegin, BaseEnd, SideBegin, SideEnd;
-};
-
-// The hunks of the shortest edit script from Base to Side, in order.
-std::vector<Hunk> Changes(const std::vector<int>& Base, const std::vector<int>& Side) {
-  dtl::Diff<int> diff(Base, Side);
-  diff.compose();
-  std::vector<Hunk> hunks;
-  std::size_t b = 0, s = 0;
-  bool open = false;
-  for (const auto& step : diff.getSes().getSequence()) {
-    if (step.second.type == dtl::SES_COMMON) {
-      if (open) hunks.back().BaseEnd = b, hunks.back().SideEnd = s;
-      open = false;
-      ++b, ++s;
-      continue;
-    }
-    if (!open) hunks.push_back({b, b, s, s});
-    open = true;
-    if (step.second.type == dtl::SES_DELETE)
-      ++b;
-    else
-      ++s;
-  }
-  if (open) hunks.back().BaseEnd = b, hunks.back().SideEnd = s;
-  return hunks;
-}
-
-// True when hunk h belongs to the region [Lo, Hi) of the base: their lines overlap, or both add lines
-// at the same place. Changes that only touch each other are taken one after the other.
-bool Clashes(const Hunk& h, std::size_t Lo, std::size_t Hi) {
-  return (h.BaseBegin < Hi && Lo < h.BaseEnd) || (h.BaseBegin == h.BaseEnd && Lo == Hi && h.BaseBegin == Lo);
-}
+// True when hunk h belongs to the region [Lo, Hi) of the base: their lines overlap or touch, with no
+// unchanged line between them, as git joins them: neighbouring lines often depend on each other.
+bool Clashes(const Hunk& h, std::size_t Lo, std::size_t Hi) { return h.BaseBegin <= Hi && Lo <= h.BaseEnd; }
 
 // a goes first: it starts earlier, or at the same line and ends earlier (an insertion before a change).
 bool Before(const Hunk& a, const Hunk& b) {
@@ -141,7 +109,8 @@ MergeResult MergeThreeWay(const std::string& Base, const std::string& Mine, cons
   const std::vector<Line> base = SplitLines(Base), mine = SplitLines(Mine), next = SplitLines(New);
   LineNumbers numbers;
   const std::vector<int> baseIds = numbers.Of(base), mineIds = numbers.Of(mine), nextIds = numbers.Of(next);
-  const std::vector<Hunk> ours = Changes(baseIds, mineIds), theirs = Changes(baseIds, nextIds);
+  const std::vector<Hunk> ours = LineChanges(baseIds, mineIds, numbers.Count()),
+                          theirs = LineChanges(baseIds, nextIds, numbers.Count());
 
   // The user's kind of line end; a file without any takes the new file's.
   const std::vector<Line>& ends = CountEnds(mine, "\n") + CountEnds(mine, "\r\n") > 0 ? mine : next;
@@ -178,6 +147,7 @@ MergeResult MergeThreeWay(const std::string& Base, const std::string& Mine, cons
       out.Mine(mine, mineFrom, mineTo);  // only the user changed it, or both alike
     } else if (o == o0) {
       out.Other(next, nextFrom, nextTo);  // only the new file changed it
+      ++result.TakenFromNew;
     } else {
       out.Marker(open);
       out.Mine(mine, mineFrom, mineTo);

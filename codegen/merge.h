@@ -12,12 +12,14 @@ struct MergeLabels {
 struct MergeResult {
   std::string Text;
   int Conflicts = 0;  // the regions between conflict markers in Text
+  int TakenFromNew = 0;  // the regions that only New changed, taken from it
 };
 
 // Merges into Mine what changed from Base to New. A stretch of lines that only one side changed is
 // taken from that side; where both changed the same lines (or added lines at the same place) and
 // differently, the region holds both versions between git's conflict markers, in its diff3 style
-// (mine, then the base, then the new one). Changes on lines next to each other are no conflict.
+// (mine, then the base, then the new one). Changes with no unchanged line between them are one
+// region, as git takes them. Lines are aligned on those that occur rarely (line_diff.h).
 // Lines are compared without their line end, so that a file edited on Windows (CRLF) merges with
 // files written with LF; the user's lines keep their own ends, and the new lines get CRLF when most of
 // the user's do. Bytes are bytes: no encoding is assumed.

@@ -17,7 +17,7 @@ Colour Face(const std::vector<FileOutcome>& Files) {
   Colour face = kWrittenFace;
   for (const FileOutcome& f : Files) {
     if (f.What == Outcome::kMarkersLeft) return kFailedFace;
-    if (f.What == Outcome::kConflicts || f.What == Outcome::kSetAside) face = kLookFace;
+    if (!f.Kept.empty()) face = kLookFace;
   }
   return face;
 }

@@ -15,6 +15,10 @@ enum class Outcome {
   kMerged,       // the user's changes merged in, without a conflict
   kConflicts,    // merged, with conflict markers where both sides changed the same lines
   kSetAside,     // the file there was not Torvane's (no base for it): the new one written in its place
+  kBaseEdited,   // its base in the design was edited since it was written, so it was not used: as kSetAside
+  kChanged,      // without a design file: the file there was not as Torvane last wrote it: as kSetAside
+  kOlderUnit,    // the unit there is one that Torvane wrote (another version, or for another design) and
+                 // that was changed since: as kSetAside
   kMarkersLeft,  // the file there still holds conflict markers: nothing at all was written
   kNotWritten,   // it could not be written, or the user's file could not be kept aside first
 };
@@ -24,6 +28,8 @@ struct FileOutcome {
   Outcome What = Outcome::kWritten;
   int Conflicts = 0;
   std::string Kept;  // for kConflicts and kSetAside: the user's file as it was, under this new name
+  std::string From;  // a program renamed in the design: the old name's file whose changes went in; for
+                     // kOlderUnit, the version of Torvane that wrote the unit, when the design knows it
 };
 
 // Writes every file: where the user changed a file since its merge base (MergeBases), the changes are
@@ -33,10 +39,18 @@ struct FileOutcome {
 // copy is kept before any file is replaced. Files are listed as their user meets them, each before the
 // files it uses (the source, then its unit), and written the other way round, none after one that
 // could not be: a new file never stands beside an older one it uses. Afterwards the bases are the
-// bytes made for the files written. True when every file was written.
+// bytes made for the files written without a conflict; after a conflict the old base stays, with the
+// bytes made kept as pending. A source with no file and no base of its own, where a source of another
+// name was written in the folder (the program renamed), takes in the changes made to that one, which
+// stays as it is. True when every file was written.
 bool WriteMerging(const std::vector<GeneratedFile>& Files);
 
-// The outcomes of the last generation while a design file was in use; empty without one.
+// Without a design file, from templates that ask for the unit: every file is written as made, but one
+// that is not as Torvane last wrote it in the folder (by the stamp there, written_stamp.h) is kept as
+// NAME.mine first, and said. The stamp then holds the files written.
+bool WriteGuarded(const std::vector<GeneratedFile>& Files);
+
+// The outcomes of the last generation that merged or guarded the files; empty otherwise.
 const std::vector<FileOutcome>& LastOutcomes();
 void ClearOutcomes();
 

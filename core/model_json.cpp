@@ -58,6 +58,18 @@ class JsonLayout {
     }
     out_ += '"';
   }
+  // A file's bytes as an array of its lines, one string each, split at each line feed: a file that
+  // ends with a line end has an empty string last.
+  void Lines(const char* Key, std::string_view S) {
+    Open(Key, '[');
+    for (std::size_t at = 0;;) {
+      const std::size_t nl = S.find('\n', at);
+      Bytes(nullptr, S.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at), true);
+      if (nl == std::string_view::npos) break;
+      at = nl + 1;
+    }
+    Close();
+  }
   // A text of at most Width bytes, up to its NUL, as the letters it shows.
   void Text(const char* Key, const char* S, std::size_t Width) {
     Member(Key);
@@ -165,8 +177,15 @@ std::string DesignToJson(const Design& d) {
   j.Open("Written", '[');
   for (const MergeBase& Base : d.MergeBases) {
     j.Open(nullptr, '{');
+    j.Bytes("Folder", Base.Folder, false);
     j.Bytes("Name", Base.Name, false);
-    j.Bytes("Source", Base.Source, true);
+    j.Bytes("Digest", Base.Digest, false);
+    if (!Base.Shipped.empty()) {
+      j.Bytes("Shipped", Base.Shipped, false);
+    } else {
+      j.Lines("Lines", Base.Source);
+    }
+    if (Base.HasPending) j.Lines("Pending", Base.Pending);
     j.Close();
   }
   j.Close();

@@ -8,8 +8,9 @@
 
 // The format marker that opens every design written; a file without it is not a design.
 extern const char kDesignFormat[];
-// The older formats, still read: the second, whose texts are bytes (\u00XX is byte 0xXX); the first,
-// the same without the merge bases (Written).
+// The older formats, still read: the second, whose texts are bytes (\u00XX is byte 0xXX) and whose
+// bases are each one string, with no folder nor digest; the first, the same without the merge bases
+// (Written).
 extern const char kDesignFormat2[];
 extern const char kDesignFormat1[];
 
@@ -30,8 +31,10 @@ Design TakeDesign();
 void PutDesign(const Design& d);
 
 // One JSON object laid out one member per line; texts as the Unicode letters that their code page 437
-// bytes show, control bytes escaped; the merge bases last, as "Written": [{"Name": ..., "Source":
-// ...}, ...], byte for byte, bytes of 0x80 and above as \u00XX (a file's bytes, not letters).
+// bytes show, control bytes escaped; the merge bases last, as "Written": [{"Folder": ..., "Name": ...,
+// "Digest": ..., "Lines": [...]}, ...], each line a string, byte for byte, bytes of 0x80 and above as
+// \u00XX (a file's bytes, not letters); "Shipped": VERSION instead of the lines for the unit a version
+// of Torvane ships; "Pending": [...] after a conflict.
 std::string DesignToJson(const Design& d);
 std::string ModelToJson();
 // Writes ModelToJson() to path, replacing any older file whole; false with *error when it cannot.

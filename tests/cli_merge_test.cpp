@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/design_file.h"
+#include "core/digest.h"
+#include "core/merge_base.h"
 #include "tests/support/run.h"
 #include "tests/support/screen_test.h"
 #include "tests/support/typical_run.h"
@@ -18,6 +20,25 @@ using nlohmann::json;
 
 const std::string kHeadless = TORVANE_HEADLESS;
 const std::string kWindow = TORVANE_WINDOW;
+
+// A base's text as a design keeps it: its lines, joined again.
+std::string Text(const json& Base) {
+  std::string text;
+  for (std::size_t i = 0; i < Base["Lines"].size(); ++i) text += (i ? "\n" : "") + Base["Lines"][i].get<std::string>();
+  return text;
+}
+
+// A base of the text, as a design keeps it.
+json BaseOf(const std::string& Name, const std::string& Source) {
+  json lines = json::array();
+  for (std::size_t at = 0;;) {
+    const std::size_t nl = Source.find('\n', at);
+    lines.push_back(Source.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+    if (nl == std::string::npos) break;
+    at = nl + 1;
+  }
+  return {{"Folder", "."}, {"Name", Name}, {"Digest", DigestOf(Source)}, {"Lines", lines}};
+}
 
 RunResult Program(const std::string& cmd) { return RunShell("env -u DISPLAY -u WAYLAND_DISPLAY " + cmd + " </dev/null"); }
 
@@ -67,9 +88,13 @@ TEST_F(CliMerge, GenerateMergesTheUsersChangesAndKeepsTheNewBase) {
   const json first = Design();
   ASSERT_EQ(first["Written"].size(), 2u);
   EXPECT_EQ(first["Written"][0]["Name"], "STUDENT.Pas");
-  EXPECT_EQ(first["Written"][0]["Source"], written_);
+  EXPECT_EQ(first["Written"][0]["Folder"], ".");
+  EXPECT_EQ(Text(first["Written"][0]), written_);
+  EXPECT_EQ(first["Written"][0]["Digest"], DigestOf(written_));
   EXPECT_EQ(first["Written"][1]["Name"], "TorvaneRecords.pas");
-  EXPECT_EQ(first["Written"][1]["Source"], ReadFile("TorvaneRecords.res")) << "the unit, as shipped";
+  EXPECT_EQ(first["Written"][1]["Shipped"], kTorvaneVersion) << "the unit, as shipped: its version and digest only";
+  EXPECT_EQ(first["Written"][1]["Digest"], DigestOf(ReadFile("TorvaneRecords.res")));
+  EXPECT_FALSE(first["Written"][1].contains("Lines"));
   WriteFile("STUDENT.Pas", ReplacedOnce(written_, kAdded, kSaved));
   Put(Redesigned());
   for (const std::string& prog : {kHeadless, kWindow}) {
@@ -77,7 +102,7 @@ TEST_F(CliMerge, GenerateMergesTheUsersChangesAndKeepsTheNewBase) {
     EXPECT_EQ(r.status, 0) << prog << r.out;
     EXPECT_EQ(r.out, "STUDENT.Pas: merged with your changes\nTorvaneRecords.pas\n");
     const std::string merged = ReadFile("STUDENT.Pas");
-    const std::string made = Design()["Written"][0]["Source"];
+    const std::string made = Text(Design()["Written"][0]);
     EXPECT_NE(made, written_);
     EXPECT_EQ(merged, ReplacedOnce(made, kAdded, kSaved));
     EXPECT_FALSE(FileExists("STUDENT.Pas.mine"));
@@ -130,8 +155,8 @@ TEST_F(CliMerge, AFileThatTorvaneDidNotWriteIsKeptAsideAndSaidSo) {
   EXPECT_EQ(ReadFile("STUDENT.Pas.mine"), mine);
   EXPECT_FALSE(FileExists("TorvaneRecords.pas.mine"));
   EXPECT_EQ(Design()["Format"], "Torvane for Pascal design 3");
-  EXPECT_EQ(Design()["Written"][0]["Source"], ReadFile("STUDENT.Pas"));
-  EXPECT_EQ(Design()["Written"][1]["Source"], ReadFile("TorvaneRecords.pas"));
+  EXPECT_EQ(Text(Design()["Written"][0]), ReadFile("STUDENT.Pas"));
+  EXPECT_EQ(Design()["Written"][1]["Digest"], DigestOf(ReadFile("TorvaneRecords.pas")));
 }
 
 TEST_F(CliMerge, ADesignThatCannotKeepItsBaseGivesStatusFive) {
@@ -153,7 +178,7 @@ TEST_F(CliMerge, TheRunnerWithADesignMergesAndSaysSo) {
   const RunResult r = Program(kHeadless + " -k " + Quote(keys) + " class.json");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("STUDENT.Pas: merged with your changes\nvirtual-ms="), std::string::npos) << r.out;
-  const std::string made = Design()["Written"][0]["Source"];
+  const std::string made = Text(Design()["Written"][0]);
   EXPECT_NE(made.find("    Lastname : String[30];\n"), std::string::npos);
   EXPECT_EQ(ReadFile("STUDENT.Pas"), ReplacedOnce(made, kAdded, kSaved));
 }
@@ -172,11 +197,11 @@ TEST_F(CliMerge, TheUnitIsMergedAsTheSourceIs) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "STUDENT.Pas\nTorvaneRecords.pas: merged with your changes\n");
   EXPECT_EQ(ReadFile("TorvaneRecords.pas"), mine);
-  EXPECT_EQ(Design()["Written"][1]["Source"], unit) << "the base is the unit as Torvane made it";
+  EXPECT_EQ(Design()["Written"][1]["Digest"], DigestOf(unit)) << "the base is the unit as Torvane made it";
 
   // What an older Torvane wrote differs where the user changed it: a conflict, their file kept aside.
   json j = Design();
-  j["Written"][1]["Source"] = ReplacedOnce(unit, kShippedPrompt, "Write('  Press a key.');");
+  j["Written"][1] = BaseOf("TorvaneRecords.pas", ReplacedOnce(unit, kShippedPrompt, "Write('  Press a key.');"));
   Put(j);
   r = Program(kWindow + " --generate class.json");
   EXPECT_EQ(r.status, 6) << r.out;
@@ -225,8 +250,8 @@ TEST_F(CliMerge, ProgramsInOneFolderShareTheUnitAndTheUsersChangeToIt) {
   WriteFile("third.json", other.dump());
   r = Program(kHeadless + " --generate third.json");
   EXPECT_EQ(r.status, 6) << r.out;
-  EXPECT_EQ(r.out, "THIRD.Pas\nTorvaneRecords.pas: not Torvane's, written anew; your file as it was: "
-                   "TorvaneRecords.pas.mine\n");
+  EXPECT_EQ(r.out, "THIRD.Pas\nTorvaneRecords.pas: a Torvane unit, changed since: written anew; your file as it "
+                   "was: TorvaneRecords.pas.mine\n");
   EXPECT_EQ(ReadFile("TorvaneRecords.pas"), unit);
   EXPECT_EQ(ReadFile("TorvaneRecords.pas.mine"), mine);
 }
@@ -238,10 +263,16 @@ TEST_F(CliMerge, AUsersFileIsNeverKeptUnderTheNameOfTheDesign) {
   const std::string mine = ReplacedOnce(written_, kAdded, kSaved);
   WriteFile("STUDENT.Pas", mine);
   const RunResult r = Program(kHeadless + " -k " + Quote(TypicalRunUpTo(kTypSteps)) + " STUDENT.Pas.mine");
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 6) << r.out << "the runner's status is --generate's";
   EXPECT_NE(r.out.find("STUDENT.Pas: not Torvane's, written anew; your file as it was: STUDENT.Pas.mine2\n"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(ReadFile("STUDENT.Pas.mine2"), mine);
-  EXPECT_EQ(json::parse(ReadFile("STUDENT.Pas.mine"))["Written"][0]["Source"], written_);
+  EXPECT_EQ(Text(json::parse(ReadFile("STUDENT.Pas.mine"))["Written"][0]), written_);
+}
+
+TEST_F(CliMerge, ATypicalDesignFileStaysSmall) {
+  // The unit's base is its version and digest; the source's, its lines: a few kilobytes in all.
+  EXPECT_LT(ReadFile("class.json").size(), 20000u);
+  EXPECT_GT(ReadFile("TorvaneRecords.pas").size(), 50000u) << "the unit itself is large";
 }

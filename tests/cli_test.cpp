@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
         Line{"help gives every status", false, "--help", "", 0,
              "5 the design could not be written back; 6 --generate\nwrote the files, but conflicts are marked in one", ""},
         Line{"help of the runner gives every status", true, "--help", "", 0,
-             "5 the design could not be written back; 6 --generate\nwrote the files, but conflicts are marked in one", ""},
+             "5 the design could not be\nwritten back; 6 the files were written, but conflicts are marked in one", ""},
         Line{"version", false, "--version", "", 0, "torvane (Torvane for Pascal) 1.0.0\nCopyright (C) 2026", ""},
         Line{"version names the licence", true, "--version", "", 0, "License MIT", ""},
         Line{"version shortened", false, "--vers", "", 0, "torvane (Torvane for Pascal)", ""},

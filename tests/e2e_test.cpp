@@ -105,8 +105,8 @@ TEST_F(EndToEnd, TypicalRunWritesACompilingProgram) {
   EXPECT_EQ(m["DStrucItem"]["ArrMax"], 50);
   EXPECT_EQ(m["Opt"], nlohmann::json::parse("[0,0,1,1,0,1,0]"));
   EXPECT_EQ(m["ScrItem"]["MenuColor"], 1);
-  EXPECT_EQ(Written(), (std::set<std::string>{"Declare.tmp", "Menus.tmp", "ProgMod.tmp", "STUDENT.Pas",
-                                             "TorvaneRecords.pas"}));
+  EXPECT_EQ(Written(), (std::set<std::string>{".torvane.sha256", "Declare.tmp", "Menus.tmp", "ProgMod.tmp",
+                                             "STUDENT.Pas", "TorvaneRecords.pas"}));
   EXPECT_EQ(ReadFile("TorvaneRecords.pas"), ReadFile("TorvaneRecords.res")) << "the shipped unit as it stands";
   const std::string source = ReadFile("STUDENT.Pas");
   EXPECT_EQ(source, ReadFile("Declare.tmp") + ReadFile("ProgMod.tmp") + ReadFile("Menus.tmp"));
@@ -241,8 +241,8 @@ TEST_F(EndToEnd, TypicalRunInARealWindow) {
   const int status = Shell(cmd + " > window.log 2>&1");
   if (status == 77) GTEST_SKIP() << "Xvfb or xdotool is missing";
   ASSERT_EQ(status, 0) << ReadFile("window.log");
-  EXPECT_EQ(Written(), (std::set<std::string>{"Declare.tmp", "Menus.tmp", "ProgMod.tmp", "STUDENT.Pas",
-                                             "TorvaneRecords.pas"}));
+  EXPECT_EQ(Written(), (std::set<std::string>{".torvane.sha256", "Declare.tmp", "Menus.tmp", "ProgMod.tmp",
+                                             "STUDENT.Pas", "TorvaneRecords.pas"}));
   EXPECT_EQ(ReadFile("TorvaneRecords.pas"), ReadFile("TorvaneRecords.res")) << "the shipped unit as it stands";
   const std::string source = ReadFile("STUDENT.Pas");
   EXPECT_NE(source.find("Age"), std::string::npos);

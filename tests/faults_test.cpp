@@ -157,8 +157,9 @@ TEST_F(Faults, FullDiskAtEveryStageNeverDamagesTheSource) {
     if (limit < 0) continue;
     SCOPED_TRACE("file-size limit " + std::to_string(limit));
     // The unit goes too: one that already holds its bytes is not written again, and every stage is to
-    // meet the full disk.
-    for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", "TorvaneRecords.pas"}) std::remove(f);
+    // meet the full disk. So does the stamp: an old file that no stamp names is replaced as it always was.
+    for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", "TorvaneRecords.pas", ".torvane.sha256"})
+      std::remove(f);
     WriteFile("STUDENT.Pas", kOld);
     const int face = GenerateInChild([limit] {
       std::signal(SIGXFSZ, SIG_IGN);
@@ -181,7 +182,7 @@ TEST_F(Faults, WholeRunOnAFullDiskEndsNormally) {
   const std::size_t limit =
       std::max({declared.size(), ReadFile("ProgMod.tmp").size(), ReadFile("Menus.tmp").size()});
   ASSERT_LT(limit, ReadFile("STUDENT.Pas").size());
-  for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"}) std::remove(f);
+  for (const char* f : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", ".torvane.sha256"}) std::remove(f);
   WriteFile("STUDENT.Pas", kOld);
   Child run;
   Child::Options o;

@@ -244,8 +244,9 @@ TEST_F(SafeFile, AFileIsWrittenSyncedRenamedAndItsFolderSynced) {
               0)
         << f;
   }
-  // One sync each for the source and the unit, one for their folder, after both are in place.
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const FileCall& c) { return c.call == "fsync"; }), 3);
+  // One sync each for the source, the unit and the stamp of what was written (.torvane.sha256), one for
+  // their folder, after all are in place.
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const FileCall& c) { return c.call == "fsync"; }), 4);
   EXPECT_EQ(calls.back().call, "fsync");
   EXPECT_EQ(calls.back().path, here);
 }
@@ -263,8 +264,9 @@ TEST_F(FallbackGeneration, GenerationReadsTheFallbackAndWritesOnlyTheCurrentFold
   ASSERT_EQ(chdir("work"), 0);
   EXPECT_TRUE(GenerateSourceFiles());
   const std::string viaFallback = ReadFile("STUDENT.Pas");
-  EXPECT_EQ(FilesIn("."), (std::vector<std::string>{"Declare.tmp", "Menus.tmp", "ProgMod.tmp", "STUDENT.Pas",
-                                                    "TorvaneRecords.pas"}));
+  // The stamp of what was written beside the files, which guards the user's changes to them.
+  EXPECT_EQ(FilesIn("."), (std::vector<std::string>{".torvane.sha256", "Declare.tmp", "Menus.tmp", "ProgMod.tmp",
+                                                    "STUDENT.Pas", "TorvaneRecords.pas"}));
   EXPECT_EQ(ReadFile("TorvaneRecords.pas"), ReadFile("../share/TorvaneRecords.res")) << "the unit from the fallback";
   SetDataFallbackDir("");
   CopyShippedData();

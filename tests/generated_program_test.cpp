@@ -1,6 +1,7 @@
 // The generated programs under abuse: random input for every data structure never ends in a run-time
-// error, and a program killed at random moments while it saves always leaves a data file that holds
-// every record it had confirmed, whole, and at most the start of the one under way.
+// error, and a program killed at a chosen call while it saves always leaves a data file that holds
+// every record it had confirmed, whole, and at most the start of the one under way, which the next start
+// keeps aside.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,10 +38,11 @@ class GeneratedProgram : public ScreenTest {
     return dirs;
   }
 
-  // The seed of this run's random choices, printed with the way to replay it.
+  // The seed of this run's random choices (fixed unless TORVANE_PROGRAM_SEED names one), printed with the
+  // way to replay it.
   static uint64_t Seed() {
     const char* env = std::getenv("TORVANE_PROGRAM_SEED");
-    const uint64_t seed = env && *env ? std::strtoull(env, nullptr, 10) : std::random_device{}();
+    const uint64_t seed = env && *env ? std::strtoull(env, nullptr, 10) : 20270104;
     std::printf("[program] seed %" PRIu64 " (replay: TORVANE_PROGRAM_SEED=%" PRIu64 ")\n", seed, seed);
     return seed;
   }
@@ -118,10 +120,11 @@ TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
   d.fields = {{"Name", "String", "Name"}, {"Filler", "String", "Filler", 255}};
   const std::vector<std::string> dirs = BuildEveryStructure(d);
   ASSERT_FALSE(HasFailure());
-  // Every add appends its record to the data file and flushes it to the disk.
+  // Every add appends its record to the data file with one write and flushes it to the disk.
+  const int kAdds = 30;
   std::string adds;
   const std::string filler(200, 'f');
-  for (int i = 1; i <= 150; ++i) adds += "1R" + std::to_string(i) + "\n" + filler + "\n ";
+  for (int i = 1; i <= kAdds; ++i) adds += "1R" + std::to_string(i) + "\n" + filler + "\n ";
   // A space first, for the key that a damaged file's message waits for (in the menu it means nothing).
   const std::string view = " 2\n" + std::string(400, ' ') + "3";
   const uint64_t seed = Seed();
@@ -129,75 +132,47 @@ TEST_F(GeneratedProgram, KilledWhileSavingLeavesAWholeDataFile) {
   const std::regex added("Record ([0-9]+) has been added");
   for (std::size_t s = 0; s < dirs.size(); ++s) {
     const std::string name = kStructureNames[s];
-    SCOPED_TRACE(name);
-    WriteFile(dirs[s] + "/adds.txt", adds);
-    // How much a whole run writes, to spread the kills over it.
-    int status = -1;
-    const std::size_t total = pascal::Shell("cd " + Quote(dirs[s]) + " && timeout 120 ./" + name +
-                                            " < adds.txt", &status).size();
-    ASSERT_EQ(status, 0);
-    for (int kill = 0; kill < 10; ++kill) {
+    const std::string dat = name + ".dat";
+    for (int kill = 0; kill < 6; ++kill) {
+      // The program is killed as it makes a call of the Kth add: before its write (the file holds K - 1
+      // records), before its sync (K: written, maybe not yet on the disk), or, after a write that the
+      // disk cut short, before the cut is undone (K - 1 whole records and the start of the next).
+      const int k = std::uniform_int_distribution<int>(1, kAdds)(rng);
+      std::vector<std::string> rules;
+      int expect = k - 1;
+      const bool torn = kill % 3 == 2;
+      if (kill % 3 == 0) rules = {"write@" + std::to_string(k) + ":" + dat + "=kill"};
+      if (kill % 3 == 1) rules = {"fsync@" + std::to_string(k) + ":" + dat + "=kill"}, expect = k;
+      if (torn) rules = {"write@" + std::to_string(k) + ":" + dat + "=short:100", "ftruncate@1:" + dat + "=kill"};
+      SCOPED_TRACE(name + ": " + rules.back() + " (seed " + std::to_string(seed) + ")");
       for (const char* end : {".dat", ".dat.new", ".bad"}) std::remove((dirs[s] + "/" + name + end).c_str());
-      const std::size_t at = std::uniform_int_distribution<std::size_t>(1, total - 1)(rng);
-      Child program;
-      Child::Options o;
-      o.dir = dirs[s];
-      o.inFile = "adds.txt";
-      o.capture = o.together = true;
-      ASSERT_TRUE(program.Start({"./" + name}, o));
-      // Kill it once it has written `at` bytes, wherever it stands then; every other time at the next
-      // moment after that when a save is under way (the data file has just grown by a record).
-      std::string seen = program.ReadOut(at);
-      const std::string data = dirs[s] + "/" + name + ".dat";
-      auto size = [&data] {
-        struct stat st;
-        return stat(data.c_str(), &st) == 0 ? st.st_size : -1;
-      };
-      if (kill % 2) {
-        fcntl(program.Out(), F_SETFL, O_NONBLOCK);
-        const off_t before = size();
-        char buf[4096];
-        ssize_t n;
-        for (long spin = 0; spin < 5000000 && size() == before; ++spin)
-          if ((n = read(program.Out(), buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
-      }
-      program.Kill();
-      int confirmed = 0;  // the last add whose message came out: every add before it was saved
+      std::string log;
+      int status = -1;
+      const std::string seen = pascal::RunWithFaults(dirs[s], "./" + name, adds, rules, &log, &status);
+      ASSERT_EQ(status, 128 + 9) << log << seen.substr(seen.size() > 2000 ? seen.size() - 2000 : 0);
+      int confirmed = 0;  // the last add whose message came out
       for (std::sregex_iterator it(seen.begin(), seen.end(), added), end; it != end; ++it)
         confirmed = std::stoi((*it)[1]);
+      EXPECT_EQ(confirmed, k - 1) << "an add is said saved only once it is on the disk";
 
-      // A record is appended with one write, but the kernel ends a write that a kill interrupts at the
-      // next page boundary (it may wait there while the disk catches up): the record under way is then
-      // cut short, and the next start keeps the file aside as damaged, with every whole record loaded.
-      const std::string file = ReadFile(data);
-      const std::size_t whole = file.rfind('\n') + 1;
-      int wholeRecords = 0;  // the lines that begin a record and end before `whole`
-      for (std::size_t nl = file.find("\n+\t"); nl < whole - 1; nl = file.find("\n+\t", nl + 1)) ++wholeRecords;
-      const bool cut = whole != file.size();
-      if (cut) {
-        EXPECT_EQ(file.size() % static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), 0u)
-            << "a record cut short anywhere but at a page boundary: it was not written in one piece";
-        const std::string line = "+\tR" + std::to_string(wholeRecords + 1) + "\t" + filler + "\n";
-        EXPECT_EQ(file.substr(whole), line.substr(0, file.size() - whole)) << "the cut line is the next record's";
-      }
-
+      const std::string file = ReadFile(dirs[s] + "/" + dat);
+      EXPECT_EQ(file.size() - (file.rfind('\n') + 1), torn ? 100u : 0u) << "only a write cut short leaves a torn line";
       const std::string after = pascal::RunProgram(dirs[s], name, view, &status);
-      SCOPED_TRACE("killed after " + std::to_string(at) + " bytes");
       EXPECT_EQ(status, 0) << after;
       EXPECT_EQ(after.find("does not hold records"), std::string::npos) << after;
-      EXPECT_EQ(after.find("is damaged: " + std::to_string(wholeRecords) + " whole records were read") !=
-                    std::string::npos, cut) << after;
-      EXPECT_EQ(FileExists(dirs[s] + "/" + name + ".bad"), cut);
-      if (cut) {
+      EXPECT_EQ(after.find("is damaged: " + std::to_string(expect) + " whole record") != std::string::npos, torn)
+          << after;
+      EXPECT_EQ(after.find("has no line end") != std::string::npos, torn) << after;
+      EXPECT_EQ(FileExists(dirs[s] + "/" + name + ".bad"), torn);
+      if (torn) {
         EXPECT_EQ(ReadFile(dirs[s] + "/" + name + ".bad"), file) << "kept aside as it was";
       }
       std::vector<int> records;
       for (const std::vector<std::string>& row : pascal::TableRows(after))
         if (row.size() > 1 && row[1].size() > 1 && row[1][0] == 'R') records.push_back(std::stoi(row[1].substr(1)));
+      ASSERT_EQ(static_cast<int>(records.size()), expect) << after;
       for (std::size_t i = 0; i < records.size(); ++i)
         ASSERT_EQ(records[i], static_cast<int>(i) + 1) << "the records are the first ones added, in order";
-      EXPECT_EQ(static_cast<int>(records.size()), wholeRecords) << "every whole record is loaded";
-      EXPECT_GE(static_cast<int>(records.size()), confirmed - 1) << "a record saved before the kill is lost";
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include "app/design_file.h"
 #include "codegen/regenerate.h"
+#include "core/digest.h"
 #include "core/merge_base.h"
 #include "core/model_json.h"
 #include "core/safe_file.h"
@@ -29,7 +30,10 @@ std::string Refusal(Change change) {
   return ParseDesign(j.dump(), &d, &error) ? "" : error;
 }
 
-json Written(const std::string& name, std::size_t bytes) { return {{"Name", name}, {"Source", std::string(bytes, 'x')}}; }
+json Written(const std::string& name, std::size_t bytes) {
+  const std::string source(bytes, 'x');
+  return {{"Folder", "."}, {"Name", name}, {"Digest", DigestOf(source)}, {"Lines", {source}}};
+}
 }  // namespace
 
 using Limits = ScreenTest;
@@ -65,16 +69,17 @@ TEST_F(Limits, ADesignKeepsBasesUpToTwoMebibytesAndNamesUpTo255Bytes) {
             std::string::npos);
 }
 
-// Generation keeps the bases of what it wrote while they come to 2 MiB together, and none beyond.
+// Generation keeps the bases of what it wrote while they come to 2 MiB together, and none beyond; the
+// unit, kept as the version that shipped it and its digest, counts nothing.
 TEST_F(Limits, GenerationKeepsBasesUpToTwoMebibytes) {
   for (const std::size_t total : {kMaxMergeBaseBytes, kMaxMergeBaseBytes + 1}) {
     SCOPED_TRACE(total);
     for (const std::string& f : FilesIn(".")) RemoveTree(f);
     MergeBases.clear();
     const std::vector<GeneratedFile> files = {{"TorvaneRecords.pas", std::string(1000, 'u')},
-                                              {"STUDENT.Pas", std::string(total - 1000, 's')}};
+                                              {"STUDENT.Pas", std::string(total, 's')}};
     ASSERT_TRUE(WriteMerging(files));
-    EXPECT_EQ(ReadFile("STUDENT.Pas").size(), total - 1000) << "written either way";
+    EXPECT_EQ(ReadFile("STUDENT.Pas").size(), total) << "written either way";
     if (total == kMaxMergeBaseBytes) {
       ASSERT_EQ(MergeBases.size(), 2u);
       EXPECT_NE(FindMergeBase("STUDENT.Pas"), nullptr);

@@ -32,6 +32,9 @@ const char* OutcomeName(Outcome o) {
     case Outcome::kMerged: return "merged";
     case Outcome::kConflicts: return "conflicts";
     case Outcome::kSetAside: return "kept aside";
+    case Outcome::kBaseEdited: return "base edited";
+    case Outcome::kOlderUnit: return "older unit";
+    case Outcome::kChanged: return "changed";
     case Outcome::kMarkersLeft: return "refused";
     case Outcome::kNotWritten: return "not written";
   }
@@ -64,7 +67,7 @@ TEST_F(MergeCases, EveryFixtureCaseWritesItsExpectedSource) {
     }
 
     MergeBases.clear();
-    if (hasBase) MergeBases.push_back({"STUDENT.Pas", base});
+    if (hasBase) MergeBases.push_back(MadeBase("STUDENT.Pas", base));
     const std::vector<MergeBase> before = MergeBases;
     if (hasMine) WriteFile("STUDENT.Pas", mine);
     const bool written = WriteMerging({{"STUDENT.Pas", made}});
@@ -78,9 +81,12 @@ TEST_F(MergeCases, EveryFixtureCaseWritesItsExpectedSource) {
     if (hasExpected) {
       EXPECT_EQ(VisibleBytes(now), VisibleBytes(expected));
       EXPECT_EQ(MarkerLines(now), conflicts);
-      // The next merge starts from what the design makes now, not from the merged file.
+      // After a clean merge the next one starts from what the design makes now, not from the merged
+      // file; after a conflict from the old base, with what the design makes now pending.
       ASSERT_EQ(MergeBases.size(), 1u);
-      EXPECT_EQ(MergeBases[0].Source, made);
+      EXPECT_EQ(MergeBases[0].Source, conflicts ? base : made);
+      EXPECT_EQ(MergeBases[0].HasPending, conflicts > 0);
+      EXPECT_EQ(MergeBases[0].Pending, conflicts ? made : "");
     } else {
       EXPECT_EQ(now, mine) << "the user's file is left as it was";
       EXPECT_TRUE(MergeBases == before);

@@ -68,7 +68,8 @@ class MergeGenerate : public ScreenTest {
     pascal::Apply(d);
     SetText(PasFName, "STUDENT.Pas");
   }
-  // Generates as "Give me Source Code Now" does; the source as the design makes it, whatever was merged.
+  // Generates as "Give me Source Code Now" does; the source as the design makes it, whatever was merged
+  // (after a conflict, the base's pending file).
   // The unit the source uses is listed after it.
   std::string Generate(bool written = true) {
     EXPECT_EQ(GenerateSourceFiles(), written);
@@ -76,7 +77,8 @@ class MergeGenerate : public ScreenTest {
     if (LastOutcomes().size() == 2) {
       EXPECT_EQ(LastOutcomes()[1].Name, "TorvaneRecords.pas");
     }
-    return MergeBases.empty() ? "" : MergeBases[0].Source;
+    if (MergeBases.empty()) return "";
+    return MergeBases[0].HasPending ? MergeBases[0].Pending : MergeBases[0].Source;
   }
   Outcome What() const { return LastOutcomes().empty() ? Outcome::kNotWritten : LastOutcomes()[0].What; }
 };
@@ -189,19 +191,49 @@ TEST_F(MergeGenerate, AConflictKeepsTheUsersFileAndIsRefusedUntilResolved) {
   EXPECT_EQ(ReadFile("STUDENT.Pas.mine"), edited);
 }
 
-TEST_F(MergeGenerate, WithoutADesignFileTheSourceIsWrittenAfreshAsAlways) {
-  Typical();
-  Generate();
-  WriteFile("STUDENT.Pas", "program Mine;\nbegin\nend.\n");
+TEST_F(MergeGenerate, WithoutADesignFileAChangedFileIsKeptAsideAndAnUnchangedOneReplaced) {
   DesignFileInUse = false;
-  MergeBases.clear();
+  Typical();
+  // A file that no stamp names (Torvane never wrote it here) is replaced as it always was.
+  WriteFile("STUDENT.Pas", "program Mine;\nbegin\nend.\n");
   EXPECT_TRUE(GenerateSourceFiles());
-  EXPECT_TRUE(LastOutcomes().empty());
   EXPECT_TRUE(MergeBases.empty());
-  EXPECT_EQ(FilesIn("."), (std::vector<std::string>{"Declare.res", "Declare.tmp", "Menus.res", "Menus.tmp",
-                                                     "Module.res", "ProgMod.tmp", "RWord.Dic", "STUDENT.Pas",
-                                                     "TorvaneRecords.pas", "TorvaneRecords.res"}));
+  for (const FileOutcome& f : LastOutcomes()) EXPECT_EQ(f.What, Outcome::kWritten) << f.Name;
+  EXPECT_EQ(FilesIn("."), (std::vector<std::string>{".torvane.sha256", "Declare.res", "Declare.tmp", "Menus.res",
+                                                     "Menus.tmp", "Module.res", "ProgMod.tmp", "RWord.Dic",
+                                                     "STUDENT.Pas", "TorvaneRecords.pas", "TorvaneRecords.res"}));
   std::string joined;
+  ASSERT_TRUE(JoinParts(&joined));
+  EXPECT_EQ(ReadFile("STUDENT.Pas"), joined);
+  const std::string unit = ReadFile("TorvaneRecords.pas");
+  // The stamp is sha256sum's: it checks the files it names.
+  EXPECT_EQ(pascal::Shell("sha256sum -c --quiet .torvane.sha256 && echo ok"), "ok\n");
+
+  // Untouched since: replaced by the redesign without a word.
+  Redesigned();
+  EXPECT_TRUE(GenerateSourceFiles());
+  for (const FileOutcome& f : LastOutcomes()) EXPECT_EQ(f.What, Outcome::kWritten) << f.Name;
+  ASSERT_TRUE(JoinParts(&joined));
+  EXPECT_EQ(ReadFile("STUDENT.Pas"), joined);
+
+  // Changed by the user, the source and the unit: each kept as .mine before it is replaced, and said.
+  const std::string mine = Applied(joined, kUsersChanges);
+  const std::string myUnit = ReplacedOnce(unit, "Write('  Press any key to go on.');", "Write('  Go on.');");
+  WriteFile("STUDENT.Pas", mine);
+  WriteFile("TorvaneRecords.pas", myUnit);
+  Typical();
+  EXPECT_TRUE(GenerateSourceFiles());
+  ASSERT_EQ(LastOutcomes().size(), 2u);
+  for (const FileOutcome& f : LastOutcomes()) {
+    EXPECT_EQ(f.What, Outcome::kChanged) << f.Name;
+    EXPECT_EQ(f.Kept, f.Name + ".mine");
+  }
+  EXPECT_EQ(OutcomeLines(LastOutcomes()[0]),
+            (std::vector<std::string>{"STUDENT.Pas: not as Torvane last wrote it here; written anew",
+                                      "your file as it was: STUDENT.Pas.mine"}));
+  EXPECT_EQ(ReadFile("STUDENT.Pas.mine"), mine);
+  EXPECT_EQ(ReadFile("TorvaneRecords.pas.mine"), myUnit);
+  EXPECT_EQ(ReadFile("TorvaneRecords.pas"), unit);
   ASSERT_TRUE(JoinParts(&joined));
   EXPECT_EQ(ReadFile("STUDENT.Pas"), joined);
 }

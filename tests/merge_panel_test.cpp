@@ -5,6 +5,7 @@
 
 #include "codegen/regenerate.h"
 #include "driver/main.h"
+#include "core/digest.h"
 #include "core/merge_base.h"
 #include "tests/support/screen_test.h"
 #include "tests/support/typical_run.h"
@@ -23,6 +24,7 @@ struct Case {
   Outcome outcome;
   std::string (*unit)(const std::string& U) = nullptr;  // the user's TorvaneRecords.pas; nullptr: U
   Outcome unitOutcome = Outcome::kWritten;
+  bool older = false;  // the bases no longer match their digests: the source's edited, the unit an older one's
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
@@ -41,6 +43,10 @@ const Case kCases[] = {
     {"both merged", true, [](const std::string& S) { return ReplacedOnce(S, kAddedLine, "    Writeln('  No record.')"); },
      Outcome::kMerged, [](const std::string& U) { return ReplacedOnce(U, kPrompt, "  Write('  Any key goes on.');"); },
      Outcome::kMerged},
+    {"edited and older bases", true,
+     [](const std::string& S) { return ReplacedOnce(S, kAddedLine, "    Writeln('  No record.')"); }, Outcome::kBaseEdited,
+     [](const std::string& U) { return ReplacedOnce(U, kPrompt, "  Write('  Any key goes on.');"); },
+     Outcome::kOlderUnit, true},
 };
 
 class MergePanels : public ScreenTest, public ::testing::WithParamInterface<Case> {
@@ -64,7 +70,13 @@ TEST_P(MergePanels, MatchTheirPictures) {
   std::remove("STUDENT.Pas");
   // A conflict needs the line changed since the base: the base had it otherwise.
   const std::string base = c.outcome == Outcome::kConflicts ? ReplacedOnce(S, kArraySize, "  ArraySize = 1;") : S;
-  if (c.base) MergeBases = {{"STUDENT.Pas", base}, {"TorvaneRecords.pas", U}};
+  if (c.base) MergeBases = {MadeBase("STUDENT.Pas", base), MadeBase("TorvaneRecords.pas", U)};
+  if (c.older) {
+    MergeBases[0].Source += "{ edited }\n";
+    MergeBases[1] = MadeBase("TorvaneRecords.pas", "");
+    MergeBases[1].Digest = DigestOf("the unit of Torvane 0.9");
+    MergeBases[1].Shipped = "0.9";
+  }
   if (c.mine) WriteFile("STUDENT.Pas", c.mine(S));
   if (c.unit) WriteFile("TorvaneRecords.pas", c.unit(U));
   DesignFileInUse = true;

@@ -35,6 +35,6 @@ TEST(ConflictMarkers, AMergeWithConflictsLeavesWhatIsFoundAgain) {
   EXPECT_EQ(r.Conflicts, 1);
   EXPECT_EQ(r.Text, "<<<<<<< mine\nb\n||||||| base\na\n=======\nc\n>>>>>>> new\n");
   EXPECT_TRUE(HasConflictMarkers(r.Text));
-  EXPECT_FALSE(HasConflictMarkers(MergeThreeWay("a\nb\n", "a\nB\n", "A\nb\n", {"m", "b", "n"}).Text));
+  EXPECT_FALSE(HasConflictMarkers(MergeThreeWay("a\nb\nc\n", "a\nb\nC\n", "A\nb\nc\n", {"m", "b", "n"}).Text));
 }
 }  // namespace

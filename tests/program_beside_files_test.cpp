@@ -104,6 +104,8 @@ TEST_F(ProgramBesideFiles, LinksAtTheTemporaryNamesAreNotWrittenThrough) {
     } else {
       EXPECT_EQ(Listed(), (Rows{{"1", "Ann", "20"}, {"2", "Cy", "42"}}));
     }
+    EXPECT_EQ(KindOf(At(c.link)), kLink) << "the start removes only files left behind";
+    EXPECT_EQ(LinkTarget(At(c.link)), target);
     RemoveTree(At(c.link));
   }
   // The first start, which writes a new data file, does not write through one either.
@@ -134,6 +136,7 @@ TEST_F(ProgramBesideFiles, FifosAtTheTemporaryNamesDoNotHang) {
     EXPECT_EQ(RunFor(20, c.keys, &out), 0) << "the program did not end by itself\n" << out;
     EXPECT_NE(KindOf(At("STUDENT.txt")), kFifo);
     EXPECT_EQ(KindOf(At("STUDENT.dat")), kRegular);
+    EXPECT_EQ(KindOf(At(c.fifo)), kFifo) << "the start removes only files left behind";
     RemoveTree(At(c.fifo));
   }
 }
@@ -218,10 +221,29 @@ TEST_F(ProgramBesideFiles, ADataFileThatIsALinkKeepsOneRuleForEveryChange) {
 
 // A temporary file left by an earlier run that was killed while saving is removed at the start.
 TEST_F(ProgramBesideFiles, AStaleTemporaryIsRemovedAtTheStart) {
-  for (const char* stale : {"STUDENT.dat.new", "STUDENT.txt.new"}) WriteFile(At(stale), "+\tstale\n");
+  const char* const stale[] = {"STUDENT.dat.new", "STUDENT.txt.new", "STUDENT.dat.new5", "STUDENT.dat.new9",
+                               "STUDENT.txt.new9"};
+  for (const char* f : stale) WriteFile(At(f), "+\tstale\n");
   Run(std::string(kKey) + "5");
-  for (const char* stale : {"STUDENT.dat.new", "STUDENT.txt.new"}) EXPECT_EQ(KindOf(At(stale)), kNothing) << stale;
+  for (const char* f : stale) EXPECT_EQ(KindOf(At(f)), kNothing) << f;
   EXPECT_EQ(Listed(), kThree);
+}
+
+// The last temporary name, NAME.dat.new9, is used when the eight before it are taken; with it taken too,
+// the change is refused and the file stays as it was.
+TEST_F(ProgramBesideFiles, TheLastTemporaryNameIsUsedAndNoneBeyondIt) {
+  for (int n = 1; n <= 8; ++n)
+    ASSERT_EQ(mkdir(At("STUDENT.dat.new" + (n == 1 ? std::string() : std::to_string(n))).c_str(), 0700), 0);
+  std::string out = Run(std::string("4Bob\nY") + kKey + "5");
+  EXPECT_TRUE(Has(out, "The record has been deleted.")) << out;
+  EXPECT_EQ(KindOf(At("STUDENT.dat.new9")), kNothing) << "the temporary was put in the data file's place";
+  EXPECT_EQ(Listed(), (Rows{{"1", "Ann", "20"}, {"2", "Cy", "42"}}));
+  ASSERT_EQ(mkdir(At("STUDENT.dat.new9").c_str(), 0700), 0);
+  const std::string before = ReadFile(At("STUDENT.dat"));
+  out = Run(std::string("4Cy\nY") + kKey + "5");
+  EXPECT_TRUE(Has(out, "The records could not be written to STUDENT.dat !")) << out;
+  EXPECT_EQ(ReadFile(At("STUDENT.dat")), before);
+  EXPECT_FALSE(FileExists(At("STUDENT.dat.new10")));
 }
 
 }  // namespace

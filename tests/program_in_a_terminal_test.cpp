@@ -427,11 +427,13 @@ TEST_P(ProgramInATerminal, ViewPagesByTheTerminalsHeight) {
     EXPECT_FALSE(HasLine(screen, std::to_string(rows + 1) + " ")) << screen;
     ASSERT_TRUE(Step(term, w, " ", "View (continued)"));
     ASSERT_TRUE(Shows(term, w, "-- More", "the next page"));
+    // A later page holds every line but the caption bar, the headings and the two lines below.
+    const int more = h - 6;
     screen = term.Text(w);
     EXPECT_TRUE(HasLine(screen, "No.   Name       Age")) << screen;
     EXPECT_TRUE(HasLine(screen, std::to_string(rows + 1) + " ")) << screen;
-    EXPECT_TRUE(HasLine(screen, std::to_string(2 * rows) + " ")) << screen;
-    EXPECT_FALSE(HasLine(screen, std::to_string(2 * rows + 1) + " ")) << screen;
+    EXPECT_TRUE(HasLine(screen, std::to_string(rows + more) + " ")) << screen;
+    EXPECT_FALSE(HasLine(screen, std::to_string(rows + more + 1) + " ")) << screen;
     term.Press(w, "Escape");
     ASSERT_TRUE(Shows(term, w, "40 records in all.", "Esc"));
     ASSERT_TRUE(Step(term, w, " ", kMenu));

@@ -75,7 +75,7 @@ TEST_F(ProgramRecords, ARedesignConvertsByFieldNameOrKeepsTheFileAside) {
     const char* aside;    // the file kept whole under this name, or nullptr
   };
   const char* converted = "have been converted to the fields of this program";
-  const char* unfit = "do not fit the fields of this program";
+  const char* unfit = "kept aside: ";
   const Rows all = {{"1", "Ann", "20", "2.5"}, {"2", "Bob", "31", "3"}, {"3", "Cy", "42", "-1.25"}};
   const std::vector<Case> cases = {
       {"same", Student(kFirst), nullptr, all, nullptr},
@@ -99,11 +99,16 @@ TEST_F(ProgramRecords, ARedesignConvertsByFieldNameOrKeepsTheFileAside) {
       {"retyped-where-all-fit",
        Student({{"Name", "String", "Name", 3}, {"Age", "Real", "Age"}, {"Score", "String", "Score", 5}}), converted,
        all, nullptr},
+      // A value that does not fit its new type keeps its record aside, named; the records that fit load.
       {"retyped-real-to-integer",
-       Student({{"Name", "String", "Name", 20}, {"Age", "Integer", "Age"}, {"Score", "Integer", "Score"}}), unfit, {},
-       "STUDENT.old"},
+       Student({{"Name", "String", "Name", 20}, {"Age", "Integer", "Age"}, {"Score", "Integer", "Score"}}),
+       "have been converted to the fields of this program.\n  2 records kept aside: Score 2.5 does not fit an "
+       "Integer; Score -1.25 does not fit an Integer\n",
+       {{"1", "Bob", "31", "3"}}, "STUDENT.old"},
       {"shortened-string", Student({{"Name", "String", "Name", 2}, {"Age", "Integer", "Age"}, {"Score", "Real", "Score"}}),
-       unfit, {}, "STUDENT.old"},
+       "have been converted to the fields of this program.\n  2 records kept aside: Name Ann does not fit a "
+       "String[2]; Name Bob does not fit a String[2]\n",
+       {{"1", "Cy", "42", "-1.25"}}, "STUDENT.old"},
       {"array-shrunk", Student(kFirst, pascal::kArray, 2), "holds more records than fit: 2 records were loaded",
        {{"1", "Ann", "20", "2.5"}, {"2", "Bob", "31", "3"}}, "STUDENT.old"},
   };
@@ -148,8 +153,10 @@ TEST_F(ProgramRecords, DamagedAndForeignFilesAreKeptAsideAndWholeRecordsKept) {
   };
   const Case cases[] = {
       {"cut inside the last record", original.substr(0, last_line + 5), "is damaged: 2 whole records were read", 2},
-      // A whole last record without its final line end is whole: only a torn line is left out.
-      {"cut before the last line end", original.substr(0, original.size() - 1), nullptr, 3},
+      // A last line without its line end is a save that did not end, whole as it may look.
+      {"cut before the last line end", original.substr(0, original.size() - 1),
+       "is damaged: 2 whole records were read,\n  1 damaged line was skipped.\n  The last line (line 4) has no "
+       "line end, as after a save that did not end.", 2},
       {"cut at a line end", original.substr(0, last_line), nullptr, 2},
       {"cut inside the first line", original.substr(0, 10), "does not hold records of this program", 0},
       {"a line that is not a change", original.substr(0, last_line) + "?\tCy\n", "is damaged: 2 whole", 2},
@@ -194,6 +201,24 @@ TEST_F(ProgramRecords, ADataFileThatIsNoOrdinaryFileIsRefused) {
     EXPECT_TRUE(Has(out, "STUDENT.dat is not an ordinary file: the records cannot be kept in it.")) << out;
     EXPECT_FALSE(Has(out, "1. Add New")) << "the program ends before its menu";
   }
+}
+
+// A data file past what the program reads (2 GiB less a byte) is refused with its size and the limit,
+// and left as it is.
+TEST_F(ProgramRecords, ADataFileTooLongToReadIsRefusedWithItsSize) {
+  Build({{"long", Student(kFirst)}});
+  const std::string dat = Folder("long") + "/STUDENT.dat";
+  WriteFile(dat, "Torvane records\tsingle linked list\tName:String:20 Age:Integer:0 Score:Real:0\n");
+  ASSERT_EQ(truncate(dat.c_str(), 2147483648LL), 0);  // sparse: no disk space taken
+  const std::string out = Run("long", kViewAll, 1);
+  EXPECT_TRUE(Has(out, "The data file STUDENT.dat is 2147483648 bytes long: this program reads\n"
+                       "  data files of at most 2147483647 bytes.")) << out;
+  EXPECT_FALSE(Has(out, "1. Add New")) << "the program ends before its menu";
+  struct stat st;
+  ASSERT_EQ(stat(dat.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 2147483648LL);
+  EXPECT_FALSE(FileExists(Folder("long") + "/STUDENT.bad"));
+  RemoveTree(dat);
 }
 
 TEST_F(ProgramRecords, ASecondCopyInTheSameFolderIsRefused) {
@@ -280,40 +305,47 @@ TEST_F(ProgramRecords, KilledWhileDeletingLeavesTheFileBeforeOrAfter) {
   d.modules = "AVD";  // 1 Add New, 2 View, 3 Delete, 4 Quit
   Build({{"kill", d}});
   const std::string folder = Folder("kill");
-  std::string file = "Torvane records\tsingle linked list\tName:String:20 Age:Integer:0 Score:Real:0\n";
-  for (int i = 1; i <= 400; ++i) file += "+\tR" + std::to_string(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
+  // Names of one length: the key search finds the part of a key typed, and none holds another.
+  auto name = [](int i) {
+    char n[16];
+    std::snprintf(n, sizeof n, "R%03d", i);
+    return std::string(n);
+  };
+  std::string file = "Torvane records UTF-8\tsingle linked list\tName:String:20 Age:Integer:0 Score:Real:0\n";
+  for (int i = 1; i <= 400; ++i) file += "+\t" + name(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
   std::string deletes;
-  for (int i = 1; i <= 400; ++i) deletes += "3R" + std::to_string(i) + "\nY ";
-  WriteFile(folder + "/deletes.txt", deletes + "4");
+  for (int i = 1; i <= 20; ++i) deletes += "3" + name(i) + "\nY ";
+  // Killed as it makes a call of the Kth deletion: up to the rename the file holds the records from
+  // R(K), from the folder's sync on those from R(K + 1).
   std::mt19937 rng(20261224);
+  const char* const calls[] = {"write@K:STUDENT.dat.new", "fsync@K:STUDENT.dat.new", "rename@K", "fsync@K:STUDENT"};
   for (int kill = 0; kill < 8; ++kill) {
+    const int k = std::uniform_int_distribution<int>(1, 20)(rng);
+    std::string rule = calls[kill % 4];
+    rule.replace(rule.find('K'), 1, std::to_string(k));
+    rule += "=kill";
+    const int first = kill % 4 == 3 ? k + 1 : k;
+    SCOPED_TRACE(rule);
     WriteFile(folder + "/STUDENT.dat", file);
-    Child program;
-    Child::Options o;
-    o.dir = folder;
-    o.inFile = "deletes.txt";
-    o.capture = o.together = true;
-    ASSERT_TRUE(program.Start({"./STUDENT"}, o));
-    // Killed once it has confirmed some deletions, somewhere in the next one.
-    const std::size_t at = std::uniform_int_distribution<std::size_t>(2000, 60000)(rng);
-    const std::string seen = program.ReadOut(at);
-    program.Kill();
+    std::string log;
+    int status = -1;
+    const std::string seen = pascal::RunWithFaults(folder, "./STUDENT", deletes + "4", {rule}, &log, &status);
+    ASSERT_EQ(status, 128 + 9) << log;
     int confirmed = 0;
     for (std::size_t p = seen.find("The record has been deleted."); p != std::string::npos;
          p = seen.find("The record has been deleted.", p + 1))
       ++confirmed;
+    EXPECT_EQ(confirmed, k - 1) << "a deletion is said done only once it is on the disk";
     const std::string after = Run("kill", kViewAll);
-    SCOPED_TRACE("killed after " + std::to_string(at) + " bytes, " + std::to_string(confirmed) + " deletions confirmed");
     EXPECT_FALSE(Has(after, "damaged") || Has(after, "does not hold")) << after;
     EXPECT_FALSE(FileExists(folder + "/STUDENT.bad"));
     EXPECT_FALSE(FileExists(folder + "/STUDENT.dat.new")) << "a temporary left by the kill is removed at the start";
     const Rows rows = pascal::TableRows(after);
     ASSERT_FALSE(rows.empty()) << after;
-    const int first = std::stoi(rows.front()[1].substr(1));
-    EXPECT_TRUE(first == confirmed + 1 || first == confirmed + 2) << "the first record left is R" << first;
+    EXPECT_EQ(rows.front()[1], name(first));
     // The file holds the records from there to the last, whole.
     std::string left = file.substr(0, file.find('\n') + 1);
-    for (int i = first; i <= 400; ++i) left += "+\tR" + std::to_string(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
+    for (int i = first; i <= 400; ++i) left += "+\t" + name(i) + "\t" + std::to_string(i % 100) + "\t0.5\n";
     EXPECT_EQ(ReadFile(folder + "/STUDENT.dat"), left);
   }
 }

@@ -462,6 +462,7 @@ class SoakBase : public ::testing::Test {
         continue;
       }
       if (kIntermediate.count(n)) continue;
+      if (n == ".torvane.sha256") continue;  // the stamp of what generation wrote, which guards the user's changes
       if (n == "TorvaneRecords.pas") {
         const auto unit = data.find("TorvaneRecords.res");
         if (unit == data.end() || ReadFile(n) != unit->second) return "the unit written is not the shipped one";

@@ -106,4 +106,14 @@ TEST_F(SyscallFault, ExitStatusOfASignalAndRulesThatCannotBe) {
   EXPECT_EQ(RunShell(tool + " -- /nonexistent/program").status, 125);
 }
 
+// kill ends the program at the call, before the call is made: the second write never reaches the file.
+TEST_F(SyscallFault, KillEndsTheProgramAtTheCallBeforeItIsMade) {
+  int status = -1;
+  std::string log;
+  EXPECT_EQ(Probe("--fail write@2:probe.txt=kill", &status, &log), Line("open", 0) + Line("write1", 4));
+  EXPECT_EQ(status, 128 + 9);
+  EXPECT_EQ(log, "write #2 " + dir_ + "/probe.txt: kill\n");
+  EXPECT_EQ(ReadFile("probe.txt"), "one\n");
+}
+
 }  // namespace

@@ -15,7 +15,9 @@
 //             (open, rename, unlink, mkdir, ...) any of its paths as the program gave it
 //   ACTION    an errno name or number (ENOSPC, EIO, 28): the call is not made and fails with that errno;
 //             short:K (write, pwrite64): the call is made with at most K of its bytes, as on a disk that
-//             fills up during it; pass: the call is made as it is, and only written to the log
+//             fills up during it; kill: the program is killed (SIGKILL) as it makes the call, which is
+//             never made, as by a crash or a power cut at that moment; pass: the call is made as it is,
+//             and only written to the log
 // Rules count their matches each on their own; when several apply to one call, the first one named acts.
 // Every call that a rule acts on is logged as "SYSCALL #N PATH: ACTION" (to FILE, appended, or standard
 // error); at the end each rule that never acted is logged as "never: RULE". The program's children are
@@ -88,7 +90,7 @@ static const struct {
     ERRNO(ESTALE),
 };
 
-enum Action { kFail, kShort, kPass };
+enum Action { kFail, kShort, kKill, kPass };
 
 struct Rule {
   const char* text;  // as given, for the log
@@ -160,6 +162,8 @@ static void ParseRule(const char* text, struct Rule* r) {
   const char* action = eq + 1;
   if (strcmp(action, "pass") == 0) {
     r->action = kPass;
+  } else if (strcmp(action, "kill") == 0) {
+    r->action = kKill;
   } else if (strncmp(action, "short:", 6) == 0) {
     char* end;
     r->action = kShort;
@@ -263,6 +267,12 @@ static void EnterCall(struct Proc* p) {
         fprintf(logfile, "%s #%ld %s: %s\n", r->call->name, r->matches, path, name);
       else
         fprintf(logfile, "%s #%ld %s: errno %ld\n", r->call->name, r->matches, path, r->value);
+    } else if (r->action == kKill) {
+      // The call is made invalid first, so that nothing of it happens before the signal lands.
+      regs.orig_rax = (unsigned long long)-1;
+      ptrace(PTRACE_SETREGS, p->pid, NULL, &regs);
+      kill(p->pid, SIGKILL);
+      fprintf(logfile, "%s #%ld %s: kill\n", r->call->name, r->matches, path);
     } else if (r->action == kShort) {
       if (regs.rdx > (unsigned long long)r->value) regs.rdx = (unsigned long long)r->value;
       ptrace(PTRACE_SETREGS, p->pid, NULL, &regs);

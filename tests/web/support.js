@@ -40,8 +40,9 @@ function headless(env, name, steps, design = 'design.json', extra = {}) {
   try {
     execFileSync(env.runner, ['-k', steps.join(''), design], { cwd: dir, stdio: 'pipe' });
   } catch (e) {
-    // The script may end before the program does (exit 3); the pictures and files are there.
-    if (e.status !== 3) throw e;
+    // The script may end before the program does (exit 3), or a file of the user's was kept aside
+    // (exit 6); the pictures and files are there.
+    if (e.status !== 3 && e.status !== 6) throw e;
   }
   // What the program wrote (the page offers those): every file new or changed, less the snapshots.
   const snaps = steps.filter((s) => s.startsWith('<snap ')).map((s) => s.slice(6, -1));
