@@ -496,7 +496,7 @@
   var share = document.getElementById('share');
   share.addEventListener('click', function () {
     var design = JSON.parse(files.designText());
-    if (design.Written !== undefined) design.Written = Array.isArray(design.Written) ? [] : {};
+    delete design.Written;
     var text = JSON.stringify(design, null, 1).replace(/[\u0080-\uffff]/g, function (c) {
       return '\\u' + ('000' + c.charCodeAt(0).toString(16)).slice(-4);
     });

@@ -78,7 +78,8 @@ module.exports = [
       const packed = (/#design=([A-Za-z0-9_-]+)$/.exec(link) || [])[1];
       const design = packed ? JSON.parse(zlib.inflateRawSync(Buffer.from(packed, 'base64url')).toString('latin1')) : null;
       const full = JSON.parse(fs.readFileSync(path.join(ref, 'design.json'), 'latin1'));
-      const bare = Object.assign({}, full, { Written: Array.isArray(full.Written) ? [] : {} });
+      const bare = Object.assign({}, full);
+      delete bare.Written;
       t.check(!!design && JSON.stringify(design) === JSON.stringify(bare) && link.length < 4000,
         'the link holds the design, compressed, without the files it last wrote', `${link.length} characters`);
       await page.close();
