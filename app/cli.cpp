@@ -16,6 +16,7 @@
 #include "app/design_file.h"
 #include "app/design_hold.h"
 #include "codegen/code.h"
+#include "codegen/guarded_names.h"
 #include "codegen/regenerate.h"
 #include "core/datafile.h"
 #include "core/merge_base.h"
@@ -35,6 +36,10 @@ bool IsDir(const std::string& p) {
 bool Exists(const std::string& p) {
   struct stat st;
   return stat(p.c_str(), &st) == 0;
+}
+std::string CurrentFolder() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) != nullptr ? buf : ".";
 }
 
 // What became of a file, in one line.
@@ -140,10 +145,14 @@ std::string TemplatesMissing() {
 std::optional<int> ReadCommandLine(const Program& P, int argc, char** argv, CommandLine* Line) {
   enum { kOptGenerate = 1000, kOptVersion };
   static const option kWindow[] = {{"generate", required_argument, nullptr, kOptGenerate},
+                                   {"output", required_argument, nullptr, 'C'},
+                                   {"quiet", no_argument, nullptr, 'q'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {"version", no_argument, nullptr, kOptVersion},
                                    {nullptr, 0, nullptr, 0}};
   static const option kRunner[] = {{"generate", required_argument, nullptr, kOptGenerate},
+                                   {"output", required_argument, nullptr, 'C'},
+                                   {"quiet", no_argument, nullptr, 'q'},
                                    {"keys", required_argument, nullptr, 'k'},
                                    {"keys-file", required_argument, nullptr, 'f'},
                                    {"help", no_argument, nullptr, 'h'},
@@ -152,7 +161,7 @@ std::optional<int> ReadCommandLine(const Program& P, int argc, char** argv, Comm
   const option* Longs = P.Runner ? kRunner : kWindow;
   // ':' first: a missing argument is told apart from an unknown option; '+' would stop at the first
   // operand, but GNU programs take options after operands too.
-  const char* Shorts = P.Runner ? ":hk:f:" : ":h";
+  const char* Shorts = P.Runner ? ":hk:f:C:q" : ":hC:q";
   *Line = CommandLine{};
   opterr = 0;
   optind = 0;  // a fresh scan, also when called again
@@ -176,6 +185,13 @@ std::optional<int> ReadCommandLine(const Program& P, int argc, char** argv, Comm
         if (Line->Generate) return Bad(P, "--generate is given twice");
         Line->Generate = optarg;
         break;
+      case 'C':
+        if (Line->Output) return Bad(P, "--output (-C) is given twice");
+        Line->Output = optarg;
+        break;
+      case 'q':
+        Line->Quiet = true;
+        break;
       case 'k':
       case 'f':
         if (Line->Keys || Line->KeysFile) return Bad(P, "only one key script: -k SCRIPT or -f SCRIPTFILE, once");
@@ -190,6 +206,7 @@ std::optional<int> ReadCommandLine(const Program& P, int argc, char** argv, Comm
         const char* arg = argv[optind - 1];
         if (std::strncmp(arg, "--", 2) != 0)
           return Bad(P, std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+        if (arg[2] == '=' || arg[2] == '\0') return Bad(P, std::string("unrecognized option '") + arg + "'");
         if (LongOptionsBeginning(Longs, arg) > 1) return Bad(P, std::string("option '") + arg + "' is ambiguous");
         if (std::strchr(arg, '=') != nullptr && LongOptionsBeginning(Longs, arg) == 1)
           return Bad(P, std::string("option '") + arg + "' takes no argument");
@@ -201,6 +218,9 @@ std::optional<int> ReadCommandLine(const Program& P, int argc, char** argv, Comm
     if (Line->Design) return Bad(P, std::string("extra operand '") + argv[i] + "'");
     Line->Design = argv[i];
   }
+  if ((Line->Output || Line->Quiet) && !Line->Generate)
+    return Bad(P, std::string(Line->Output ? "--output (-C)" : "--quiet (-q)") + " is for --generate");
+  if (Line->Output && Line->Output->empty()) return Bad(P, "--output: a folder name cannot be empty");
   if (Line->Generate) {
     if (Line->Generate->empty()) return Bad(P, "--generate: a design file name cannot be empty");
     if (Line->Design) return Bad(P, "--generate takes one design: extra operand '" + *Line->Design + "'");
@@ -236,7 +256,23 @@ void UseInstalledDataFolder() {
     SetDataFallbackDir(share);
 }
 
-int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
+int GenerateFromDesignFile(const char* Prog, const std::string& Given, const std::optional<std::string>& Output,
+                           bool Quiet) {
+  std::string Path = Given;
+  if (Output) {
+    // The design as named from here; the templates of this folder, when it has them, before any other.
+    const std::string Here = CurrentFolder();
+    if (Path[0] != '/') Path = Here + "/" + Path;
+    if (!FindDataFile(GenerationTemplates()[0].c_str()).empty()) SetDataFallbackDir(Here);
+    if (!IsDir(*Output)) {
+      std::fprintf(stderr, "%s: %s: no such folder to write into\n", Prog, Output->c_str());
+      return kExitRefused;
+    }
+    if (chdir(Output->c_str()) != 0) {
+      std::fprintf(stderr, "%s: %s: cannot be written into: %s\n", Prog, Output->c_str(), PlainError(errno).c_str());
+      return kExitRefused;
+    }
+  }
   // The files written and the design written back share their folder's sync, when this ends.
   const FolderSyncs Syncs;
   Design d;
@@ -262,13 +298,22 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
                  Prog, Path.c_str(), Same.c_str());
     return kExitRefused;
   }
+  if (const std::string Guarded = GuardedFileAt(Path); !Guarded.empty()) {
+    std::fprintf(stderr,
+                 "%s: %s: the design file is also %s (names are matched without regard to letter case): give the "
+                 "design file another name\n",
+                 Prog, Path.c_str(), Guarded.c_str());
+    return kExitRefused;
+  }
   const std::string Missing = TemplatesMissing();
   if (!Missing.empty()) {
     std::fprintf(stderr, "%s: %s: not written: %s\n", Prog, PasFName, Missing.c_str());
     return kExitNotWritten;
   }
   KeepFromGeneration(Path);
-  if (!GenerateSourceFiles()) {
+  const bool Generated = GenerateSourceFiles();
+  RemoveIntermediateFiles();
+  if (!Generated) {
     for (const FileOutcome& f : LastOutcomes())
       if (f.What == Outcome::kMarkersLeft) {
         std::fprintf(stderr, "%s: %s\n", Prog, OutcomeLine(f).c_str());
@@ -279,10 +324,11 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
   }
   // Each file by the name it was written under, with what became of the user's changes to it.
   int status = kExitOk;
+  for (const FileOutcome& f : LastOutcomes())
+    if (!f.Kept.empty()) status = kExitYoursKeptAside;
   for (const FileOutcome& f : LastOutcomes()) {
     const std::string line = OutcomeLine(f);
-    std::printf("%s\n", line.empty() ? f.Name.c_str() : line.c_str());
-    if (!f.Kept.empty()) status = kExitYoursKeptAside;
+    if (!Quiet || status != kExitOk) std::printf("%s\n", line.empty() ? f.Name.c_str() : line.c_str());
   }
   // The design keeps what was written, as the base of the next merge.
   if (MergeBases != d.MergeBases) {
@@ -295,10 +341,11 @@ int GenerateFromDesignFile(const char* Prog, const std::string& Path) {
   return status;
 }
 
-void ReportGeneration(const char* Prog) {
+bool ReportGeneration(const char* Prog) {
   const GenerationFailure& f = LastGenerationFailure();
-  if (f.File.empty() && f.Why.empty()) return;
+  if (f.File.empty() && f.Why.empty()) return false;
   std::fprintf(stderr, "%s: %s: the source could not be written: %s %s\n", Prog, PasFName, f.File.c_str(), f.Why.c_str());
+  return true;
 }
 
 bool OpenDesign(const char* Prog, const std::string& Path, std::optional<Design>* Start) {

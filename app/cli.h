@@ -9,8 +9,8 @@
 enum ExitStatus {
   kExitOk = 0,
   kExitGraphics = 1,       // graphics could not start
-  kExitNotWritten = 1,     // --generate: the source (or its unit) could not be written; or standard output
-                           // could not be
+  kExitNotWritten = 1,     // --generate, or the runner's generation: the source (or its unit) could not be
+                           // written; or standard output could not be
   kExitRefused = 2,        // a bad command line, key script or design file
   kExitScriptRanOut = 3,   // runner: the key script ended before the program
   kExitRunnerFile = 4,     // runner: a snapshot or dump failed or was never taken
@@ -33,6 +33,8 @@ struct CommandLine {
   std::optional<std::string> Design;    // the DESIGN operand
   std::optional<std::string> Keys;      // runner: -k SCRIPT
   std::optional<std::string> KeysFile;  // runner: -f SCRIPTFILE, "-" for standard input
+  std::optional<std::string> Output;    // --generate: --output DIR (-C DIR), the folder written into
+  bool Quiet = false;                   // --generate: --quiet (-q), nothing printed on success
 };
 
 // Reads a command line by the GNU conventions (getopt_long: "--generate=FILE" or "--generate FILE",
@@ -53,10 +55,15 @@ void UseInstalledDataFolder();
 // the current folder without any screen and prints the names of the files written, the source first,
 // each with what became of the user's changes to it; writes the design back when its merge bases
 // changed. Gives the exit status; messages go to standard error.
-int GenerateFromDesignFile(const char* Prog, const std::string& Path);
+// Output, when given, is the folder written into instead (the design and the templates are read as
+// they would be without it); Quiet prints nothing when every file was simply written. The intermediate
+// files are removed once the source is written.
+int GenerateFromDesignFile(const char* Prog, const std::string& Path, const std::optional<std::string>& Output = {},
+                           bool Quiet = false);
 
-// After an interactive run whose generation failed: the file and the reason, on standard error.
-void ReportGeneration(const char* Prog);
+// After an interactive run whose generation failed: the file and the reason, on standard error; true
+// when there was such a failure (no source was written).
+bool ReportGeneration(const char* Prog);
 
 // The design to start an interactive run from: empty when the file does not exist. False, with the
 // message printed, when the file is refused, or when the design could not be written back to it at

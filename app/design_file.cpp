@@ -11,9 +11,9 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <vector>
 
+#include "app/design_messages.h"
 #include "app/design_text.h"
 #include "core/design_text.h"
 #include "core/digest.h"
@@ -57,8 +57,12 @@ Field Flag(int i) {
 
 // Thrown by the readers below; caught by ParseDesign.
 struct Refusal {
+  Refusal(Field f = {}, std::string r = {}, std::string l = {}, std::string g = {})
+      : field(std::move(f)), rule(std::move(r)), line(std::move(l)), given(std::move(g)) {}
   Field field;
   std::string rule;
+  std::string line;   // "line L", when found as the text is parsed; else looked up by the field
+  std::string given;  // a number in the rule as the parser read it, to be quoted as the file writes it
 };
 
 [[noreturn]] void Refuse(const Field& field, const std::string& rule) { throw Refusal{field, rule}; }
@@ -90,22 +94,39 @@ std::string Shown(const char* s) {
   return out + "\"";
 }
 
-// The keys of an object, exactly: none missing, none more (those in optional may be left out).
+// The keys of an object, exactly: none missing but those in optional, none more; a misspelt member is
+// named with the member meant.
 const json& Object(const json& j, const Field& field, std::initializer_list<const char*> keys,
                    std::initializer_list<const char*> optional = {}) {
   if (!j.is_object()) Refuse(field, "must be an object, { ... }, not " + Given(j));
-  for (const char* k : keys)
-    if (!j.contains(k)) Refuse(Member(field, k), "missing");
+  const auto known = [&](const std::string& key) {
+    for (const char* k : keys)
+      if (key == k) return true;
+    for (const char* k : optional)
+      if (key == k) return true;
+    return false;
+  };
+  const auto misspelt = [&field](const std::string& key, const std::string& meant) {
+    Refuse(Member(field, key), "not a member of a design; did you mean " + meant + "?");
+  };
+  for (const char* k : keys) {
+    if (j.contains(k)) continue;
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!known(it.key()) && !ClosestMember(it.key(), {k}).empty()) misspelt(it.key(), k);
+    Refuse(Member(field, k), "missing");
+  }
   for (auto it = j.begin(); it != j.end(); ++it) {
-    bool known = false;
-    for (const char* k : keys) known = known || it.key() == k;
-    for (const char* k : optional) known = known || it.key() == k;
-    if (!known) Refuse(Member(field, it.key()), "not a member of a design");
+    if (known(it.key())) continue;
+    std::string closest = ClosestMember(it.key(), keys);
+    if (closest.empty()) closest = ClosestMember(it.key(), optional);
+    if (!closest.empty()) misspelt(it.key(), closest);
+    Refuse(Member(field, it.key()), "not a member of a design");
   }
   return j;
 }
 
 int16_t Int(const json& j, const Field& field) {
+  if (j.is_number_float()) throw Refusal{field, Given(j) + " is not a whole number", "", Given(j)};
   if (!j.is_number_integer()) Refuse(field, Given(j) + " is not a whole number");
   const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= 32767u
                                            : j.get<int64_t>() >= -32768 && j.get<int64_t>() <= 32767;
@@ -154,8 +175,12 @@ std::string Letters(const json& j, const Field& field) {
 template <std::size_t N>
 void Text(const json& j, const Field& field, char (&dst)[N]) {
   const std::string bytes = textsAreLetters ? Letters(j, field) : Bytes(j, field, "which no key types");
+  if (bytes.size() > N - 1 && field.pointer.size() > 5 && field.pointer.compare(field.pointer.size() - 5, 5, "/Type") == 0)
+    Refuse(field, Shown(bytes.substr(0, 40).c_str()) + " is not one of " + RecTypeList() + BlankHint(bytes));
   if (bytes.size() > N - 1)
-    Refuse(field, Num(static_cast<long>(bytes.size())) + " characters, more than the field's " + Num(N - 1));
+    Refuse(field, Shown(bytes.substr(0, 40).c_str()) + (bytes.size() > 40 ? "..." : "") + " has " +
+                      Num(static_cast<long>(bytes.size())) + " characters, more than the " + Num(N - 1) +
+                      " that the field holds" + BlankHint(bytes));
   for (unsigned char c : bytes)
     if (!EditorTakes(c)) Refuse(field, "holds the byte " + Num(c) + ", which the line editor does not take");
   std::memset(dst, 0, N);
@@ -215,13 +240,14 @@ void FromJson(const json& root, Design* d) {
   const bool first = root.is_object() && root.contains("Format") && root["Format"] == kDesignFormat1;
   const bool second = root.is_object() && root.contains("Format") && root["Format"] == kDesignFormat2;
   if (first)
-    Object(root, Field{"", ""}, {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName"});
+    Object(root, Field{"", ""}, {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName"},
+           {"Note"});
   else if (second)
     Object(root, Field{"", ""},
-           {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName", "Written"});
+           {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName", "Written"}, {"Note"});
   else
     Object(root, Field{"", ""}, {"Format", "LstInd", "DBKey", "EleLst", "DStrucItem", "Opt", "ScrItem", "PasFName"},
-           {"Written"});
+           {"Written", "Note"});
   if (!first && !second && root["Format"] != kDesignFormat)
     Refuse(Top("Format"), std::string("must be \"") + kDesignFormat + "\" (or an older \"" + kDesignFormat2 + "\" or \"" +
                               kDesignFormat1 + "\")");
@@ -263,7 +289,15 @@ void FromJson(const json& root, Design* d) {
   Text(s["MenuAskTxt"], Member(sc, "MenuAskTxt"), d->ScrItem.MenuAskTxt);
   Text(s["AuthorTxt"], Member(sc, "AuthorTxt"), d->ScrItem.AuthorTxt);
   Text(s["TitleTxt"], Member(sc, "TitleTxt"), d->ScrItem.TitleTxt);
+  const std::string name = textsAreLetters ? Letters(root["PasFName"], Top("PasFName"))
+                                           : Bytes(root["PasFName"], Top("PasFName"), "which no file name of a design has");
+  const std::string rule = SourceNameRule(name);
+  if (!rule.empty()) Refuse(Top("PasFName"), Shown(name.substr(0, 40).c_str()) + " " + rule);
   Text(root["PasFName"], Top("PasFName"), d->PasFName);
+  if (root.contains("Note")) {
+    if (!root["Note"].is_string()) Refuse(Top("Note"), "must be a text in double quotes, not " + Given(root["Note"]));
+    d->Note = root["Note"].get<std::string>();
+  }
 }
 
 // "line L, column C" of the byte at offset in text, both counted from 1.
@@ -309,105 +343,92 @@ std::string JsonErrorAt(const std::string& text, const json::parse_error& e) {
   return "not valid JSON: " + LineAndColumn(text, at, true) + ": " + what;
 }
 
-// Where each value and member of a design's JSON text stands, by JSON pointer, gathered while it is
-// parsed; a member given twice in one object is refused there.
-class Places {
- public:
-  explicit Places(const std::string& text) : text_(text), read_(text.data()) {}
+// How deep arrays and objects may nest: a design nests a few levels deep, and deeper text is refused before
+// it costs memory or stack.
+constexpr std::size_t kMaxNesting = 64;
+// How many arrays and objects a design file may hold in all: a design has some thirty, and a few for
+// each file written. Each costs a reader some hundred bytes, far more than its text, so that many small
+// ones would take memory of many times the file's size.
+constexpr std::size_t kMaxContainers = 10000;
 
-  // Reads text through the parser, noting the places: an input iterator that tells how far it got.
-  struct Reader {
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-    const char* p;
-    const char** read;
-    reference operator*() const { return *p; }
-    Reader& operator++() {
-      *read = ++p;
-      return *this;
-    }
-    Reader operator++(int) {
-      Reader was = *this;
-      ++*this;
-      return was;
-    }
-    bool operator==(const Reader& o) const { return p == o.p; }
-    bool operator!=(const Reader& o) const { return p != o.p; }
-  };
+// Reads text through the parser: an input iterator that tells how far it got, so that each event
+// knows its place (the last byte read, the end of the token just parsed, on its line).
+struct Reader {
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+  const char* p;
+  const char** read;
+  reference operator*() const { return *p; }
+  Reader& operator++() {
+    *read = ++p;
+    return *this;
+  }
+  Reader operator++(int) {
+    Reader was = *this;
+    ++*this;
+    return was;
+  }
+  bool operator==(const Reader& o) const { return p == o.p; }
+  bool operator!=(const Reader& o) const { return p != o.p; }
+};
+
+// The path of open arrays and objects while a text is parsed, each with its key or index: no frame
+// holds its whole pointer, so that memory stays linear in the text however deep it nests.
+class Path {
+ public:
+  explicit Path(const std::string& text) : text_(text), read_(text.data()) {}
   Reader Begin() { return {text_.data(), &read_}; }
   Reader End() { return {text_.data() + text_.size(), &read_}; }
-
-  bool Note(int, json::parse_event_t event, json& parsed) {
-    using E = json::parse_event_t;
-    switch (event) {
-      case E::object_start:
-      case E::array_start: {
-        const std::string at = Child();
-        places_[at] = Here();
-        frames_.push_back({event == E::object_start, at, {}, {}, 0});
-        break;
-      }
-      case E::key: {
-        Frame& f = frames_.back();
-        const std::string key = parsed.get<std::string>();
-        const std::string at = f.pointer + "/" + key;
-        if (!f.keys.insert(key).second) {
-          const std::string first = LineAndColumn(text_, places_[at], false);
-          places_[at] = Here();
-          throw Refusal{Field{at, ShownMember(key)}, "given twice (first on " + first + "); each member is given once"};
-        }
-        places_[at] = Here();
-        f.key = key;
-        break;
-      }
-      case E::value:
-        places_[Child()] = Here();
-        Advance();
-        break;
-      case E::object_end:
-      case E::array_end:
-        frames_.pop_back();
-        Advance();
-        break;
-    }
-    return true;
+  std::size_t Here() const { return read_ > text_.data() ? static_cast<std::size_t>(read_ - text_.data()) - 1 : 0; }
+  std::size_t Depth() const { return frames_.size(); }
+  // The part of the pointer that the child now being read adds at depth i (i < Depth()).
+  std::string Part(std::size_t i) const {
+    const Frame& f = frames_[i];
+    return f.object ? f.key : Num(static_cast<long>(f.index));
   }
-
-  // The line of the field, else of the nearest enclosing place found; empty when there is none.
-  std::string LineOf(std::string pointer) const {
-    for (;;) {
-      if (auto it = places_.find(pointer); it != places_.end()) return LineAndColumn(text_, it->second, false);
-      const std::size_t slash = pointer.rfind('/');
-      if (slash == std::string::npos) return "";
-      pointer.resize(slash);
-    }
+  void Open(bool object) {
+    if (frames_.size() >= kMaxNesting)
+      throw Refusal{Field{}, "arrays and objects nested more than " + Num(static_cast<long>(kMaxNesting)) +
+                                 " deep, far more than any design needs",
+                    LineAndColumn(text_, Here(), false)};
+    if (++opened_ > kMaxContainers)
+      throw Refusal{Field{}, "more than " + Num(static_cast<long>(kMaxContainers)) +
+                                 " arrays and objects, far more than any design holds",
+                    LineAndColumn(text_, Here(), false)};
+    frames_.push_back({object, {}, 0, {}});
+  }
+  // A member's key; a member given twice in one object is refused there.
+  void Key(const std::string& key) {
+    Frame& f = frames_.back();
+    const auto [it, fresh] = f.keys.emplace(key, Here());
+    if (!fresh)
+      throw Refusal{Field{"", ShownMember(key)},
+                    "given twice (first on " + LineAndColumn(text_, it->second, false) + "); each member is given once",
+                    LineAndColumn(text_, Here(), false)};
+    f.key = key;
+  }
+  void Close() {
+    frames_.pop_back();
+    Advance();
+  }
+  void Advance() {
+    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
   }
 
  private:
   struct Frame {
     bool object;
-    std::string pointer;
-    std::set<std::string> keys;
     std::string key;
     std::size_t index;
+    std::map<std::string, std::size_t> keys;  // where each key was given
   };
-  // The last byte read: the end of the token just parsed, on its line.
-  std::size_t Here() const { return read_ > text_.data() ? static_cast<std::size_t>(read_ - text_.data()) - 1 : 0; }
-  std::string Child() const {
-    if (frames_.empty()) return "";
-    const Frame& f = frames_.back();
-    return f.pointer + "/" + (f.object ? f.key : Num(static_cast<long>(f.index)));
-  }
-  void Advance() {
-    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
-  }
   // A member's name for the duplicate message, numbered as the other messages number it.
   std::string ShownMember(const std::string& key) const {
     std::vector<std::string> parts;
-    for (const Frame& f : frames_) parts.push_back(f.object ? f.key : Num(static_cast<long>(f.index)));
+    for (std::size_t i = 0; i < frames_.size(); ++i) parts.push_back(Part(i));
     parts.back() = key;
     if (parts.size() == 3 && parts[0] == "EleLst") return Member(Element(std::atoi(parts[1].c_str())), key).shown;
     if (parts.size() == 3 && parts[0] == "Written")
@@ -420,7 +441,145 @@ class Places {
   const std::string& text_;
   const char* read_;
   std::vector<Frame> frames_;
-  std::map<std::string, std::size_t> places_;
+  std::size_t opened_ = 0;  // arrays and objects begun so far
+};
+
+// Builds the JSON value of a text with nlohmann's own builder, watching for nesting and repeated
+// members on the way. (Its callback parser would do, but searches the whole enclosing array each time an
+// object in it ends: time quadratic in the number of objects.) Not derived from json_sax: the parser
+// then hands parse_error the exception as the type it is, which the builder throws.
+class Builder {
+ public:
+  Builder(const std::string& text, json* root) : path_(text), dom_(*root, true) {}
+  Reader Begin() { return path_.Begin(); }
+  Reader End() { return path_.End(); }
+
+  bool null() { return Value(dom_.null()); }
+  bool boolean(bool v) { return Value(dom_.boolean(v)); }
+  bool number_integer(json::number_integer_t v) { return Value(dom_.number_integer(v)); }
+  bool number_unsigned(json::number_unsigned_t v) { return Value(dom_.number_unsigned(v)); }
+  bool number_float(json::number_float_t v, const json::string_t& s) { return Value(dom_.number_float(v, s)); }
+  bool string(json::string_t& v) { return Value(dom_.string(v)); }
+  bool binary(json::binary_t& v) { return Value(dom_.binary(v)); }
+  bool start_object(std::size_t n) {
+    path_.Open(true);
+    return dom_.start_object(n);
+  }
+  bool key(json::string_t& k) {
+    path_.Key(k);
+    return dom_.key(k);
+  }
+  bool end_object() {
+    path_.Close();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) {
+    path_.Open(false);
+    return dom_.start_array(n);
+  }
+  bool end_array() {
+    path_.Close();
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+    return dom_.parse_error(at, token, e);
+  }
+
+ private:
+  bool Value(bool taken) {
+    path_.Advance();
+    return taken;
+  }
+  Path path_;
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+};
+
+// Finds where a field stands by reading the text again without keeping it: the last place noted for
+// the field, else for its nearest enclosing member or element (as a design file has no member twice,
+// each is noted at its key, then at its value or at the bracket that opens it).
+class Locator : public nlohmann::json_sax<json> {
+ public:
+  Locator(const std::string& text, const std::string& pointer) : text_(text), path_(text) {
+    for (std::size_t from = 1; from <= pointer.size();) {
+      const std::size_t slash = std::min(pointer.find('/', from), pointer.size());
+      target_.push_back(pointer.substr(from, slash - from));
+      from = slash + 1;
+    }
+    found_.assign(target_.size() + 1, kNone);
+  }
+  // The number at the field as the file writes it ("1e2"), once Line has read the text; empty for none.
+  const std::string& Written() const { return written_; }
+  // "line L" of the field, or empty when nothing of it was found.
+  std::string Line() {
+    try {
+      json::sax_parse(path_.Begin(), path_.End(), this, json::input_format_t::json, false);
+    } catch (const Refusal&) {
+      // Only a text already read gets here, with no member twice and no deep nesting.
+    }
+    for (std::size_t n = found_.size(); n-- > 0;)
+      if (found_[n] != kNone) return LineAndColumn(text_, found_[n], false);
+    return "";
+  }
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t& written) override {
+    if (Target()) written_ = written;
+    return Value();
+  }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Start(true); }
+  bool start_array(std::size_t) override { return Start(false); }
+  bool key(string_t& k) override {
+    path_.Key(k);
+    NoteChild();
+    return true;
+  }
+  bool end_object() override { return End(); }
+  bool end_array() override { return End(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // Notes the place of the child now being read when it is the target or encloses it.
+  void NoteChild() {
+    const std::size_t depth = path_.Depth();
+    if (depth > target_.size()) return;
+    for (std::size_t i = 0; i < depth; ++i)
+      if (path_.Part(i) != target_[i]) return;
+    found_[depth] = path_.Here();
+  }
+  // Whether the child now being read is the field itself.
+  bool Target() const {
+    if (path_.Depth() != target_.size()) return false;
+    for (std::size_t i = 0; i < target_.size(); ++i)
+      if (path_.Part(i) != target_[i]) return false;
+    return true;
+  }
+  bool Value() {
+    NoteChild();
+    path_.Advance();
+    return true;
+  }
+  bool Start(bool object) {
+    NoteChild();
+    path_.Open(object);
+    return true;
+  }
+  bool End() {
+    path_.Close();
+    return true;
+  }
+
+  const std::string& text_;
+  Path path_;
+  std::vector<std::string> target_;
+  std::vector<std::size_t> found_;
+  std::string written_;
 };
 
 const char* NameRule(int code) {
@@ -475,7 +634,7 @@ Refusal FirstViolation(const Design& d) {
     const int code = DeclareNameCode(e.Name, d.EleLst, i);
     if (code != kNameValid) return {Member(at, "Name"), Shown(e.Name) + " " + NameRule(code)};
     if (e.Desc[0] == '\0') return {Member(at, "Desc"), "empty, but an element in use has a description"};
-    if (RecTypeOf(e.Type) < 0) return {Member(at, "Type"), Shown(e.Type) + " is not one of " + RecTypeList()};
+    if (RecTypeOf(e.Type) < 0) return {Member(at, "Type"), Shown(e.Type) + " is not one of " + RecTypeList() + BlankHint(e.Type)};
     if (strcasecmp(e.Type, "String") == 0) {
       if (e.MaxLen < -99 || e.MaxLen > 999)
         return {Member(at, "MaxLen"), Num(e.MaxLen) + " has more than the three digits the length entry takes"};
@@ -507,12 +666,8 @@ Refusal FirstViolation(const Design& d) {
                                                      {"MenuBKColor", d.ScrItem.MenuBKColor}};
   for (const auto& [name, c] : colours)
     if (c < 0 || c > 15) return {Member(Top("ScrItem"), name), Num(c) + " is not a colour 0 to 15"};
-  const std::size_t n = std::strlen(d.PasFName);
-  if (std::strchr(d.PasFName, '/') != nullptr)
-    return {Top("PasFName"), Shown(d.PasFName) + " holds a '/', but the source is written in the current folder: "
-                                                 "give a name without a folder"};
-  if (n != 0 && (n < 5 || std::strcmp(d.PasFName + n - 4, ".Pas") != 0))
-    return {Top("PasFName"), Shown(d.PasFName) + " is neither empty nor a typed name of 1 to 13 characters and \".Pas\""};
+  const std::string rule = SourceNameRule(d.PasFName);
+  if (!rule.empty()) return {Top("PasFName"), Shown(d.PasFName) + " " + rule};
   return WrittenViolation(d);
 }
 }  // namespace
@@ -523,12 +678,14 @@ std::string DesignViolation(const Design& d) {
 }
 
 bool ParseDesign(const std::string& text, Design* out, std::string* error) {
-  Places places(text);
+  if (const std::string notice = Utf16Notice(text); !notice.empty()) {
+    if (error) *error = notice;
+    return false;
+  }
   try {
-    const json root = json::parse(places.Begin(), places.End(),
-                                  [&places](int depth, json::parse_event_t event, json& parsed) {
-                                    return places.Note(depth, event, parsed);
-                                  });
+    json root;
+    Builder builder(text, &root);
+    json::sax_parse(builder.Begin(), builder.End(), &builder);
     Design d;
     FromJson(root, &d);
     const Refusal v = FirstViolation(d);
@@ -544,8 +701,12 @@ bool ParseDesign(const std::string& text, Design* out, std::string* error) {
     if (error) *error = "not valid JSON: " + (end == std::string::npos ? what : what.substr(end + 2));
   } catch (const Refusal& r) {
     if (error) {
-      const std::string line = places.LineOf(r.field.pointer);
-      *error = (line.empty() ? "" : line + ": ") + (r.field.shown.empty() ? "the design" : r.field.shown) + ": " + r.rule;
+      Locator where(text, r.field.pointer);
+      const std::string line = r.line.empty() ? where.Line() : r.line;
+      std::string rule = r.rule;
+      if (!r.given.empty() && !where.Written().empty() && rule.compare(0, r.given.size(), r.given) == 0)
+        rule.replace(0, r.given.size(), where.Written());
+      *error = (line.empty() ? "" : line + ": ") + (r.field.shown.empty() ? "the design" : r.field.shown) + ": " + rule;
     }
   }
   return false;
@@ -574,6 +735,8 @@ DesignRead ReadDesignFile(const std::string& path, Design* out, std::string* err
     why = kTooLarge;
   }
   std::string text;
+  // Room for the whole file at once: growing by doubling would hold up to twice its size.
+  if (why.empty()) text.reserve(static_cast<std::size_t>(st.st_size) + 1);
   char buf[1 << 14];
   while (why.empty()) {
     const ssize_t n = read(fd, buf, sizeof buf);

@@ -28,6 +28,8 @@ const char kUsage[] =
     "                           - reads it from standard input\n"
     "      --generate=DESIGN    write the design's source file, and the unit it uses, in the\n"
     "                           current folder, with no screen, and print their names\n"
+    "  -C, --output=DIR         with --generate: write into DIR instead\n"
+    "  -q, --quiet              with --generate: print nothing when every file was simply written\n"
     "  -h, --help               show this help and exit\n"
     "      --version            show the version and the licence, and exit\n"
     "\n"
@@ -44,10 +46,11 @@ const char kUsage[] =
     "the unit (merged, conflicts marked, your file kept as NAME.Pas.mine or\n"
     "TorvaneRecords.pas.mine). The last line printed is 'virtual-ms=N end=program' or\n"
     "'virtual-ms=N end=script'.\n"
-    "Exit status: 0 the program ended; 1 --generate could not write the source or the unit, or\n"
-    "standard output could not be written; 2 a bad command line, key script or design file, a\n"
-    "design that another run holds, or a file with conflict markers left in it; 3 the script ran\n"
-    "out first; 4 a snap or dump could not be written or was never taken; 5 the design could not be\n"
+    "Exit status: 0 the program ended; 1 --generate could not write the source or the unit, the\n"
+    "run's generation wrote no source, or standard output could not be written; 2 a bad command\n"
+    "line, key script or design file, a design that another run holds, or a file with conflict\n"
+    "markers left in it; 3 the script ran out first; 4 a snap or dump could not be written or was\n"
+    "never taken; 5 the design could not be\n"
     "written back; 6 the files were written, but conflicts are marked in one or your file there was\n"
     "kept aside (as NAME.Pas.mine or TorvaneRecords.pas.mine).\n"
     "\n"
@@ -78,7 +81,7 @@ int Run(int argc, char** argv) {
   CommandLine line;
   if (const std::optional<int> answered = ReadCommandLine(kProgram, argc, argv, &line)) return *answered;
   UseInstalledDataFolder();
-  if (line.Generate) return GenerateFromDesignFile(kProg, *line.Generate);
+  if (line.Generate) return GenerateFromDesignFile(kProg, *line.Generate, line.Output, line.Quiet);
   const std::string designPath = line.Design.value_or("");
 
   // The whole script is checked before anything runs; it is then read again as the keys are taken.
@@ -115,8 +118,8 @@ int Run(int argc, char** argv) {
   SetBackend(&backend);
   bool ranOut = false;
   if (RunTorvane(start ? &*start : nullptr, &ranOut) == kExitGraphics) return kExitGraphics;
-  ReportGeneration(kProg);
-  int status = ranOut ? kExitScriptRanOut : kExitOk;
+  const bool notWritten = ReportGeneration(kProg);
+  int status = ranOut ? kExitScriptRanOut : notWritten ? kExitNotWritten : kExitOk;
   const char* end = ranOut ? "script" : "program";
   for (const std::string& f : backend.Failures()) {
     std::fprintf(stderr, "%s: %s\n", kProg, f.c_str());

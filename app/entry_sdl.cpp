@@ -24,6 +24,9 @@ const char kUsage[] =
     "      --generate=DESIGN write the design's source file (its PasFName), and the unit it uses\n"
     "                        (TorvaneRecords.pas), in the current folder, with no window, and\n"
     "                        print their names\n"
+    "  -C, --output=DIR      with --generate: write into DIR instead (the design and the templates\n"
+    "                        are read as without it)\n"
+    "  -q, --quiet           with --generate: print nothing when every file was simply written\n"
     "  -h, --help            show this help and exit\n"
     "      --version         show the version and the licence, and exit\n"
     "\n"
@@ -50,7 +53,7 @@ int Run(int argc, char** argv) {
   CommandLine line;
   if (const std::optional<int> answered = ReadCommandLine(kProgram, argc, argv, &line)) return *answered;
   UseInstalledDataFolder();
-  if (line.Generate) return GenerateFromDesignFile(kProg, *line.Generate);
+  if (line.Generate) return GenerateFromDesignFile(kProg, *line.Generate, line.Output, line.Quiet);
   EnterMenuWorkFolder(kProg, &line.Design);
   const std::string designPath = line.Design.value_or("");
 

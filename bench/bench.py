@@ -224,6 +224,57 @@ def bench_script_memory(build, quick):
            "peak resident size with %d keys less that with 10 (%.1f against %.1f MB)" % (keys, peaks[1], peaks[0]))
 
 
+# The shapes of design text that cost a reader the most memory for their size, each inside "Written".
+DESIGN_UNITS = {"nested 63 deep": "[" * 62 + "]" * 62 + ",", "numbers": "0,", "empty arrays": "[],",
+                "empty objects": "{},", "members": None, "one text": None, "deeper than the limit": None}
+
+
+def design_text(shape, size):
+    head = '{"Format":"Torvane for Pascal design 3","Written":'
+    if shape == "one text":
+        return head + '"' + "a" * size + '"}'
+    if shape == "deeper than the limit":
+        return '{"LstInd":' + "[" * (size // 2) + "]" * (size // 2) + "}"
+    if shape == "members":
+        members, used = [], 0
+        while used < size:
+            members.append('"k%d":0' % len(members))
+            used += len(members[-1]) + 1
+        return head + "{" + ",".join(members) + "}}"
+    unit = DESIGN_UNITS[shape]
+    return head + "[" + (unit * (size // len(unit)))[:-1] + "]}"
+
+
+def bench_design_memory(build, quick):
+    """Peak resident size of reading a design file, less that of reading an empty one, over its size."""
+    def peak_kb(path):
+        p = subprocess.run([os.path.join(build, "bench", "bench_peak_rss"), os.path.join(build, "bench", "bench_design_read"),
+                            path], capture_output=True, text=True)
+        return int(p.stdout.strip().splitlines()[-1])
+    d = tempfile.mkdtemp(prefix="torvane-bench-")
+    try:
+        empty = os.path.join(d, "empty.json")
+        with open(empty, "w") as f:
+            f.write("{}")
+        base = peak_kb(empty)
+        size = (64 << 10) if quick else (15 << 20)
+        worst, figures, slowest = 0.0, [], 0.0
+        for shape in DESIGN_UNITS:
+            path = os.path.join(d, "design.json")
+            text = design_text(shape, size)
+            with open(path, "w") as f:
+                f.write(text)
+            t0 = time.monotonic()
+            ratio = max(0, peak_kb(path) - base) * 1024.0 / len(text)
+            slowest = max(slowest, time.monotonic() - t0)
+            figures.append("%s %.1f" % (shape, ratio))
+            worst = max(worst, ratio)
+        report("design memory", worst, "x size", 24, True, "the worst of %s, %d MiB each; the slowest read %.2f s" % (
+            ", ".join(figures), size >> 20, slowest))
+    finally:
+        shutil.rmtree(d)
+
+
 # ---------------------------------------------------------------------------------------------- window
 
 class Display:
@@ -540,6 +591,7 @@ def run_all(build, quick):
     bench_generate(build, quick)
     bench_merge(build, quick)
     bench_script_memory(build, quick)
+    bench_design_memory(build, quick)
     if not (shutil.which("Xvfb") and shutil.which("xdotool")):
         return print("window benchmarks: skipped, Xvfb or xdotool is missing", flush=True)
     display = Display()

@@ -2,13 +2,19 @@
 # copyright and changelog; the Debian package.
 include(GNUInstallDirs)
 
-# The icon is drawn by the program's own graphics layer at build time.
+# The icon is drawn by the program's own graphics layer at build time, at the sizes desktops ask for.
 add_executable(torvane-make-icon tools/make_icon.cpp)
 target_link_libraries(torvane-make-icon PRIVATE torvane_app)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/torvane.png
-  COMMAND torvane-make-icon ${CMAKE_BINARY_DIR}/torvane.png
-  DEPENDS torvane-make-icon
-  COMMENT "Drawing the icon")
+set(TORVANE_ICON_SIZES 16 32 48 64 128 256)
+set(_icons "")
+foreach(side ${TORVANE_ICON_SIZES})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icons/${side}/torvane.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${side}
+    COMMAND torvane-make-icon ${CMAKE_BINARY_DIR}/icons/${side}/torvane.png ${side}
+    DEPENDS torvane-make-icon
+    COMMENT "Drawing the icon at ${side} px")
+  list(APPEND _icons ${CMAKE_BINARY_DIR}/icons/${side}/torvane.png)
+endforeach()
 
 # Man pages and the changelog are installed compressed, as Debian's policy asks: gzip -9n, so that
 # the bytes do not depend on the time or the name of the build.
@@ -23,7 +29,7 @@ foreach(f docs/torvane.1 docs/torvane-headless.1 docs/debian/changelog)
     COMMENT "Compressing ${_name}" VERBATIM)
   list(APPEND _gzipped ${_out})
 endforeach()
-add_custom_target(torvane_install_files ALL DEPENDS ${CMAKE_BINARY_DIR}/torvane.png ${_gzipped})
+add_custom_target(torvane_install_files ALL DEPENDS ${_icons} ${_gzipped})
 
 install(TARGETS torvane torvane-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The window module, which the window program finds in PREFIX/lib/torvane/modules: a module of its own,
@@ -41,16 +47,47 @@ endif()
 # The installed programs find these beside their bin folder when the current folder lacks them.
 install(FILES data/RWord.Dic data/Declare.res data/Module.res data/Menus.res data/TorvaneRecords.res
         DESTINATION ${CMAKE_INSTALL_DATADIR}/torvane)
+# Example designs for teachers, and bash completion for both programs (by the command's name).
+install(FILES docs/examples/address-book.json docs/examples/library-loans.json docs/examples/class-marks.json
+              docs/examples/collection.json DESTINATION ${CMAKE_INSTALL_DATADIR}/torvane/examples)
+foreach(p torvane torvane-headless)
+  install(FILES docs/completion/torvane.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME ${p})
+endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/doc/torvane.1.gz ${CMAKE_BINARY_DIR}/doc/torvane-headless.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES docs/torvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES docs/torvane-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME torvane.xml)
-install(FILES ${CMAKE_BINARY_DIR}/torvane.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
-install(FILES docs/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvane)
+foreach(side ${TORVANE_ICON_SIZES})
+  install(FILES ${CMAKE_BINARY_DIR}/icons/${side}/torvane.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps)
+endforeach()
+install(FILES docs/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME torvane)
+# A package with a Debian revision names its changelog changelog.Debian.gz.
+install(FILES docs/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvane)
+install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvane
+        RENAME changelog.Debian.gz)
+
+# Installed by hand (no DESTDIR: not for a package, whose system updates the database itself), the
+# design-file type is registered in the MIME database of the prefix, or the command that does it is told.
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    set(_mime \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mime\")
+    find_program(_update_mime update-mime-database)
+    if(_update_mime)
+      execute_process(COMMAND \"\${_update_mime}\" \"\${_mime}\" RESULT_VARIABLE _status)
+    endif()
+    if(_update_mime AND _status EQUAL 0)
+      message(STATUS \"Updated the MIME database: \${_mime}\")
+    else()
+      message(STATUS \"To register the design-file type, run: update-mime-database \${_mime}\")
+    endif()
+  endif()")
 
 set(CPACK_PACKAGE_NAME torvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The Debian revision of the package (torvane_1.0.0-1_amd64.deb), as docs/debian/changelog numbers it.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard-driven wizard that writes record-keeping programs in Pascal")
 # The extended description; CPack puts the summary before it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Torvane for Pascal leads its user, on a full-screen 640 x 480 display of
@@ -72,4 +109,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fp-compiler)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
+configure_file(cmake/cpack_options.cmake ${CMAKE_BINARY_DIR}/CPackOptions.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackOptions.cmake)
 include(CPack)

@@ -39,6 +39,9 @@ bool UnitBinding();
 // While a design file is in use, the user's changes are merged in (codegen/regenerate.h says how, and
 // what became of each file).
 bool GenerateSourceFiles();
+// Removes the intermediate files that the last generation wrote (--generate, once it has ended; the
+// window leaves them); nothing when its generators never ran.
+void RemoveIntermediateFiles();
 // The longest GenerateSourceFiles waits for another generation in the same folder, in milliseconds.
 void SetGenerationLockWait(int Ms);
 

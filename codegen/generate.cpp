@@ -1,11 +1,13 @@
 // Generation driver: refuses an empty name, else generates the source and shows the result panel.
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "codegen/code.h"
+#include "codegen/guarded_names.h"
 #include "codegen/panel_colours.h"
 #include "codegen/regenerate.h"
 #include "codegen/template_ext.h"
@@ -25,6 +27,7 @@ const char* const kTemplates[] = {"Declare.res", "Module.res", "Menus.res"};
 std::string g_kept;
 GenerationFailure g_failure;
 std::vector<std::string> g_written;
+bool g_generatorsRan = false;  // the last generation wrote its intermediate files
 
 // What an interrupted run left beside the files this one writes goes first.
 void RemoveLeftovers() {
@@ -41,7 +44,9 @@ bool Fail(const std::string& File, const std::string& Why) {
 bool ReplacesKeptFile() {
   if (g_kept.empty()) return false;
   const std::string Same = OutputThatIs(g_kept);
-  return !Same.empty() && !Fail(Same, "is the design file itself (" + g_kept + "): generating would write over the design");
+  if (!Same.empty()) return !Fail(Same, "is the design file itself (" + g_kept + "): generating would write over the design");
+  const std::string Guarded = GuardedFileAt(g_kept);
+  return !Guarded.empty() && !Fail("the design file " + g_kept, "is also " + Guarded + ": give the design file another name");
 }
 
 // With a design file, the user's changes to what was written before are merged into what is made now:
@@ -64,6 +69,17 @@ bool WriteAfresh(bool Unit) { return (!Unit || UnitBinding()) && CodeBinding(); 
 }  // namespace
 
 void SetGenerationLockWait(int Ms) { g_lockWaitMs = Ms; }
+
+void RemoveIntermediateFiles() {
+  if (!g_generatorsRan) return;
+  g_generatorsRan = false;
+  const FolderLock Lock(".", g_lockWaitMs);
+  if (!Lock.Held()) return;
+  for (const char* Name : kIntermediates) {
+    const std::string OnDisk = FindDataFile(Name);
+    if (!OnDisk.empty()) std::remove(OnDisk.c_str());
+  }
+}
 
 std::vector<std::string> GenerationOutputs() {
   std::vector<std::string> Names;
@@ -118,6 +134,7 @@ bool GenerateSourceFiles() {
                                           std::to_string((g_lockWaitMs + 999) / 1000) + " s (it holds the folder's lock)");
   }
   RemoveLeftovers();
+  g_generatorsRan = true;
   // The source and its unit are synced each, and their folder once, as this ends.
   const FolderSyncs Syncs;
   // Every generator runs; a part that could not be written keeps the source file from being replaced.

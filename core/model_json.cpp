@@ -58,6 +58,27 @@ class JsonLayout {
     }
     out_ += '"';
   }
+  // A text as JSON reads it (UTF-8) as a JSON string: only quote, backslash and control bytes escaped.
+  void Utf8(const char* Key, std::string_view S) {
+    Member(Key);
+    out_ += '"';
+    for (const char ch : S) {
+      const unsigned char c = static_cast<unsigned char>(ch);
+      if (c == '"' || c == '\\') {
+        out_ += '\\';
+        out_ += static_cast<char>(c);
+      } else if (c == '\n') {
+        out_ += "\\n";
+      } else if (c < 0x20 || c == 0x7F) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04X", c);
+        out_ += buf;
+      } else {
+        out_ += static_cast<char>(c);
+      }
+    }
+    out_ += '"';
+  }
   // A file's bytes as an array of its lines, one string each, split at each line feed: a file that
   // ends with a line end has an empty string last.
   void Lines(const char* Key, std::string_view S) {
@@ -108,6 +129,8 @@ class JsonLayout {
 
 }  // namespace
 
+std::string DesignNote;
+
 const char kDesignFormat[] = "Torvane for Pascal design 3";
 const char kDesignFormat2[] = "Torvane for Pascal design 2";
 const char kDesignFormat1[] = "Torvane for Pascal design 1";
@@ -122,6 +145,7 @@ Design TakeDesign() {
   d.ScrItem = ScrItem;
   std::memcpy(d.PasFName, PasFName, sizeof PasFName);
   d.MergeBases = MergeBases;
+  d.Note = DesignNote;
   return d;
 }
 
@@ -134,6 +158,7 @@ void PutDesign(const Design& d) {
   ScrItem = d.ScrItem;
   std::memcpy(PasFName, d.PasFName, sizeof PasFName);
   MergeBases = d.MergeBases;
+  DesignNote = d.Note;
 }
 
 std::string ModelToJson() { return DesignToJson(TakeDesign()); }
@@ -142,6 +167,7 @@ std::string DesignToJson(const Design& d) {
   JsonLayout j;
   j.Open(nullptr, '{');
   j.Text("Format", kDesignFormat, sizeof kDesignFormat);
+  if (!d.Note.empty()) j.Utf8("Note", d.Note);
   j.Number("LstInd", d.LstInd);
   j.Number("DBKey", d.DBKey);
   j.Open("EleLst", '[');

@@ -14,6 +14,10 @@ extern const char kDesignFormat[];
 extern const char kDesignFormat2[];
 extern const char kDesignFormat1[];
 
+// A note that the design's author keeps with it (a teacher's word on the exercise): any text,
+// carried through every reading and writing of the design and used by nothing else.
+extern std::string DesignNote;
+
 // Everything the user decides, as one copyable value of the model's globals; each member takes its
 // global's type, so that the two cannot drift apart.
 struct Design {
@@ -25,6 +29,7 @@ struct Design {
   decltype(::ScrItem) ScrItem;
   decltype(::PasFName) PasFName;
   decltype(::MergeBases) MergeBases;
+  decltype(::DesignNote) Note;
 };
 
 Design TakeDesign();

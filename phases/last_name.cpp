@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/program_name.h"
 #include "core/struc.h"
 #include "gui/comctrl.h"
 #include "gui/graphics.h"
@@ -38,12 +39,18 @@ void AskSourceFileName() {
 
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
   Shadow("Source Code File Name", 350, 225, LightGreen);
-  TextBox(360, 244, 110, 12, "");
-  setcolor(Black);
-  outtextxy(477, 247, ".PAS");
-
-  std::string Name = ReadSTR(363, 247, "", 13);
-  if (Name.size() > 13) Name.resize(13);  // the field's limit, whatever the editor hands back
+  std::string Name;
+  // A name that the compiler or Windows could not use is refused with its reason, and asked again.
+  for (;;) {
+    TextBox(360, 244, 110, 12, "");
+    setcolor(Black);
+    outtextxy(477, 247, ".PAS");
+    Name = ReadSTR(363, 247, "", 13);
+    if (Name.size() > 13) Name.resize(13);  // the field's limit, whatever the editor hands back
+    const NameFault Fault = ProgramNameFault(Name);
+    if (Fault.Why.empty()) break;
+    ErrMsg(Fault.Upper, Fault.Lower);
+  }
   if (!Name.empty()) Name += ".Pas";
   SetText(PasFName, Name.c_str());
 }

@@ -376,6 +376,14 @@ INSTANTIATE_TEST_SUITE_P(
         Line{"an unknown letter", false, "-x", "", 2, "", "torvane: invalid option -- 'x'" TRY("torvane")},
         Line{"the runner's option in the window", false, "-k '<Esc>'", "", 2, "", "invalid option -- 'k'"},
         Line{"an ambiguous beginning", true, "--key x", "", 2, "", "option '--key' is ambiguous"},
+        Line{"no option name before '='", false, "--=x", "", 2, "", "unrecognized option '--=x'" TRY("torvane")},
+        Line{"quiet", true, "--generate d.json -q", "", 0, "", ""},
+        Line{"quiet, long, first", false, "--quiet --generate=d.json", "", 0, "", ""},
+        Line{"not quiet", false, "--generate=d.json", "", 0, "STUDENT.Pas\nTorvaneRecords.pas\n", ""},
+        Line{"quiet without --generate", true, "-q -k x", "", 2, "", "--quiet (-q) is for --generate"},
+        Line{"an output folder without --generate", false, "-C . d.json", "", 2, "", "--output (-C) is for --generate"},
+        Line{"an empty output folder", false, "--generate d.json --output=", "", 2, "", "--output: a folder name cannot be empty"},
+        Line{"two output folders", true, "--generate d.json -C . -C .", "", 2, "", "--output (-C) is given twice"},
         Line{"an argument to --help", false, "--help=x", "", 2, "", "option '--help=x' takes no argument"},
         Line{"--generate without its design", false, "--generate", "", 2, "", "option '--generate' requires an argument"},
         Line{"-k without its script", true, "-k", "", 2, "", "option requires an argument -- 'k'"},
@@ -449,3 +457,53 @@ INSTANTIATE_TEST_SUITE_P(
         RunnerFailure{"an endless device as script", "-f /dev/zero", 2, "not a regular file"},
         RunnerFailure{"a DESIGN that is empty", "-k '<Esc>' ''", 2, "a design file name cannot be empty"}),
     CaseName<RunnerFailure>);
+
+TEST_F(Cli, GenerateWritesIntoAnotherFolderAndLeavesNoIntermediateFile) {
+  CopyShippedData();
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  WriteFile("d.json", ModelToJson());
+  ASSERT_EQ(mkdir("class", 0755), 0);
+  const Ran r = Shell(kHeadless + " --generate d.json -C class");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "STUDENT.Pas\nTorvaneRecords.pas\n");
+  EXPECT_TRUE(FileExists("class/STUDENT.Pas"));
+  EXPECT_TRUE(FileExists("class/TorvaneRecords.pas"));
+  EXPECT_FALSE(FileExists("STUDENT.Pas")) << "nothing written here";
+  for (const char* t : {"Declare.tmp", "ProgMod.tmp", "Menus.tmp"}) {
+    EXPECT_FALSE(FileExists(t)) << t;
+    EXPECT_FALSE(FileExists(std::string("class/") + t)) << t;
+  }
+  // The design, read from here, keeps what was written there.
+  EXPECT_NE(ReadFile("d.json").find("\"Name\": \"STUDENT.Pas\""), std::string::npos);
+  const Ran again = Shell(kHeadless + " --output=class -q --generate=d.json");
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(again.out, "");
+  const Ran none = Shell(kHeadless + " --generate d.json -C nowhere");
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.err.find("nowhere: no such folder to write into"), std::string::npos) << none.err;
+}
+
+TEST_F(Cli, ANoteIsKeptByARunByGenerateAndInADump) {
+  CopyShippedData();
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  DesignNote = "Week 3: add a field \"Phone\" \xc3\xa0 la main";
+  WriteFile("d.json", ModelToJson());
+  DesignNote.clear();
+  const auto noteOf = [](const std::string& path) {
+    Design d;
+    std::string error;
+    EXPECT_EQ(ReadDesignFile(path, &d, &error), DesignRead::kRead) << error;
+    return d.Note;
+  };
+  const std::string note = "Week 3: add a field \"Phone\" \xc3\xa0 la main";
+  ASSERT_EQ(Shell(kHeadless + " -k '<Enter><dump dumped.json><Alt+N><Esc>' d.json").status, 0);
+  EXPECT_EQ(noteOf("d.json"), note) << "written back after a run";
+  EXPECT_EQ(noteOf("dumped.json"), note) << "in the runner's dump";
+  ASSERT_EQ(Shell(kHeadless + " --generate d.json").status, 0);
+  EXPECT_EQ(noteOf("d.json"), note) << "written back by --generate with what it wrote";
+  EXPECT_NE(ReadFile("d.json").find("\"Written\": [\n    {"), std::string::npos);
+  ASSERT_EQ(Shell(kWindow + " --generate d.json -q").status, 0);
+  EXPECT_EQ(noteOf("d.json"), note);
+}

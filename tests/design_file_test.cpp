@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "app/design_file.h"
+#include "app/design_messages.h"
 #include "core/model_json.h"
 #include "core/struc.h"
 #include "tests/support/files.h"
@@ -182,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{"a leading digit", "/EleLst/0/Name", "1abc", "EleLst element 1, Name: \"1abc\" begins with a digit"},
         BadField{"a blank in a name", "/EleLst/0/Name", "a b", "EleLst element 1, Name: \"a b\" holds a character"},
         BadField{"a reserved word", "/EleLst/0/Name", "Begin", "EleLst element 1, Name: \"Begin\" is a Pascal reserved word"},
-        BadField{"a name too long", "/EleLst/0/Name", "ABCDEFGHIJKLM", "EleLst element 1, Name: 13 characters, more than the field's 12"},
+        BadField{"a name too long", "/EleLst/0/Name", "ABCDEFGHIJKLM", "EleLst element 1, Name: \"ABCDEFGHIJKLM\" has 13 characters, more than the 12 that the field holds"},
         BadField{"an empty description", "/EleLst/0/Desc", "", "EleLst element 1, Desc: empty"},
         BadField{"an eighth type", "/EleLst/0/Type", "Byte", "EleLst element 1, Type: \"Byte\" is not one of"},
         BadField{"a type in other letters", "/EleLst/0/Type", "boolean", "EleLst element 1, Type: \"boolean\""},
@@ -196,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "ScrItem.TitleTxt: holds the letter \xe2\x82\xac (U+20AC), which code page 437 lacks"},
         BadField{"a letter beyond the BMP", "/EleLst/0/Desc", "a\xf0\x9f\x98\x80", "EleLst element 1, Desc: holds the letter \xf0\x9f\x98\x80 (U+1F600)"},
         BadField{"a combining accent", "/ScrItem/AuthorTxt", "e\xcc\x81", "ScrItem.AuthorTxt: holds the letter U+0301, which"},
-        BadField{"a prompt too long", "/ScrItem/MenuAskTxt", "12345678901234567890123456", "ScrItem.MenuAskTxt: 26 characters"},
+        BadField{"a prompt too long", "/ScrItem/MenuAskTxt", "12345678901234567890123456", "ScrItem.MenuAskTxt: \"12345678901234567890123456\" has 26 characters, more than the 25"},
         BadField{"a key on no element", "/DBKey", 1, "DBKey: 1 is not the slot of an element in use: the key is element 1, DBKey 0"},
         BadField{"a structure 2", "/DStrucItem/DStrucType", 2, "DStrucItem.DStrucType: 2"},
         BadField{"a list kind 2", "/DStrucItem/SingleList", 2, "DStrucItem.SingleList: 2"},
@@ -207,9 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{"six flags", "/Opt", json::array({0, 0, 1, 1, 0, 1}), "Opt: must be an array, [ ... ], of 7 module flags"},
         BadField{"colour 16", "/ScrItem/MenuBKColor", 16, "ScrItem.MenuBKColor: 16 is not a colour"},
         BadField{"colour -1", "/ScrItem/TxtColor", -1, "ScrItem.TxtColor: -1 is not a colour"},
-        BadField{"a name without .Pas", "/PasFName", "STUDENT.pas", "PasFName: \"STUDENT.pas\" is neither"},
-        BadField{"only the extension", "/PasFName", ".Pas", "PasFName: \".Pas\" is neither"},
-        BadField{"a file name too long", "/PasFName", "ABCDEFGHIJKLMN.Pas", "PasFName: 18 characters"},
+        BadField{"a name without .Pas", "/PasFName", "STUDENT.pas", "PasFName: \"STUDENT.pas\" ends in \".pas\", but a source name ends in \".Pas\" (a capital P"},
+        BadField{"only the extension", "/PasFName", ".Pas", "PasFName: \".Pas\" has no name before \".Pas\""},
+        BadField{"a file name too long", "/PasFName", "ABCDEFGHIJKLMN.Pas", "PasFName: \"ABCDEFGHIJKLMN.Pas\" has a name of 14 characters before \".Pas\", more than the 13"},
         BadField{"a folder in the file name", "/PasFName", "a/b.Pas",
                  "PasFName: \"a/b.Pas\" holds a '/', but the source is written in the current folder"}),
     CaseName<BadField>);
@@ -260,6 +263,13 @@ struct HandEdit {
 
 std::ostream& operator<<(std::ostream& os, const HandEdit& c) { return os << c.what; }
 
+// "DBKey": with Depth - 1 arrays nested in it (the design itself is the first level).
+const char* Nested(int Depth) {
+  static std::deque<std::string> kept;
+  kept.push_back("\"DBKey\": " + std::string(Depth - 1, '[') + std::string(Depth - 1, ']'));
+  return kept.back().c_str();
+}
+
 class DesignHandEdit : public ScreenTest, public ::testing::WithParamInterface<HandEdit> {};
 
 TEST_P(DesignHandEdit, IsRefusedAtTheLineEdited) {
@@ -293,7 +303,38 @@ INSTANTIATE_TEST_SUITE_P(
         HandEdit{"a member given twice", "\"DBKey\": 0", "\"DBKey\": 0, \"DBKey\": 0",
                  "DBKey: given twice (first on line"},
         HandEdit{"an emptied description", "\"Desc\": \"VariableDesc\"", "\"Desc\": \"\"",
-                 "EleLst element 1, Desc: empty"}),
+                 "EleLst element 1, Desc: empty"},
+        HandEdit{"a misspelt member", "\"PasFName\": \"\"", "\"Pasfname\": \"\"",
+                 "Pasfname: not a member of a design; did you mean PasFName?"},
+        HandEdit{"a member a letter off", "\"TxtColor\": 15", "\"TextColor\": 15",
+                 "ScrItem.TextColor: not a member of a design; did you mean TxtColor?"},
+        HandEdit{"a member like none", "\"PasFName\": \"\"", "\"PasFName\": \"\", \"Xyzzy\": \"\"",
+                 "Xyzzy: not a member of a design"},
+        HandEdit{"another word for the note", "\"PasFName\": \"\"", "\"PasFName\": \"\", \"Comment\": \"\"",
+                 "Comment: not a member of a design; did you mean Note?"},
+        HandEdit{"a type with a blank at its end", "\"Type\": \"Boolean\"", "\"Type\": \"Integer \"",
+                 "EleLst element 1, Type: \"Integer \" is not one of Boolean"},
+        HandEdit{"a short type with a blank", "\"Type\": \"Boolean\"", "\"Type\": \"Char \"",
+                 "EleLst element 1, Type: \"Char \" is not one of Boolean"},
+        HandEdit{"a number in exponent form", "\"ArrMax\": 100", "\"ArrMax\": 1e2",
+                 "DStrucItem.ArrMax: 1e2 is not a whole number"},
+        HandEdit{"a number with a point", "\"MenuColor\": 9", "\"MenuColor\": 9.0", "ScrItem.MenuColor: 9.0 is not a whole number"},
+        HandEdit{"a source name in lower case", "\"PasFName\": \"\"", "\"PasFName\": \"student.pas\"",
+                 "PasFName: \"student.pas\" ends in \".pas\", but a source name ends in \".Pas\""},
+        HandEdit{"a source name that is an option", "\"PasFName\": \"\"", "\"PasFName\": \"-Sd.Pas\"",
+                 "PasFName: \"-Sd.Pas\" begins with '-', which the compiler would take for an option"},
+        HandEdit{"a hidden source name", "\"PasFName\": \"\"", "\"PasFName\": \".x.Pas\"",
+                 "PasFName: \".x.Pas\" begins with '.', which hides the file"},
+        HandEdit{"a device name of Windows", "\"PasFName\": \"\"", "\"PasFName\": \"Com7.Pas\"",
+                 "PasFName: \"Com7.Pas\" is a device name on Windows"},
+        HandEdit{"a character Windows refuses", "\"PasFName\": \"\"", "\"PasFName\": \"A?B.Pas\"",
+                 "PasFName: \"A?B.Pas\" holds '?', which Windows does not take in a file name"},
+        HandEdit{"a control byte in the source name", "\"PasFName\": \"\"", "\"PasFName\": \"A\\u0007.Pas\"",
+                 "PasFName: \"A\\x07.Pas\" holds a control character"},
+        HandEdit{"a note that is no text", "\"PasFName\": \"\"", "\"PasFName\": \"\", \"Note\": 5",
+                 "Note: must be a text in double quotes, not 5"},
+        HandEdit{"arrays nested 65 deep", "\"DBKey\": 0", Nested(65),
+                 "the design: arrays and objects nested more than 64 deep"}),
     CaseName<HandEdit>);
 
 TEST_F(DesignFile, ARawByteIsRefusedWithTheFormItTakes) {
@@ -352,4 +393,107 @@ TEST_F(DesignFile, ItIsLaidOutOneMemberALine) {
   // JSON's own layout of two blanks a level.
   const std::string plain = DefaultJson();
   EXPECT_EQ(plain, nlohmann::ordered_json::parse(plain).dump(2) + "\n");
+}
+
+TEST_F(DesignFile, NestingIsRefusedPastSixtyFourLevelsAndNotBefore) {
+  const std::string def = DefaultJson();
+  const auto nested = [&def](int depth, char open, char close) {
+    std::string t = def;
+    const std::string from = "\"LstInd\": 1";
+    t.replace(t.find(from), from.size(), "\"LstInd\": " + std::string(depth - 1, open) + std::string(depth - 1, close));
+    return t;
+  };
+  Design d;
+  std::string error;
+  EXPECT_FALSE(ParseDesign(nested(64, '[', ']'), &d, &error));
+  EXPECT_NE(error.find("line 3: LstInd: [[[[["), std::string::npos) << error;
+  EXPECT_FALSE(ParseDesign(nested(65, '[', ']'), &d, &error));
+  EXPECT_NE(error.find("line 3: the design: arrays and objects nested more than 64 deep"), std::string::npos) << error;
+  // A megabyte of brackets is refused as soon as it passes the limit.
+  EXPECT_FALSE(ParseDesign(nested(500000, '[', ']'), &d, &error));
+  EXPECT_NE(error.find("line 3: the design: arrays and objects nested"), std::string::npos) << error;
+  std::string objects = "{\"Format\": ";
+  for (int i = 0; i < 100; ++i) objects += "{\"a\":\n";
+  EXPECT_FALSE(ParseDesign(objects, &d, &error));
+  EXPECT_NE(error.find("line 64: the design: arrays and objects nested"), std::string::npos) << error;
+}
+
+TEST_F(DesignFile, MoreThanTenThousandArraysAndObjectsAreRefused) {
+  const std::string def = DefaultJson();
+  const auto many = [&def](int n) {
+    std::string t = def, list;
+    for (int i = 0; i < n; ++i) list += (i ? ",\n" : "") + std::string(i % 2 ? "{}" : "[]");
+    const std::string from = "\"DBKey\": 0";
+    t.replace(t.find(from), from.size(), "\"DBKey\": [\n" + list + "]");
+    return t;
+  };
+  Design d;
+  std::string error;
+  // The design's own: the top, EleLst and its ten elements, DStrucItem, Opt, ScrItem, Written, DBKey's.
+  const int own = 1 + 1 + 10 + 1 + 1 + 1 + 1 + 1;
+  EXPECT_FALSE(ParseDesign(many(10000 - own), &d, &error));
+  EXPECT_NE(error.find("line 4: DBKey: [[],{},"), std::string::npos) << "refused for what it is: " << error;
+  const std::string over = many(10000 - own + 1);
+  EXPECT_FALSE(ParseDesign(over, &d, &error));
+  EXPECT_NE(error.find(": the design: more than 10000 arrays and objects, far more than any design holds"),
+            std::string::npos)
+      << error.substr(0, 200);
+  // The one past the limit is the last that the design opens, Written's array.
+  const long written = 1 + std::count(over.begin(), over.begin() + static_cast<long>(over.find("\"Written\": [")), '\n');
+  EXPECT_EQ(error.rfind("line " + std::to_string(written) + ": ", 0), 0u) << error.substr(0, 80);
+}
+
+TEST_F(DesignFile, AFileInUtf16IsNamedSo) {
+  const std::string def = DefaultJson();
+  std::string le = "\xff\xfe", be = "\xfe\xff", bare;
+  for (const char c : def) {
+    le += c, le += '\0';
+    be += '\0', be += c;
+    bare += c, bare += '\0';
+  }
+  for (const std::string& text : {le, be, bare}) {
+    Design d;
+    std::string error;
+    EXPECT_FALSE(ParseDesign(text, &d, &error));
+    EXPECT_EQ(error, "the file is UTF-16 (what some editors call \"Unicode\"), but a design file is UTF-8: save it as UTF-8");
+  }
+}
+
+TEST_F(DesignFile, ANoteIsKeptThroughEveryReadingAndWriting) {
+  InitDataStruc();
+  const std::string plain = ModelToJson();
+  EXPECT_EQ(plain.find("Note"), std::string::npos) << "no note, no member";
+  const std::string note = "Exercise 3: \"Caf\xc3\xa9\" \\ marks\nline two\t\x01 \xe2\x82\xac";
+  DesignNote = note;
+  const std::string text = ModelToJson();
+  EXPECT_EQ(text.rfind(std::string("{\n  \"Format\": \"") + kDesignFormat + "\",\n  \"Note\": \"Exercise 3:", 0), 0u) << text;
+  DesignNote.clear();
+  Design d;
+  std::string error;
+  ASSERT_TRUE(ParseDesign(text, &d, &error)) << error;
+  EXPECT_EQ(d.Note, note);
+  EXPECT_EQ(DesignToJson(d), text);
+  PutDesign(d);
+  EXPECT_EQ(DesignNote, note);
+  ASSERT_TRUE(SaveDesignFile("d.json", &error)) << error;
+  EXPECT_EQ(ReadFile("d.json"), text);
+  // The first format takes a note too.
+  std::string first = text;
+  first.replace(first.find(kDesignFormat), std::strlen(kDesignFormat), kDesignFormat1);
+  first.replace(first.find(",\n  \"Written\": []"), 17, "");
+  ASSERT_TRUE(ParseDesign(first, &d, &error)) << error;
+  EXPECT_EQ(d.Note, note);
+}
+
+TEST(DesignMessages, AMisspeltMemberIsNamedWithTheClosestOne) {
+  const struct {
+    const char* given;
+    const char* meant;
+  } cases[] = {{"Pasfname", "PasFName"}, {"PASFNAME", "PasFName"}, {"TextColor", "TxtColor"}, {"LstIn", "LstInd"},
+               {"DBKeys", "DBKey"},      {"Comment", "Note"},      {"remarks", "Note"},     {"Notes", "Note"},
+               {"Xyzzy", ""},            {"Na", ""},               {"Colour", ""},          {"", ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ClosestMember(c.given, {"PasFName", "TxtColor", "LstInd", "DBKey", "No", "Note"}), c.meant) << c.given;
+  EXPECT_EQ(ClosestMember("Comment", {"PasFName", "Written"}), "") << "Note only where a note may stand";
+  EXPECT_EQ(ClosestMember(std::string(100, 'a'), {"PasFName"}), "");
 }

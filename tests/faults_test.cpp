@@ -196,7 +196,7 @@ TEST_F(Faults, WholeRunOnAFullDiskEndsNormally) {
   int status = 0;
   ASSERT_TRUE(run.Wait(60000, &status)) << "the run did not end";
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "no source was written";
   EXPECT_NE(ReadFile("run.out").find("end=program"), std::string::npos) << ReadFile("run.out");
   EXPECT_EQ(ReadFile("Declare.tmp"), declared) << "the run reached generation";
   EXPECT_EQ(ReadFile("STUDENT.Pas"), kOld);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -62,7 +63,7 @@ TEST_F(GenerateEdges, ADesignNamedLikeAnOutputIsNeverReplaced) {
   // A run whose design is named like the source it is asked to write: the source is refused, the
   // design kept. The name is typed at the end, so the refusal comes at generation.
   const RunResult r = RunShell(kHeadless + " -k " + Quote(std::string(kToFileName) + "STUDENT<Enter>") + " STUDENT.Pas");
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 1) << "no source was written: " << r.out;
   EXPECT_NE(r.out.find("STUDENT.Pas is the design file itself"), std::string::npos) << r.out;
   Design d;
   std::string error;
@@ -99,7 +100,8 @@ TEST_F(GenerateEdges, TheNamePrintedIsTheFileWritten) {
 TEST_F(GenerateEdges, LeftoversOfAnotherDesignNeverPassForItsSource) {
   CopyShippedData();
   WriteFile("a.json", DesignText("Design A", "A.Pas"));
-  ASSERT_EQ(RunShell(kHeadless + " --generate a.json").status, 0);
+  // A run in the window leaves its intermediate files (--generate removes them).
+  ASSERT_EQ(RunShell(kHeadless + " -k " + Quote(std::string(kToFileName) + "A<Enter>") + " a.json").status, 0);
   WriteFile("b.json", DesignText("Design B", "B.Pas"));
   struct Case {
     const char* what;
@@ -237,7 +239,8 @@ TEST_F(GenerateEdges, AnEmptyFileNameKeepsTheDesignsName) {
     SCOPED_TRACE(name);
     WriteFile("d.json", DesignText("Mine"));
     const RunResult r = RunShell(kHeadless + " -k " + Quote(std::string(kToFileName) + name) + " d.json");
-    EXPECT_EQ(r.status, 0) << r.out;
+    // An empty name asks for no source; a name with a folder is one that could not be written.
+    EXPECT_EQ(r.status, std::strchr(name, '/') ? 1 : 0) << r.out;
     EXPECT_FALSE(FileExists("STUDENT.Pas")) << "no source for an empty name";
     EXPECT_FALSE(FileExists("no")) << "none in another folder";
     Design d;

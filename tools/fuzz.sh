@@ -25,9 +25,12 @@ for t in "${targets[@]}"; do
   cp -r "fuzz/corpus/$t/." "$work/" 2>/dev/null || true
   dict=()
   [ -f "fuzz/$t.dict" ] && dict=(-dict="$PWD/fuzz/$t.dict")
+  # Design files grow to a mebibyte, where deep nesting and long texts would show what they cost.
+  max_len=8192
+  [ "$t" = design ] && max_len=1048576
   echo "fuzz_$t: ${secs}s"
   if ! (cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        "./fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+        "./fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
         -print_final_stats=1 -artifact_prefix="artifacts/$t-" "$work" 2>"artifacts/$t.log"); then
     echo "fuzz_$t FAILED; the log is build-fuzz/artifacts/$t.log:"
     grep -avE '^#[0-9]+|^INFO|^MS:' "build-fuzz/artifacts/$t.log" | tail -25

@@ -25,7 +25,8 @@ void DrawIcon() {
   PenICO(11, 10, 1);
 }
 
-bool WriteIcon(const char* path, int scale) {
+// The drawing at side x side pixels: each icon pixel takes the screen pixel under its place.
+bool WriteIcon(const char* path, int side) {
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -36,14 +37,13 @@ bool WriteIcon(const char* path, int scale) {
     return false;
   }
   png_init_io(png, f);
-  const int side = kCell * scale;
   png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<png_byte> row(static_cast<size_t>(side) * 3);
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
-      const uint32_t rgb = kEgaPalette[Screen().px[y / scale][x / scale] & 15];
+      const uint32_t rgb = kEgaPalette[Screen().px[y * kCell / side][x * kCell / side] & 15];
       row[3 * x] = static_cast<png_byte>(rgb >> 16);
       row[3 * x + 1] = static_cast<png_byte>(rgb >> 8);
       row[3 * x + 2] = static_cast<png_byte>(rgb);
@@ -56,11 +56,11 @@ bool WriteIcon(const char* path, int scale) {
 }
 }  // namespace
 
-// make_icon OUT.png [SIDE]: SIDE pixels square (64 unless given), a multiple of 32 up to 1024.
+// make_icon OUT.png [SIDE]: SIDE pixels square (64 unless given), a multiple of 16 up to 1024.
 int main(int argc, char** argv) {
   const int side = argc == 3 ? std::atoi(argv[2]) : 2 * kCell;
-  if (argc < 2 || argc > 3 || side < kCell || side > 32 * kCell || side % kCell != 0) {
-    std::fprintf(stderr, "usage: make_icon OUT.png [SIDE]  (SIDE a multiple of 32 up to 1024)\n");
+  if (argc < 2 || argc > 3 || side < 16 || side > 32 * kCell || side % 16 != 0) {
+    std::fprintf(stderr, "usage: make_icon OUT.png [SIDE]  (SIDE a multiple of 16 up to 1024)\n");
     return 2;
   }
   HeadlessBackend backend;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   int gd = DETECT, gm = 0;
   initgraph(&gd, &gm, "");
   DrawIcon();
-  if (!WriteIcon(argv[1], side / kCell)) {
+  if (!WriteIcon(argv[1], side)) {
     std::fprintf(stderr, "make_icon: cannot write %s\n", argv[1]);
     return 1;
   }

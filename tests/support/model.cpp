@@ -16,6 +16,7 @@ void ClearModel() {
   std::memset(&ScrItem, 0, sizeof ScrItem);
   std::memset(PasFName, 0, sizeof PasFName);
   MergeBases.clear();
+  DesignNote.clear();
   DesignFileInUse = false;
 }
 
