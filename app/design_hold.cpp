@@ -4,11 +4,16 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/file.h>
+#endif
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -17,7 +22,6 @@
 #include "core/safe_file.h"
 
 namespace {
-int g_fd = -1;
 bool g_noted = false, g_existed = false;
 std::string g_path, g_bytes;
 
@@ -45,9 +49,51 @@ std::vector<std::string> Parts(const std::string& Path) {
   }
   return parts;
 }
-}  // namespace
 
-bool HoldDesign(const std::string& Path, int WaitMs, std::string* Why) {
+#ifdef _WIN32
+// Windows refuses to replace a file that a run holds open, so the hold is no lock on the file: a named
+// mutex for its full path in any letter case, which also ends with the process however it ends.
+HANDLE g_hold = nullptr;
+
+bool TakeHold(const std::string& Path, int WaitMs) {
+  if (g_hold != nullptr) {
+    ReleaseMutex(g_hold);
+    CloseHandle(g_hold);
+    g_hold = nullptr;
+  }
+  char full[MAX_PATH * 2];
+  std::string key = Path;
+  HANDLE file = CreateFileA(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    const DWORD n = GetFinalPathNameByHandleA(file, full, sizeof full, 0);
+    if (n > 0 && n < sizeof full) key.assign(full, n);
+    CloseHandle(file);
+  } else if (const DWORD n = GetFullPathNameA(Path.c_str(), sizeof full, full, nullptr); n > 0 && n < sizeof full) {
+    key.assign(full, n);
+  }
+  // Named by a digest of the path (FNV-1a), since a name holds no backslash and has a length limit.
+  unsigned long long hash = 1469598103934665603ull;
+  for (char c : key) {
+    const unsigned char u = static_cast<unsigned char>(c == '/' ? '\\' : c);
+    hash = (hash ^ static_cast<unsigned char>(u >= 'A' && u <= 'Z' ? u + 32 : u)) * 1099511628211ull;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "Local\\torvane-design-%016llx", hash);
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
+  if (mutex == nullptr) return true;  // no mutex, no hold: the check at write-back still guards the file
+  const DWORD got = WaitForSingleObject(mutex, static_cast<DWORD>(WaitMs < 0 ? 0 : WaitMs));
+  if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
+    g_hold = mutex;
+    return true;
+  }
+  CloseHandle(mutex);
+  return false;
+}
+#else
+int g_fd = -1;
+
+bool TakeHold(const std::string& Path, int WaitMs) {
   if (g_fd >= 0) close(g_fd);
   g_fd = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   constexpr int kStepMs = 20;
@@ -57,12 +103,21 @@ bool HoldDesign(const std::string& Path, int WaitMs, std::string* Why) {
     if (waited >= WaitMs) {
       close(g_fd);
       g_fd = -1;
-      *Why = "another run of Torvane has this design open, and a design is used by one run at a time: "
-             "try again when that one has ended";
       return false;
     }
     const timespec step{0, kStepMs * 1000000L};
     nanosleep(&step, nullptr);
+  }
+  return true;
+}
+#endif
+}  // namespace
+
+bool HoldDesign(const std::string& Path, int WaitMs, std::string* Why) {
+  if (!TakeHold(Path, WaitMs)) {
+    *Why = "another run of Torvane has this design open, and a design is used by one run at a time: "
+           "try again when that one has ended";
+    return false;
   }
   g_path = Path;
   g_bytes.clear();

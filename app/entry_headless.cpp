@@ -13,6 +13,9 @@
 #include "core/model_json.h"
 #include "core/safe_file.h"
 #include "backends/headless.h"
+#ifdef _WIN32
+#include "app/win32_start.h"
+#endif
 
 namespace {
 const char kProg[] = "torvane-headless";
@@ -137,4 +140,9 @@ int Run(int argc, char** argv) {
 }
 }  // namespace
 
-int main(int argc, char** argv) { return FinishOutput(kProg, Run(argc, argv)); }
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  StartWindowsRun(argc, argv);
+#endif
+  return FinishOutput(kProg, Run(argc, argv));
+}

@@ -13,21 +13,33 @@ DamageBox Join(const DamageBox& a, const DamageBox& b) {
 }
 }  // namespace
 
-int FindDamage(const ScreenRows& before, const ScreenRows& after, DamageBox out[kMaxDamageBoxes]) {
+int FindDamage(const ScreenRows& before, const ScreenRows& after, DamageBox out[kMaxDamageBoxes], int y0, int y1) {
+  return FindDamageBy(
+      [&before, &after](int y, int* x0, int* x1) {
+        if (std::memcmp(before[y], after[y], kScreenW) == 0) return false;
+        *x0 = 0;
+        *x1 = kScreenW;
+        while (before[y][*x0] == after[y][*x0]) ++*x0;
+        while (before[y][*x1 - 1] == after[y][*x1 - 1]) --*x1;
+        return true;
+      },
+      out, y0, y1);
+}
+
+int FindDamageBy(const std::function<bool(int y, int* x0, int* x1)>& Changed, DamageBox out[kMaxDamageBoxes],
+                 int y0, int y1) {
   std::vector<DamageBox> bands;
   bool open = false;
   DamageBox band{};
-  for (int y = 0; y < kScreenH; ++y) {
-    if (std::memcmp(before[y], after[y], kScreenW) == 0) {
+  for (int y = std::max(y0, 0); y < std::min(y1, kScreenH); ++y) {
+    int x0 = 0, x1 = 0;
+    if (!Changed(y, &x0, &x1)) {
       if (open && y - band.y1 >= kDamageRowGap) {
         bands.push_back(band);
         open = false;
       }
       continue;
     }
-    int x0 = 0, x1 = kScreenW;
-    while (before[y][x0] == after[y][x0]) ++x0;
-    while (before[y][x1 - 1] == after[y][x1 - 1]) --x1;
     if (!open) {
       band = {x0, y, x1, y + 1};
       open = true;

@@ -142,12 +142,12 @@ struct SdlBackend::Impl {
   std::string open_error;
 
   WindowView view;
-  // The screen column of each window column and the screen row of each window row (-1 outside the view).
-  std::vector<int16_t> column_at, row_at;
+  // The screen column of each window column and the screen row of each window row (-1 outside the view),
+  // and the first window column and row that show each screen column and row (-1 for none).
+  std::vector<int16_t> column_at, row_at, first_column, first_row;
   uint32_t colours[16] = {};  // the palette in the surface's pixel format
   uint32_t black = 0;
-  uint8_t shown[kScreenH][kScreenW] = {};  // what the window shows
-  uint64_t shown_generation = 0;
+  uint64_t shown_generation = 0;  // the screen's generation that the window shows
   bool full = true;  // the whole window must be drawn (first frame, resized, exposed)
   uint64_t presents = 0;
   FramePacer pacer{0};
@@ -186,6 +186,12 @@ struct SdlBackend::Impl {
     row_at.assign(static_cast<size_t>(surface->h), -1);
     for (int wx = view.x; wx < view.x + view.w; ++wx) column_at[wx] = static_cast<int16_t>(ScreenColumnAt(view, wx));
     for (int wy = view.y; wy < view.y + view.h; ++wy) row_at[wy] = static_cast<int16_t>(ScreenRowAt(view, wy));
+    first_column.assign(kScreenW, -1);
+    first_row.assign(kScreenH, -1);
+    for (int wx = surface->w - 1; wx >= 0; --wx)
+      if (column_at[wx] >= 0) first_column[column_at[wx]] = static_cast<int16_t>(wx);
+    for (int wy = surface->h - 1; wy >= 0; --wy)
+      if (row_at[wy] >= 0) first_row[row_at[wy]] = static_cast<int16_t>(wy);
     for (int i = 0; i < 16; ++i) {
       const uint32_t c = kEgaPalette[i];
       colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
@@ -206,7 +212,7 @@ struct SdlBackend::Impl {
     return SDL_Rect{l, t, std::max(0, r - l), std::max(0, b - t)};
   }
 
-  // Draws screen pixels [x0, x1) x [y0, y1) from shown into the surface, nearest neighbour.
+  // Draws screen pixels [x0, x1) x [y0, y1) into the surface, nearest neighbour.
   void Blit(int x0, int y0, int x1, int y1) {
     const SDL_Rect r = WindowRect(x0, y0, x1, y1);
     if (r.w <= 0 || r.h <= 0) return;
@@ -215,7 +221,7 @@ struct SdlBackend::Impl {
       for (int wy = r.y; wy < r.y + r.h; wy += 1) {
         for (int wx = r.x; wx < r.x + r.w; wx += 1) {
           SDL_Rect dot{wx, wy, 1, 1};
-          SDL_FillRect(surface, &dot, colours[shown[row_at[wy]][column_at[wx]] & 15]);
+          SDL_FillRect(surface, &dot, colours[fb->px[row_at[wy]][column_at[wx]] & 15]);
         }
       }
       return;
@@ -231,10 +237,29 @@ struct SdlBackend::Impl {
         continue;
       }
       last_sy = sy;
-      const uint8_t* src = shown[sy];
+      const uint8_t* src = fb->px[sy];
       const int16_t* column = column_at.data();
       for (int wx = r.x; wx < r.x + r.w; ++wx) dst[wx] = colours[src[column[wx]] & 15];
     }
+  }
+
+  // Whether screen row y differs from what the window shows, and where: the window's own pixels are
+  // what it shows (no copy of the screen is kept), each screen pixel looked at where it is first shown.
+  // A screen pixel that the window does not show at its size is as shown; a surface of other than 32
+  // bits a pixel is taken as changed in the whole row.
+  bool RowChanged(int y, int* x0, int* x1) const {
+    *x0 = 0;
+    *x1 = kScreenW;
+    if (surface->format->BytesPerPixel != 4) return true;
+    if (first_row[y] < 0) return false;
+    const uint32_t* shown = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                              static_cast<size_t>(first_row[y]) * surface->pitch);
+    const uint8_t* now = fb->px[y];
+    auto differs = [&](int x) { return first_column[x] >= 0 && shown[first_column[x]] != colours[now[x] & 15]; };
+    while (*x0 < kScreenW && !differs(*x0)) ++*x0;
+    if (*x0 == kScreenW) return false;
+    while (!differs(*x1 - 1)) --*x1;
+    return true;
   }
 
   // Shows what changed since the last present: the whole window after a layout change, else the
@@ -243,23 +268,28 @@ struct SdlBackend::Impl {
     const int64_t start = MonoNs();
     if (full) {
       if (!Layout()) return;
-      std::memcpy(shown, fb->px, sizeof shown);
       if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
       SDL_FillRect(surface, nullptr, black);
       Blit(0, 0, kScreenW, kScreenH);
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
       SDL_UpdateWindowSurface(window);
     } else {
+      // Only the rows drawn in since the last present can differ, when the screen marks them.
+      int y0 = 0, y1 = kScreenH;
+      if (fb->marked_generation == fb->generation) {
+        while (y0 < kScreenH && fb->row_generation[y0] <= shown_generation) ++y0;
+        while (y1 > y0 && fb->row_generation[y1 - 1] <= shown_generation) --y1;
+      }
       DamageBox boxes[kMaxDamageBoxes];
-      const int n = FindDamage(shown, fb->px, boxes);
+      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+      const int n = FindDamageBy([this](int y, int* x0, int* x1) { return RowChanged(y, x0, x1); }, boxes, y0, y1);
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
       shown_generation = fb->generation;
       if (n == 0) return;  // drawn again as it was: nothing to show
       SDL_Rect rects[kMaxDamageBoxes];
       if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
       for (int i = 0; i < n; ++i) {
         const DamageBox& b = boxes[i];
-        for (int y = b.y0; y < b.y1; ++y)
-          std::memcpy(shown[y] + b.x0, fb->px[y] + b.x0, static_cast<size_t>(b.x1 - b.x0));
         Blit(b.x0, b.y0, b.x1, b.y1);
         rects[i] = WindowRect(b.x0, b.y0, b.x1, b.y1);
       }
@@ -359,48 +389,79 @@ struct SdlBackend::Impl {
     return any;
   }
 
-  // Waits up to ms milliseconds (-1: without end) for an event, and handles what came. On X the
-  // connection is waited on directly, after the events already read from it are taken: SDL's own wait
-  // asks the server for events again as it begins and as it ends, which doubles the reads of an idle
-  // program. Under another video driver SDL waits.
-  void WaitForEvents(int ms) {
-    if (display_fd < 0) {
-      SDL_Event e;
-      const bool got = (ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms)) != 0;
-      pumped_at = MonoNs();
-      replies_read = false;
-      if (got) Handle(e);
-      Drain();
-      return;
-    }
+  // Waits on the X connection until the monotonic time deadline (0: without end) or an event, and
+  // handles what came. The events Xlib already read are taken first, and the wait ends at the
+  // deadline to the microsecond: SDL's own wait asks the server for events again as it begins and as
+  // it ends, in whole milliseconds, which doubles the reads of an idle window.
+  void WaitOnDisplay(int64_t deadline) {
     if (Pump()) return;  // something came meanwhile: the caller looks again before it waits
     if (X11EventsRead(display)) {
-      pumped_at = 0;  // taken in by Xlib behind SDL's back (a reply read with them): fetched now
+      pumped_at = 0;  // taken in by Xlib behind SDL's back (with a reply): fetched now
       Pump();
       return;
     }
     pollfd fds[2] = {{display_fd, POLLIN, 0}, {wake[0], POLLIN, 0}};
-    int ready;
-    while ((ready = poll(fds, 2, ms)) < 0 && errno == EINTR) {
+    int ready = 0;
+    for (;;) {
+      timespec rest{}, *limit = nullptr;
+      if (deadline != 0) {
+        const int64_t left = deadline - MonoNs();
+        if (left <= 0) break;
+        rest.tv_sec = static_cast<time_t>(left / 1000000000);
+        rest.tv_nsec = static_cast<long>(left % 1000000000);
+        limit = &rest;
+      }
+      ready = ppoll(fds, 2, limit, nullptr);
+      if (ready >= 0 || errno != EINTR) break;
     }
-    if (ready <= 0) return;  // the time is up: nothing arrived
+    if (ready <= 0) {
+      pumped_at = MonoNs();  // nothing came: what SDL holds is all there is
+      return;
+    }
     char drained[16];
     if (fds[1].revents != 0) (void)!read(wake[0], drained, sizeof drained);
     pumped_at = 0;
     Pump();
   }
 
+  // SDL's own wait for an event, up to ms milliseconds (-1: without end), under other video drivers.
+  void WaitInSdl(int ms) {
+    SDL_Event e;
+    const bool got = (ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms)) != 0;
+    pumped_at = MonoNs();
+    replies_read = false;
+    if (got) Handle(e);
+    Drain();
+  }
+
   // Sleeps until t or until an event arrives, whichever is first; an event is handled.
   void WaitUntil(int64_t t) {
+    if (display_fd >= 0) {
+      if (MonoNs() < t) WaitOnDisplay(t);
+      return;
+    }
     const FramePacer::Wait w = FramePacer::PlanWait(MonoNs(), t);
     if (w.kind == FramePacer::Wait::kEvents) {
-      WaitForEvents(w.event_ms);
+      WaitInSdl(w.event_ms);
     } else if (w.kind == FramePacer::Wait::kSleep) {
       SleepUntilNs(t);
     }
   }
 
-  void WaitForever() { WaitForEvents(-1); }
+  void WaitForever() {
+    if (display_fd >= 0)
+      WaitOnDisplay(0);
+    else
+      WaitInSdl(-1);
+  }
+
+  // A short nap that any event ends.
+  void Nap(int ms) {
+    if (display_fd >= 0)
+      WaitOnDisplay(MonoNs() + ms * kMs);
+    else
+      WaitInSdl(ms);
+  }
 
   static void AudioCallback(void* user, Uint8* stream, int len) {
     Impl* self = static_cast<Impl*>(user);
@@ -539,7 +600,7 @@ bool SdlBackend::KeyWaiting() {
   m.MaybePresent(0);
   // A program that polls in a tight loop with nothing new to show gets a short nap that any event
   // ends, so that it does not spin a core.
-  if (m.pacer.NapAfterEmptyPoll(m.fb->generation)) m.WaitForEvents(kIdleNapMs);
+  if (m.pacer.NapAfterEmptyPoll(m.fb->generation)) m.Nap(kIdleNapMs);
   return !m.keys.empty();
 }
 

@@ -282,6 +282,7 @@ void TmpOut::Flush() {
 }
 
 void TmpOut::Spill() {
+  spilled_ = true;
   if (text_ == nullptr && !writerTried_) {
     writerTried_ = true;
     writer_ = Writer::Start(*out_, kCapacity);
@@ -318,6 +319,12 @@ void TmpOut::WriteNumber(int n) {
 bool TmpOut::Close() {
   if (!IsOpen() || closed_) return false;
   closed_ = true;
+  // Output that fits its buffer, as every real template's does, is still all there: an intermediate
+  // file that already holds it is left as it is (the temporary goes, nothing is written or renamed).
+  if (text_ == nullptr && !writerTried_ && !spilled_ && FileHolds(out_->Path(), buf_.get(), len_)) {
+    out_->Discard();
+    return true;
+  }
   Flush();
   writer_.reset();
   return text_ != nullptr || out_->Commit();

@@ -189,8 +189,8 @@ class TmpOut {
   // Takes back the last byte written, which Back(0) showed.
   void Unput() { --len_; }
   void Write(const std::string& s) { Write(s.data(), s.size()); }
-  // Flushes, syncs and puts the file in place; false when it could not be created or a write failed,
-  // and then the intermediate file is left as it was.
+  // Flushes and puts the file in place; false when it could not be created or a write failed, and then
+  // the intermediate file is left as it was. A file that already holds these bytes is left as it is.
   bool Close();
 
   static constexpr std::size_t kCapacity = 1 << 20;
@@ -213,6 +213,7 @@ class TmpOut {
   std::unique_ptr<unsigned char[]> buf_;
   std::unique_ptr<Writer> writer_;  // declared after out_ and buf_, so that it is gone before them
   bool writerTried_ = false;        // whether one was asked for: it is asked for once
+  bool spilled_ = false;            // bytes left the buffer before Close
   std::size_t len_ = 0;
   bool closed_ = false;
 };

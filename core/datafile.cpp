@@ -25,7 +25,9 @@ bool IsPlainName(const char* name) {
 
 // The path, under `prefix`, of the regular file in `dir` named `name` in any letter case.
 std::string FindIn(const std::string& dir, const std::string& prefix, const char* name) {
+#ifndef _WIN32  // Windows finds any letter case here: the name as it stands on disk comes from the listing
   if (IsRegularFile(prefix + name)) return prefix + name;
+#endif
   std::string found;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* ent = readdir(d)) {
@@ -40,6 +42,7 @@ std::string FindIn(const std::string& dir, const std::string& prefix, const char
 }
 }  // namespace
 
+#ifndef _WIN32  // Windows has no inode numbers: core/datafile_win32.cpp
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -47,6 +50,7 @@ bool SameFile(const std::string& a, const std::string& b) {
   if (nameA.empty() || strcasecmp(nameA.c_str(), nameB.c_str()) != 0) return false;
   return stat(dirA.c_str(), &sa) == 0 && stat(dirB.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+#endif
 
 std::string FindDataFile(const char* name) {
   if (!IsPlainName(name)) return {};

@@ -96,22 +96,6 @@ void SyncFolder(const std::string& dir) {
   if (std::find(g_heldFolders.begin(), g_heldFolders.end(), dir) == g_heldFolders.end()) g_heldFolders.push_back(dir);
 }
 
-// Whether the regular file at `path` holds exactly `bytes`; never follows a link nor waits on a FIFO.
-bool Holds(const std::string& path, const std::string& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(bytes.size());
-  char buf[1 << 16];
-  for (std::size_t at = 0; same && at < bytes.size();) {
-    const ssize_t n = read(fd, buf, std::min(sizeof buf, bytes.size() - at));
-    if (n < 0 && errno == EINTR) continue;
-    same = n > 0 && std::memcmp(buf, bytes.data() + at, static_cast<std::size_t>(n)) == 0;
-    at += n > 0 ? static_cast<std::size_t>(n) : 0;
-  }
-  close(fd);
-  return same;
-}
 }  // namespace
 
 std::string PlainError(int err) {
@@ -280,6 +264,22 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
   return ok;
 }
 
+bool FileHolds(const std::string& path, const void* bytes, std::size_t n) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(n);
+  char buf[1 << 16];
+  for (std::size_t at = 0; same && at < n;) {
+    const ssize_t got = read(fd, buf, std::min(sizeof buf, n - at));
+    if (got < 0 && errno == EINTR) continue;
+    same = got > 0 && std::memcmp(buf, static_cast<const char*>(bytes) + at, static_cast<std::size_t>(got)) == 0;
+    at += got > 0 ? static_cast<std::size_t>(got) : 0;
+  }
+  close(fd);
+  return same;
+}
+
 bool WriteFileUnlessSame(const std::string& path, const std::string& bytes, bool* same, std::string* error) {
   std::string why;
   *same = false;
@@ -287,7 +287,7 @@ bool WriteFileUnlessSame(const std::string& path, const std::string& bytes, bool
     if (error != nullptr) *error = why;
     return false;
   }
-  if (Holds(path, bytes)) return *same = true;
+  if (FileHolds(path, bytes.data(), bytes.size())) return *same = true;
   return WriteFileReplacing(path, bytes, error);
 }
 

@@ -27,14 +27,19 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
 // without the path. No temporary stays behind.
 bool WriteNewFile(const std::string& path, const std::string& bytes, mode_t mode, bool* existed, std::string* error);
 
+// Whether the regular file at `path` holds exactly the n bytes at `bytes`; a link is not followed, nor
+// a FIFO waited on.
+bool FileHolds(const std::string& path, const void* bytes, std::size_t n);
+
 // As WriteFileReplacing, but a regular file at `path` that holds `bytes` already is left untouched
 // (the same file, its time stamps as they were), with *same set; `path` must still pass MayReplace.
 bool WriteFileUnlessSame(const std::string& path, const std::string& bytes, bool* same, std::string* error);
 
 // While one lives, a commit leaves the sync of its folder to it: each folder that commits renamed a
 // file in is synced once, when the outermost one ends. A write of several files then waits for one
-// folder sync, not one a file. Only while nothing else commits in that process (generation holds
-// its folder's lock).
+// folder sync, not one a file; each file keeps its own sync (for two files faster than one syncfs,
+// which also waits for every other file on the disk still to be written). Only while nothing
+// else commits in that process (generation holds its folder's lock).
 class FolderSyncs {
  public:
   FolderSyncs();

@@ -36,7 +36,13 @@ inline void Plot(long x, long y, int c) {
   if (x >= 0 && y >= 0 && x < kScreenW && y < kScreenH) g_screen.px[y][x] = static_cast<uint8_t>(c & 15);
 }
 
-void Touch() { ++g_screen.generation; }
+// After a drawing call that may have changed rows y0 to y1 (inclusive; clipped here).
+void Touch(long y0, long y1) {
+  const bool marked = g_screen.marked_generation == g_screen.generation;
+  const uint64_t now = ++g_screen.generation;
+  for (long y = std::max(y0, 0L); y <= std::min(y1, static_cast<long>(kScreenH - 1)); ++y) g_screen.row_generation[y] = now;
+  if (marked) g_screen.marked_generation = now;
+}
 
 void HLine(long x1, long x2, long y, int c) {
   if (y < 0 || y >= kScreenH) return;
@@ -133,7 +139,7 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
     return;
   }
   std::memset(g_screen.px, 0, sizeof g_screen.px);
-  Touch();
+  Touch(0, kScreenH - 1);
   g_state = State{};
   g_state.open = true;
   if (graphdriver) *graphdriver = VGA;
@@ -177,17 +183,17 @@ void bar(int left, int top, int right, int bottom) {
   top = std::max(top, 0);
   bottom = std::min(bottom, kScreenH - 1);
   for (int y = top; y <= bottom; ++y) HLine(left, right, y, g_state.fill);
-  Touch();
+  Touch(top, bottom);
 }
 
 void line(int x1, int y1, int x2, int y2) {
   DrawLine(x1, y1, x2, y2, g_state.colour);
-  Touch();
+  Touch(std::min(y1, y2), std::max(y1, y2));
 }
 
 void putpixel(int x, int y, int color) {
   Plot(x, y, color);
-  Touch();
+  Touch(y, y);
 }
 
 unsigned getpixel(int x, int y) { return OnScreen(x, y) ? g_screen.px[y][x] : 0; }
@@ -200,7 +206,7 @@ void circle(int cx, int cy, int radius) {
     Plot(x + dx, y + dy, c); Plot(x - dx, y + dy, c); Plot(x + dx, y - dy, c); Plot(x - dx, y - dy, c);
     Plot(x + dy, y + dx, c); Plot(x - dy, y + dx, c); Plot(x + dy, y - dx, c); Plot(x - dy, y - dx, c);
   });
-  Touch();
+  Touch(y - radius, y + radius);
 }
 
 void pieslice(int cx, int cy, int /*stangle*/, int /*endangle*/, int radius) {
@@ -222,8 +228,9 @@ void settextstyle(int font, int /*direction*/, int charsize) {
 
 void outtextxy(int x, int y, const char* textstring) {
   if (textstring == nullptr) return;
-  DrawText(g_state.font, g_state.size, x, y, textstring, g_state.colour);
-  Touch();
+  int top = 0, bottom = -1;
+  DrawText(g_state.font, g_state.size, x, y, textstring, g_state.colour, &top, &bottom);
+  Touch(top, bottom);
 }
 
 unsigned imagesize(int left, int top, int right, int bottom) {
@@ -251,7 +258,7 @@ void putimage(int left, int top, const void* bitmap, int /*op*/) {
   const uint8_t* in = static_cast<const uint8_t*>(bitmap) + sizeof hdr;
   for (int r = 0; r < hdr.h; ++r)
     for (int c = 0; c < hdr.w; ++c) Plot(long{left} + c, long{top} + r, in[r * hdr.w + c]);
-  Touch();
+  Touch(top, long{top} + hdr.h - 1);
 }
 
 int getch() { return g_backend ? g_backend->ReadKeyByte() : 27; }

@@ -129,6 +129,15 @@ const RasterFont& RasterFor(bool gothic, int size) {
   return *slot;
 }
 
+// The rows painted in by the text being drawn.
+int64_t g_top, g_bottom;
+
+inline void Paint(Framebuffer& fb, int64_t x, int64_t y, uint8_t colour) {
+  fb.px[y][x] = colour;
+  g_top = std::min(g_top, y);
+  g_bottom = std::max(g_bottom, y);
+}
+
 // dots (when given) gets the offset of every glyph pixel drawn.
 void DrawStroked(bool gothic, int size, int x, int y, const unsigned char* s, uint8_t colour,
                  std::vector<uint32_t>* dots) {
@@ -151,7 +160,7 @@ void DrawStroked(bool gothic, int size, int x, int y, const unsigned char* s, ui
       for (Dot d : g.dots) {
         const int64_t px = pen + d.dx, py = top + d.dy;
         if (!Inside(px, py)) continue;
-        fb.px[py][px] = colour;
+        Paint(fb, px, py, colour);
         if (dots) dots->push_back(static_cast<uint32_t>(py * kScreenW + px));
       }
     }
@@ -178,7 +187,7 @@ void DrawPc(int size, int x, int y, const unsigned char* s, uint8_t colour, std:
         for (int64_t py = y0; py < y1; ++py)
           for (int64_t px = x0; px < x1; ++px)
             if (Inside(px, py)) {
-              fb.px[py][px] = colour;
+              Paint(fb, px, py, colour);
               if (dots) dots->push_back(static_cast<uint32_t>(py * kScreenW + px));
             }
       }
@@ -188,7 +197,11 @@ void DrawPc(int size, int x, int y, const unsigned char* s, uint8_t colour, std:
 
 }  // namespace
 
-void DrawText(int font, int size, int x, int y, const char* s, int colour) {
+void DrawText(int font, int size, int x, int y, const char* s, int colour, int* Top, int* Bottom) {
+  g_top = kScreenH;
+  g_bottom = -1;
+  if (Top) *Top = static_cast<int>(g_top);
+  if (Bottom) *Bottom = static_cast<int>(g_bottom);
   if (s == nullptr) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(s);
   const auto c = static_cast<uint8_t>(colour & 15);
@@ -199,6 +212,8 @@ void DrawText(int font, int size, int x, int y, const char* s, int colour) {
   else
     DrawPc(size, x, y, bytes, c, keep);
   if (keep) NoteWords(x, y, s, c, std::move(dots));
+  if (Top) *Top = static_cast<int>(g_top);
+  if (Bottom) *Bottom = static_cast<int>(g_bottom);
 }
 
 void ClipText(int x1, int y1, int x2, int y2) {

@@ -26,27 +26,6 @@ const std::string kCheck = TypicalRun()[kTypCheck];
 // Files the tests themselves leave in the folder.
 const std::set<std::string> kOurs = {"run.keys", "fpc.log", "run.log", "window.log", "model.json"};
 
-// The key script as xdotool keysyms, for the windowed program.
-std::vector<std::string> Keysyms(const std::string& script) {
-  const std::map<std::string, std::string> named = {
-      {"Enter", "Return"}, {"Esc", "Escape"}, {"Space", "space"}, {"Backspace", "BackSpace"},
-      {"Up", "Up"},        {"Down", "Down"},  {"Left", "Left"},   {"Right", "Right"},
-      {"Alt+N", "alt+n"},  {"Alt+I", "alt+i"}, {"Alt+K", "alt+k"}};
-  std::vector<std::string> syms;
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    if (script[i] == '<') {
-      const std::size_t end = script.find('>', i);
-      syms.push_back(named.at(script.substr(i + 1, end - i - 1)));
-      i = end;
-    } else if (script[i] == ' ') {
-      syms.push_back("space");
-    } else {
-      syms.push_back(std::string(1, script[i]));
-    }
-  }
-  return syms;
-}
-
 class EndToEnd : public ScreenTest {
  protected:
   void SetUp() override {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cli.h"
+#include "codegen/code.h"
 #include "core/model_json.h"
 #include "core/safe_file.h"
 #include "core/struc.h"
@@ -39,6 +40,12 @@ Stamp StampOf(const std::string& path) {
 }
 bool operator==(const Stamp& a, const Stamp& b) {
   return a.inode == b.inode && a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec;
+}
+
+// A command run under strace: LeakSanitizer (of a sanitizer build) cannot work under ptrace, and would
+// end the program with its own failure.
+std::string UnderStrace(const std::string& Options, const std::string& Command) {
+  return "env ASAN_OPTIONS=detect_leaks=0 strace " + Options + " " + Command;
 }
 
 long Count(const std::vector<FileCall>& Calls, const std::string& Call) {
@@ -85,7 +92,9 @@ TEST_F(GenerationCommit, ARegenerationWaitsForAtMostThreeSyncsAndOneThatChangesN
   EXPECT_EQ(calls.back().call, "fsync");
   EXPECT_EQ(calls.back().path, here) << "the folder's sync comes after the last rename";
 
-  // Nothing changed: no file is written, renamed or synced, and each keeps its inode and time stamp.
+  // Nothing changed: no file is synced, the source, the unit and the design are neither written nor
+  // renamed, and each keeps its inode and time stamp (the intermediate files, which --generate removes
+  // when it ends, are made again, unsynced).
   std::vector<Stamp> before;
   for (const char* f : kOutputs) before.push_back(StampOf(f));
   const Stamp design = StampOf("design.json");
@@ -93,7 +102,8 @@ TEST_F(GenerationCommit, ARegenerationWaitsForAtMostThreeSyncsAndOneThatChangesN
   ASSERT_EQ(status, kExitOk);
   for (const FileCall& c : calls) {
     EXPECT_NE(c.call, "fsync") << c.path;
-    EXPECT_TRUE(c.call != "rename" || c.to.find(".tmp") != std::string::npos) << c.path << " -> " << c.to;
+    for (const char* f : {"STUDENT.Pas", "TorvaneRecords.pas", "design.json"})
+      EXPECT_EQ((c.path + " " + c.to).find(f), std::string::npos) << c.call << " " << c.path << " " << c.to;
   }
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(StampOf(kOutputs[i]) == before[i]) << kOutputs[i];
   EXPECT_TRUE(StampOf("design.json") == design);
@@ -179,8 +189,8 @@ TEST_F(GenerationCommit, ADesignCheckReadsTheDictionaryOnceAndAScreenCheckReadsI
   LstInd = kMaxElements;
   SetText(PasFName, "STUDENT.Pas");
   WriteFile("design.json", ModelToJson());
-  const RunResult r = RunShell("strace -f -e trace=open,openat -o trace.txt " + Quote(TORVANE_HEADLESS) +
-                               " --generate design.json 2>&1");
+  const RunResult r =
+      RunShell(UnderStrace("-f -e trace=open,openat -o trace.txt", Quote(TORVANE_HEADLESS) + " --generate design.json 2>&1"));
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string trace = ReadFile("trace.txt");
   std::size_t opens = 0;
@@ -207,9 +217,9 @@ TEST_F(GenerationCommit, AKillAtAnyCallLeavesTheOldOrTheNewFilesWholeAndTheNextR
       WriteFile("STUDENT.Pas", oldSource);
       WriteFile("design.json", startDesign);
       // The Nth such call of the run is never made: the process is killed as it would make it.
-      const RunResult r = RunShell("strace -f -qq -o /dev/null -e trace=" + std::string(call) + " -e inject=" + call +
-                                   ":signal=KILL:when=" + std::to_string(n) + " " + Quote(TORVANE_HEADLESS) +
-                                   " --generate design.json >/dev/null 2>&1");
+      const RunResult r = RunShell(UnderStrace("-f -qq -o /dev/null -e trace=" + std::string(call) + " -e inject=" + call +
+                                                   ":signal=KILL:when=" + std::to_string(n),
+                                               Quote(TORVANE_HEADLESS) + " --generate design.json >/dev/null 2>&1"));
       const std::string source = ReadFile("STUDENT.Pas"), design = ReadFile("design.json");
       EXPECT_TRUE(source == oldSource || source == newSource) << "the source is neither the old nor the new";
       EXPECT_TRUE(design == startDesign || design == newDesign) << "the design is neither the old nor the new";
@@ -226,4 +236,30 @@ TEST_F(GenerationCommit, AKillAtAnyCallLeavesTheOldOrTheNewFilesWholeAndTheNextR
   ASSERT_EQ(RunShell(Quote(TORVANE_HEADLESS) + " --generate design.json >/dev/null 2>&1").status, 0);
   EXPECT_EQ(ReadFile("STUDENT.Pas"), newSource);
   for (const std::string& f : FilesIn(".")) EXPECT_EQ(f.find(".torvane~"), std::string::npos) << f;
+}
+
+TEST_F(GenerationCommit, AWindowRunThatChangesNothingLeavesEveryFileAsItWas) {
+  // As "Give me Source Code Now" twice over: the intermediate files stay, as the source and the unit do.
+  InitDataStruc();
+  SetText(PasFName, "STUDENT.Pas");
+  ASSERT_TRUE(GenerateSourceFiles());
+  const std::vector<const char*> files = {"Declare.tmp", "ProgMod.tmp", "Menus.tmp", "STUDENT.Pas", "TorvaneRecords.pas"};
+  std::vector<Stamp> before;
+  for (const char* f : files) before.push_back(StampOf(f));
+  StartRecordingFileCalls();
+  ASSERT_TRUE(GenerateSourceFiles());
+  const std::vector<FileCall> calls = StopRecordingFileCalls();
+  EXPECT_EQ(Count(calls, "fsync"), 0);
+  EXPECT_EQ(Count(calls, "rename"), 0);
+  EXPECT_EQ(Count(calls, "write"), 0);
+  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(StampOf(files[i]) == before[i]) << files[i];
+  for (const std::string& f : FilesIn(".")) EXPECT_EQ(f.find(".torvane~"), std::string::npos) << f;
+  // A change to the design rewrites the intermediate file it touches, and the source.
+  DStrucItem.DStrucType = 1;
+  DStrucItem.ArrMax = 42;
+  ASSERT_TRUE(GenerateSourceFiles());
+  EXPECT_FALSE(StampOf("Declare.tmp") == before[0]);
+  EXPECT_NE(ReadFile("Declare.tmp").find("42"), std::string::npos);
+  EXPECT_FALSE(StampOf("STUDENT.Pas") == before[3]);
+  EXPECT_TRUE(StampOf("TorvaneRecords.pas") == before[4]);
 }

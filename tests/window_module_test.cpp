@@ -35,7 +35,9 @@ std::set<std::string> LoadedBy(const std::string& Dir, const std::string& Comman
       const std::size_t at = line.find("file=");
       if (at == std::string::npos || line.find("generating link map") == std::string::npos) continue;
       std::string name = line.substr(at + 5, line.find(' ', at) - at - 5);
-      names.insert(name.substr(name.rfind('/') + 1));
+      name = name.substr(name.rfind('/') + 1);
+      // A sanitizer build brings its runtimes, which no installed program has.
+      if (name.find("san.so") == std::string::npos) names.insert(name);
     }
     std::remove((Dir + "/" + f).c_str());
   }

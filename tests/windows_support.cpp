@@ -159,9 +159,9 @@ std::vector<std::string> Remarks(const std::string& log) {
   return remarks;
 }
 
-std::string WinePrefix(std::string* log) {
-  const std::string prefix = Root() + "/wineprefix";
-  RootLock lock("wineprefix.lock");
+std::string WinePrefix(std::string* log, const std::string& name) {
+  const std::string prefix = Root() + "/" + name;
+  RootLock lock(name + ".lock");
   if (!FileExists(prefix + "/system.reg")) {
     int status = -1;
     *log = Shell("WINEPREFIX=" + Quote(prefix) + " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " +
@@ -180,6 +180,11 @@ std::string WinePrefix(std::string* log) {
   Shell("WINEPREFIX=" + Quote(prefix) + " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " + Quote(WineBinary()) +
         " cmd /c exit < /dev/null > /dev/null 2>&1");
   return prefix;
+}
+
+void StopWineServer(const std::string& prefix) {
+  Shell("WINEPREFIX=" + Quote(prefix) + " " + Quote(WineServer()) + " -k < /dev/null > /dev/null 2>&1");
+  Shell("WINEPREFIX=" + Quote(prefix) + " " + Quote(WineServer()) + " -w < /dev/null > /dev/null 2>&1");
 }
 
 std::string WineCommand(const std::string& prefix, const std::string& exe) {

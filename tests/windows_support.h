@@ -29,8 +29,13 @@ std::vector<std::string> CrossCompileAll(const std::vector<std::string>& sources
 std::vector<std::string> Remarks(const std::string& log);
 
 // The Wine prefix shared by the tests of a run, made (wineboot, 10 to 60 s) by the first test that
-// needs it. Empty, with *log set, when Wine could not make it.
-std::string WinePrefix(std::string* log);
+// needs it. Empty, with *log set, when Wine could not make it. The window programs' tests have a prefix
+// of their own (name): Wine's desktop stays on the display of the program that started it, and the
+// console programs' tests start theirs with no display at all.
+std::string WinePrefix(std::string* log, const std::string& name = "wineprefix");
+
+// Ends the Wine server of the prefix and every program under it, and waits for that.
+void StopWineServer(const std::string& prefix);
 
 // The shell command that runs exe (a Windows program, in the current folder) under Wine.
 std::string WineCommand(const std::string& prefix, const std::string& exe);

@@ -19,8 +19,9 @@ foreach(entry ${TORVANE_FONT_FILES})
   list(APPEND _font_inputs "${file}")
 endforeach()
 
-if(EMSCRIPTEN)
-  # fontgen runs during the build, so it is built for this machine with its own compiler, not emcc.
+if(EMSCRIPTEN OR CMAKE_CROSSCOMPILING)
+  # fontgen runs during the build, so it is built for this machine with its own compiler, not the cross
+  # compiler (emcc, mingw-w64).
   find_program(TORVANE_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
   set(_fontgen "${CMAKE_BINARY_DIR}/host/fontgen")
   set(_fontgen_sources "${CMAKE_SOURCE_DIR}/tools/fontgen/fontgen.cpp" "${CMAKE_SOURCE_DIR}/core/cp437.cpp")

@@ -13,6 +13,8 @@ tools/fuzz.sh 30
 bench/run.sh --quick
 # The browser page (Emscripten build in build-web/) and its tests in headless Chromium.
 tools/web.sh --test
+# The Windows programs (mingw-w64 build in build-windows/) and their tests under Wine.
+tools/windows.sh --test
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORVANE_SANITIZE=ON -DTORVANE_WERROR=ON
 cmake --build build-asan -j "$jobs"
 # Leaks of system libraries that are not ours to free are listed in tools/lsan.supp.

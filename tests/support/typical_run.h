@@ -8,3 +8,6 @@ enum TypicalStep { kTypCheck, kTypRecord, kTypStructure, kTypModules, kTypMenu, 
 const std::vector<std::string>& TypicalRun();
 // The keys of the steps before `step`, joined.
 std::string TypicalRunUpTo(TypicalStep step);
+
+// A key script of the typical run's tokens as xdotool keysyms, for the window programs.
+std::vector<std::string> Keysyms(const std::string& script);

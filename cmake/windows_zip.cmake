@@ -1,0 +1,30 @@
+# Packs the Windows zip (cmake -P, from cmake/windows.cmake): the programs, the data files, the Windows
+# README and the licence with CRLF line ends, and the example designs when there are any.
+# Variables: SOURCE_DIR, BINARY_DIR, VERSION, ZIP (the zip tool).
+set(name "torvane-${VERSION}-windows-x64")
+set(stage "${BINARY_DIR}/zip/${name}")
+file(REMOVE_RECURSE "${BINARY_DIR}/zip")
+file(MAKE_DIRECTORY "${stage}")
+file(COPY "${BINARY_DIR}/torvane.exe" "${BINARY_DIR}/torvane-headless.exe" DESTINATION "${stage}")
+file(GLOB data LIST_DIRECTORIES false "${SOURCE_DIR}/data/*")
+file(COPY ${data} DESTINATION "${stage}")
+# Notepad and every editor on Windows show CRLF text as lines.
+foreach(pair "docs/windows-readme.txt|README.txt" "LICENSE|LICENSE.txt")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  file(READ "${SOURCE_DIR}/${from}" text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE "${stage}/${to}" "${text}")
+endforeach()
+file(GLOB examples "${SOURCE_DIR}/data/examples/*" "${SOURCE_DIR}/docs/examples/*")
+if(examples)
+  file(COPY ${examples} DESTINATION "${stage}/examples")
+endif()
+file(REMOVE "${BINARY_DIR}/${name}.zip")
+execute_process(COMMAND "${ZIP}" -q -X -r "${BINARY_DIR}/${name}.zip" "${name}"
+                WORKING_DIRECTORY "${BINARY_DIR}/zip" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "zip failed (${status})")
+endif()
