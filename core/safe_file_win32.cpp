@@ -97,22 +97,6 @@ std::string WinError(DWORD err) {
 HANDLE OsHandle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 // Whether the file at path holds exactly bytes.
-bool Holds(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size;
-  bool same = GetFileSizeEx(h, &size) && static_cast<unsigned long long>(size.QuadPart) == bytes.size();
-  char buf[1 << 16];
-  for (std::size_t at = 0; same && at < bytes.size();) {
-    DWORD n = 0;
-    const DWORD want = static_cast<DWORD>(std::min(sizeof buf, bytes.size() - at));
-    same = ReadFile(h, buf, want, &n, nullptr) && n > 0 && std::memcmp(buf, bytes.data() + at, n) == 0;
-    at += n;
-  }
-  CloseHandle(h);
-  return same;
-}
 
 // Moves from over to, retried while another program holds the target open for a moment.
 bool Move(const std::string& from, const std::string& to, DWORD flags, DWORD* err) {
@@ -295,6 +279,23 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
   return ok;
 }
 
+bool FileHolds(const std::string& path, const void* bytes, std::size_t count) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size;
+  bool same = GetFileSizeEx(h, &size) && static_cast<unsigned long long>(size.QuadPart) == count;
+  char buf[1 << 16];
+  for (std::size_t at = 0; same && at < count;) {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min(sizeof buf, count - at));
+    same = ReadFile(h, buf, want, &n, nullptr) && n > 0 && std::memcmp(buf, static_cast<const char*>(bytes) + at, n) == 0;
+    at += n;
+  }
+  CloseHandle(h);
+  return same;
+}
+
 bool WriteFileUnlessSame(const std::string& path, const std::string& bytes, bool* same, std::string* error) {
   std::string why;
   *same = false;
@@ -302,7 +303,7 @@ bool WriteFileUnlessSame(const std::string& path, const std::string& bytes, bool
     if (error != nullptr) *error = why;
     return false;
   }
-  if (Holds(path, bytes)) return *same = true;
+  if (FileHolds(path, bytes.data(), bytes.size())) return *same = true;
   return WriteFileReplacing(path, bytes, error);
 }
 
