@@ -19,6 +19,7 @@ PACKAGES=(
   fp-compiler fp-units-rtl fp-units-base         # Free Pascal: the generated programs are compiled in the tests
   fpc-source-3.2.2 wine64                        # the Windows RTL and Crt sources to cross-compile them; Wine to run them
   xvfb xdotool tmux                              # the window program under a virtual display; terminal tests
+  strace                                         # the tests count and fail the system calls of a generation
   g++-mingw-w64-x86-64-posix                     # the Windows programs (tools/windows.sh), cross-built with std::thread
   libstb-dev                                     # their PNG screenshots (stb's image writer and reader, header only)
   zip x11-xkb-utils                              # the Windows zip; a German keyboard for their key tests (setxkbmap)
