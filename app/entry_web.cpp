@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "app/design_file.h"
 #include "driver/main.h"
 #include "core/model_json.h"
+#include "gui/screen_words.h"
 #include "backends/web.h"
 
 // The page's side, in web/library_torvane.js.
@@ -20,6 +22,9 @@ extern "C" {
 void torvane_ended(int refused);
 // The design as its file would hold it: at the start (start 1), and each time the user changed it.
 void torvane_design(const char* text, int start);
+// The phase under way (CurrentPhase), and the text typed into a field and not yet taken ("": none).
+void torvane_phase(int phase);
+void torvane_typing(const char* text);
 }
 
 namespace {
@@ -32,7 +37,19 @@ WebBackend* g_web = nullptr;
 
 // The design last handed to the page, which keeps it for the tab so that a run can be taken up again.
 std::string g_design;
+int g_phase = -1;
+std::string g_typing;
 void TellDesign() {
+  if (CurrentPhase() != g_phase) {
+    g_phase = CurrentPhase();
+    torvane_phase(g_phase);
+  }
+  std::string typing;
+  if (!EditedText(&typing)) typing.clear();
+  if (typing != g_typing) {
+    g_typing = typing;
+    torvane_typing(g_typing.c_str());
+  }
   if (!ModelReady()) return;
   std::string text = DesignFileText(TakeDesign());
   if (text == g_design) return;
@@ -61,17 +78,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* torvane_web_check_design(const char*
   return why.c_str();
 }
 
-// argv: [-k SCRIPT] [DESIGN]. SCRIPT (the headless runner's key script) is played before the page's own
-// keys; the run starts from the design file DESIGN when it exists and writes the design back to it.
+// argv: [-k SCRIPT] [-p PHASE] [DESIGN]. SCRIPT (the headless runner's key script) is played before the
+// page's own keys; the run starts from the design file DESIGN when it exists, at PHASE (1 to 5; a run
+// taken up again where it was left), and writes the design back to it.
 int main(int argc, char** argv) {
   if (chdir(kFolder) != 0) std::perror(kFolder);
   std::string script;
   bool scripted = false;
   std::string designPath = kDesignFile;
+  int firstPhase = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-k") == 0 && i + 1 < argc) {
       script = argv[++i];
       scripted = true;
+    } else if (std::strcmp(argv[i], "-p") == 0 && i + 1 < argc) {
+      firstPhase = std::atoi(argv[++i]);
+      if (firstPhase < 1 || firstPhase > 5) firstPhase = 1;
     } else {
       designPath = argv[i];
     }
@@ -98,7 +120,7 @@ int main(int argc, char** argv) {
   backend.AfterKeys(TellDesign);
   g_web = &backend;
   SetBackend(&backend);
-  int status = TorvaneMain(start ? &*start : nullptr);
+  int status = TorvaneMain(start ? &*start : nullptr, firstPhase);
   if (status == kExitOk) status = KeepDesign("torvane", designPath, start);
   PrintOutcomes();  // the page shows it
   torvane_ended(0);

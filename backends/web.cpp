@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gui/palette.h"
+#include "gui/screen_words.h"
 #include "backends/web_keys.h"
 
 // The page's side, in web/library_torvane.js.
@@ -18,6 +19,7 @@ void torvane_snap(const char* name);
 void torvane_wait(int ms);  // returns after ms milliseconds or at the next key, whichever is first
 void torvane_sound(int hz);
 void torvane_files();  // lists the files written so far
+void torvane_words(const char* text);  // the words the screen shows, a line each
 }
 
 namespace {
@@ -39,6 +41,7 @@ uint32_t CanvasColour(uint32_t rgb) {
 WebBackend::WebBackend(std::unique_ptr<ScriptSource> script, DumpFn dump)
     : player_(this, std::move(script)), dump_(std::move(dump)) {
   for (int i = 0; i < 16; ++i) colours_[i] = CanvasColour(kEgaPalette[i]);
+  KeepScreenWords(true);
 }
 
 bool WebBackend::Open(const Framebuffer* fb) {
@@ -86,9 +89,20 @@ void WebBackend::Present() {
     corners[4 * i + 1] = b.y0;
     corners[4 * i + 2] = b.x1;
     corners[4 * i + 3] = b.y1;
+    ScreenChanged(*fb_, b.x0, b.y0, b.x1, b.y1);
   }
   torvane_present(rgba_.data(), corners, n);
+  TellWords();
   pacer_.Presented(start, NowNs());
+}
+
+void WebBackend::TellWords() {
+  if (!WordsStale()) return;
+  std::string text;
+  for (const std::string& line : ScreenWords(*fb_)) text += line + "\n";
+  if (text == words_) return;
+  words_ = std::move(text);
+  torvane_words(words_.c_str());
 }
 
 void WebBackend::MaybePresent(int64_t deadline) {

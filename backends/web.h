@@ -50,8 +50,9 @@ class WebBackend : public Backend, private ScriptPlayer::Host {
   int TakeKey();
   void KeysTaken();
   bool Dirty() const;
-  // Hands the page the rows that changed since the last present.
+  // Hands the page the rows that changed since the last present, and the words shown when they changed.
   void Present();
+  void TellWords();
   // Presents when something new waits and the frame rate allows it; with a deadline (not 0) only when
   // the present leaves a Delay's timeline at most a little behind.
   void MaybePresent(int64_t deadline);
@@ -67,6 +68,7 @@ class WebBackend : public Backend, private ScriptPlayer::Host {
   ScreenRows shown_ = {};       // the screen as last handed to the page
   uint64_t shown_generation_ = 0;
   bool shown_any_ = false;
+  std::string words_;  // as last handed to the page
   int64_t opened_at_ = 0;
   FramePacer pacer_{0};
 

@@ -20,12 +20,15 @@ const char kMakerMail[] = "team@torvane.example";
 
 namespace {
 bool Ready = false;
+int Phase = 0;
 }  // namespace
 
 bool ModelReady() { return Ready; }
+int CurrentPhase() { return Phase; }
 
-int TorvaneMain(const Design* Start) {
+int TorvaneMain(const Design* Start, int FirstPhase) {
   Ready = false;
+  Phase = 0;
   registerbgifont(gothic_font);
   registerbgifont(small_font);
   registerbgidriver(EGAVGA_driver);
@@ -49,9 +52,15 @@ int TorvaneMain(const Design* Start) {
 
   int16_t NextPhase = 1;
   int (*const phases[])() = {RecElementDesign, DataStrucDesign, ModuleDesign, ScrDesign, DesignSummary};
-  for (auto phase : phases)
-    if (NextPhase) NextPhase = static_cast<int16_t>(phase());
-  if (NextPhase) GenerateCode();
+  for (int i = 0; i < 5; ++i) {
+    if (!NextPhase || i + 1 < FirstPhase) continue;
+    Phase = i + 1;
+    NextPhase = static_cast<int16_t>(phases[i]());
+  }
+  if (NextPhase) {
+    Phase = 6;
+    GenerateCode();
+  }
 
   closegraph();
   return 0;

@@ -3,10 +3,19 @@
 
 #include "gui/graphics.h"
 #include "gui/pc_keys.h"
+#include "gui/screen_words.h"
 
 namespace {
 constexpr std::size_t kBufferChars = 79;  // an 80-byte buffer with its terminator
 constexpr unsigned kBlinkMs = 80;
+
+// The field's text as the screen's words give it, while it is edited.
+struct Edited {
+  Edited(int x, int y, const std::string& text) { EditingAt(x, y, text); }
+  ~Edited() { EditEnded(); }
+  Edited(const Edited&) = delete;
+  Edited& operator=(const Edited&) = delete;
+};
 
 void DrawIn(int colour, int x, int y, const std::string& s) {
   setcolor(colour);
@@ -27,17 +36,22 @@ std::string ReadSTR(int strX, int strY, const char* str, int MaxCh) {
   const int bk = static_cast<int>(getpixel(strX - 1, strY));
   const int tc = bk < LightGray ? White : Black;
   DrawIn(tc, strX, strY, text);
+  Edited edited(strX, strY, text);
   for (;;) {
     const int n = static_cast<int>(text.size());
     // The block waits in the cell after the text; on a full field "_" sits on the last character.
     const bool room = n < MaxCh;
     const char* cursor = room ? "\xDB" : "_";
     const int cx = strX + 8 * (room ? n : n - 1);
-    DrawIn(tc, cx, strY, cursor);
-    int key = KeyOrWait();
-    DrawIn(bk, cx, strY, cursor);
-    // "_" shares its row with the descenders of the character under it: draw that character again.
-    if (!room && n > 0) DrawIn(tc, cx, strY, text.substr(n - 1));
+    int key;
+    {
+      UnspokenText mark;
+      DrawIn(tc, cx, strY, cursor);
+      key = KeyOrWait();
+      DrawIn(bk, cx, strY, cursor);
+      // "_" shares its row with the descenders of the character under it: draw that character again.
+      if (!room && n > 0) DrawIn(tc, cx, strY, text.substr(n - 1));
+    }
     // A cycle takes at most one key: after a key in the shown half the hidden half is waited out.
     if (key < 0)
       key = KeyOrWait();
@@ -56,6 +70,7 @@ std::string ReadSTR(int strX, int strY, const char* str, int MaxCh) {
           DrawIn(bk, strX, strY, text);
           text.pop_back();
           DrawIn(tc, strX, strY, text);
+          EditingAt(strX, strY, text);
         }
         break;
       case kKeyEnter:
@@ -69,6 +84,7 @@ std::string ReadSTR(int strX, int strY, const char* str, int MaxCh) {
         if (room && text.size() < kBufferChars) {
           text += static_cast<char>(key);
           DrawIn(tc, strX, strY, text);
+          EditingAt(strX, strY, text);
         }
         break;
     }

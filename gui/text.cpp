@@ -11,6 +11,7 @@
 
 #include "gui/framebuffer.h"
 #include "gui/graphics.h"
+#include "gui/screen_words.h"
 #include "gui/text_fonts.h"
 
 namespace {
@@ -137,7 +138,9 @@ inline void Paint(Framebuffer& fb, int64_t x, int64_t y, uint8_t colour) {
   g_bottom = std::max(g_bottom, y);
 }
 
-void DrawStroked(bool gothic, int size, int x, int y, const unsigned char* s, uint8_t colour) {
+// dots (when given) gets the offset of every glyph pixel drawn.
+void DrawStroked(bool gothic, int size, int x, int y, const unsigned char* s, uint8_t colour,
+                 std::vector<uint32_t>* dots) {
   if (size < 1) size = 4;
   size = std::min(size, kMaxSize);
   const RasterFont& font = RasterFor(gothic, size);
@@ -156,14 +159,16 @@ void DrawStroked(bool gothic, int size, int x, int y, const unsigned char* s, ui
         top + g.minY < kScreenH) {
       for (Dot d : g.dots) {
         const int64_t px = pen + d.dx, py = top + d.dy;
-        if (Inside(px, py)) Paint(fb, px, py, colour);
+        if (!Inside(px, py)) continue;
+        Paint(fb, px, py, colour);
+        if (dots) dots->push_back(static_cast<uint32_t>(py * kScreenW + px));
       }
     }
     pen256 += g.advance;
   }
 }
 
-void DrawPc(int size, int x, int y, const unsigned char* s, uint8_t colour) {
+void DrawPc(int size, int x, int y, const unsigned char* s, uint8_t colour, std::vector<uint32_t>* dots) {
   const int n = std::clamp(size, 1, kMaxSize);
   const int64_t cell = 8 * n;
   Framebuffer& fb = Screen();
@@ -181,7 +186,10 @@ void DrawPc(int size, int x, int y, const unsigned char* s, uint8_t colour) {
         const int64_t x0 = std::max<int64_t>(pen + k * n, 0), x1 = std::min<int64_t>(pen + (k + 1) * n, kScreenW);
         for (int64_t py = y0; py < y1; ++py)
           for (int64_t px = x0; px < x1; ++px)
-            if (Inside(px, py)) Paint(fb, px, py, colour);
+            if (Inside(px, py)) {
+              Paint(fb, px, py, colour);
+              if (dots) dots->push_back(static_cast<uint32_t>(py * kScreenW + px));
+            }
       }
     }
   }
@@ -197,10 +205,13 @@ void DrawText(int font, int size, int x, int y, const char* s, int colour, int* 
   if (s == nullptr) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(s);
   const auto c = static_cast<uint8_t>(colour & 15);
+  std::vector<uint32_t> dots;
+  std::vector<uint32_t>* keep = KeepingScreenWords() && !TextUnspoken() ? &dots : nullptr;
   if (font == SMALL_FONT || font == GOTHIC_FONT)
-    DrawStroked(font == GOTHIC_FONT, size, x, y, bytes, c);
+    DrawStroked(font == GOTHIC_FONT, size, x, y, bytes, c, keep);
   else
-    DrawPc(size, x, y, bytes, c);
+    DrawPc(size, x, y, bytes, c, keep);
+  if (keep) NoteWords(x, y, s, c, std::move(dots));
   if (Top) *Top = static_cast<int>(g_top);
   if (Bottom) *Bottom = static_cast<int>(g_bottom);
 }

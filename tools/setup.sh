@@ -33,6 +33,7 @@ if [ "${1:-}" = --web ]; then
     libdtl-dev                                     # the merge's diff, the same on the page (header only)
     console-data console-setup-linux hershey-fonts-data  # the fonts, converted at build time
     emscripten node-acorn                          # the compiler to WebAssembly; acorn for its JavaScript optimizer
+    terser                                         # minifies the page's own scripts
     chromium firefox-esr                           # the browser tests, headless (Firefox through WebDriver BiDi)
     python3                                        # tools/web.sh --serve
   )

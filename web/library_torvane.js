@@ -32,6 +32,15 @@ mergeInto(LibraryManager.library, {
   torvane_design: function (text, start) {
     Module['torvane'].design(UTF8ToString(text), start !== 0);
   },
+  torvane_phase: function (phase) {
+    Module['torvane'].phase(phase);
+  },
+  torvane_typing: function (text) {
+    Module['torvane'].typing(UTF8ToString(text));
+  },
+  torvane_words: function (text) {
+    Module['torvane'].words(UTF8ToString(text));
+  },
   torvane_ended: function (refused) {
     Module['torvane'].ended(refused !== 0);
   },

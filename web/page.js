@@ -1,6 +1,7 @@
 // The page around the program: what it needs of the browser, the canvas and its scale, the keys and
-// the way out of them, the tone, the questions the page asks, and the start of the program. The
-// program reaches it through Module.torvane (library_torvane.js); its files are files.js's.
+// the way out of them, the tone, the words of the screen for a screen reader, the key help of each
+// step, the questions the page asks, and the start of the program. The program reaches it through
+// Module.torvane (library_torvane.js); its files are files.js's.
 'use strict';
 (function () {
   var W = 640, H = 480;
@@ -15,10 +16,29 @@
   var stage = document.getElementById('stage');
   var side = document.getElementById('side');
   var zoomButton = document.getElementById('zoom');
+  var fullButton = document.getElementById('full');
+  var words = document.getElementById('words');
+  var askBox = document.getElementById('ask');
+  var warning = document.getElementById('warn');
   var script = keysInAddress();
   var audio = null, tone = null;
   var keyBuffers = null;
   var zoomed = false;  // the page's text set aside for a larger picture
+  // The key help of each phase (0: the check of the files, 6: the source being written).
+  var KEYS = [
+    'Any key goes on from the check of the program\u2019s files; each step then shows its keys, and Esc ends the program.',
+    'Alt+I adds a field, Alt+K marks the search key, Up and Down choose a field, Del deletes it, Alt+N goes on to ' +
+      'the next step; Esc ends the program.',
+    'Left and Right choose how the records are kept, Enter selects it, Alt+N goes on to the next step; Esc ends ' +
+      'the program.',
+    'The arrows choose a part of the program, Space selects or unselects it, Alt+N goes on to the next step; Esc ' +
+      'ends the program.',
+    'The arrows choose an item of the main menu, Space changes it, Alt+N goes on to the summary; Esc ends the ' +
+      'program.',
+    'The arrows choose an option and Enter selects it: \u201cGive me Source Code Now\u201d writes the program, ' +
+      'the others open a step to change (Esc there comes back here); Esc here ends the program.',
+    'Type the program\u2019s name and Enter: the program then writes its source.',
+  ];
 
   // The status says text, in place of what it said.
   function say(text) { status.textContent = text; }
@@ -26,6 +46,15 @@
   function sayMore(text) {
     status.textContent = (status.textContent === 'Loading\u2026' || !status.textContent ? '' :
       status.textContent + ' ') + text;
+  }
+  // A warning beside the screen (what the browser did not keep), with extra (a link) after it.
+  function warn(text, extra) {
+    warning.textContent = text;
+    if (extra) {
+      warning.appendChild(document.createTextNode(' '));
+      warning.appendChild(extra);
+    }
+    warning.hidden = !text;
   }
   function tell(text) {
     notice.textContent = text;
@@ -61,9 +90,9 @@
     return top;
   }
 
-  // Whole steps of device pixels, so that every screen pixel is the same square block: the largest
-  // that fits below the page's text (never less than 1). Where a larger one fits with the text set
-  // aside, or 1 does not fit even below the text, the zoom button offers that.
+  // Whole steps of device pixels below the page's text, so that every screen pixel is the same square
+  // block (never less than 1). Where the picture fitted to the window with the text set aside is larger
+  // (crisp at any scale), or 1 does not fit even below the text, the zoom button offers that.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     // The room for the picture below the page's text, or with the text set aside (and no margin).
@@ -73,30 +102,28 @@
     var whole = function (r) { return Math.floor(Math.min(r.w * ratio / W, r.h * ratio / H)); };
     var normal = whole(room(canvasTop(false), MARGIN));
     var asideRoom = room(canvasTop(true), 0);
-    var aside = whole(asideRoom);
-    var offer = aside > Math.max(normal, 1) ? 'larger' : normal < 1 ? 'fit' : '';
+    var f = Math.min(asideRoom.w / W, asideRoom.h / H);  // CSS pixels a screen pixel, fitted
+    var offer = f * ratio > Math.max(normal, 1) + 0.01 || normal < 1;
     if (!offer) zoomed = false;
     document.body.classList.toggle('zoomed', zoomed);
     var width, height;
-    if (zoomed && aside < 1) {
-      // Smaller than 1x: a fractional scale, smoothed.
-      var f = Math.min(asideRoom.w / W, asideRoom.h / H);
+    if (zoomed) {
       width = W * f;
       height = H * f;
       page.scale = f * ratio;
     } else {
-      page.scale = Math.max(1, zoomed ? aside : normal);
+      page.scale = Math.max(1, normal);
       width = W * page.scale / ratio;
       height = H * page.scale / ratio;
     }
+    // Smaller than 1x is smoothed, which keeps its text readable; any larger scale stays crisp.
     canvas.classList.toggle('smooth', page.scale < 1);
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     zoomButton.hidden = !offer && !zoomed;
     zoomButton.setAttribute('aria-pressed', zoomed ? 'true' : 'false');
-    zoomButton.textContent = zoomed ? 'The page\u2019s text back' :
-      offer === 'larger' ? 'Larger picture, the page\u2019s text set aside' :
-        'Fit the picture to the window, the page\u2019s text set aside';
+    zoomButton.textContent = zoomed ? 'The page\u2019s text back' : 'Fit the picture to the window, the page\u2019s text set aside';
+    fullButton.hidden = !document.fullscreenEnabled || !canvas.requestFullscreen;
   }
 
   // Scrolls the canvas into view, its top first when it is taller than the window.
@@ -105,7 +132,7 @@
     if (r.top < 0 || r.bottom > window.innerHeight) window.scrollBy(0, r.bottom - r.top > window.innerHeight ? r.top : r.bottom - window.innerHeight);
   }
   function focusScreen() {
-    if (stage.hidden) return;
+    if (stage.hidden || !askBox.hidden) return;
     canvas.focus({ preventScroll: true });
     showScreen();
   }
@@ -150,7 +177,8 @@
   // The program's keys are those typed on the canvas, or on the page with nothing else focused.
   function forProgram(e) {
     var t = e.target;
-    return page.running && !e.isComposing && (t === canvas || t === document.body || t === document.documentElement);
+    return page.running && !e.isComposing && askBox.hidden &&
+      (t === canvas || t === document.body || t === document.documentElement);
   }
 
   function onKeyDown(e) {
@@ -181,7 +209,7 @@
   // Shows text with one button per answer (the first focused; Esc gives the last) and extra beside
   // them; resolves with the chosen answer's key. The program waits meanwhile.
   function ask(text, answers, extra) {
-    var box = document.getElementById('ask');
+    var box = askBox;
     var row = document.getElementById('ask-answers');
     document.getElementById('ask-text').textContent = text;
     row.textContent = '';
@@ -192,7 +220,15 @@
         fit();
         resolve(key);
       };
+      // Esc gives the last answer; Tab and Shift+Tab go round the box's own controls.
       var onEsc = function (e) {
+        if (e.key === 'Tab') {
+          var all = Array.prototype.slice.call(box.querySelectorAll('button, a[href]'));
+          var at = all.indexOf(document.activeElement);
+          e.preventDefault();
+          all[(at + (e.shiftKey ? all.length - 1 : 1)) % all.length].focus();
+          return;
+        }
         if (e.key !== 'Escape') return;
         e.preventDefault();
         done(answers[answers.length - 1].key);
@@ -275,8 +311,33 @@
     sounding: function () { return tone !== null; },
     files: function () { files.listWritten(); },
     design: function (text, atStart) { files.design(text, atStart); },
+    phase: function (n) {
+      page.phaseNow = n;
+      document.getElementById('keys').textContent = KEYS[n] || KEYS[0];
+      files.phase(n);
+    },
+    typing: function (text) { files.typing(text); },
+    // The screen's words, a line each: the lines that changed are replaced, so that a screen reader
+    // reads those (politely, after what it is saying), not the whole screen again.
+    words: function (text) {
+      var lines = text.split('\n');
+      if (lines[lines.length - 1] === '') lines.pop();
+      for (var i = 0; i < lines.length; i++) {
+        var p = words.children[i];
+        if (!p) {
+          p = document.createElement('p');
+          words.appendChild(p);
+        }
+        if (p.textContent !== lines[i]) p.textContent = lines[i];
+      }
+      while (words.children.length > lines.length) words.removeChild(words.lastChild);
+      page.shownWords = lines;
+    },
+    shownWords: [],
+    phaseNow: 0,
     ended: function (refused) {
       page.running = false;
+      document.getElementById('keys').textContent = 'The program has ended: it takes no more keys.';
       files.listWritten();
       sayMore(files.ended(refused));
     },
@@ -285,16 +346,21 @@
   var files = window.TorvaneFiles({
     say: say,
     ask: ask,
+    warn: warn,
+    view: view,
+    scripted: script !== null,
     focusScreen: focusScreen,
     started: function () { return page.ready; },
     running: function () { return page.running; },
   });
 
-  function start(design) {
+  function start(from) {
     var args = script !== null ? ['-k', script] : [];
-    if (design) args.push(design);
+    if (from.phase > 1) args.push('-p', String(from.phase));
+    if (from.design) args.push(from.design);
     page.ready = true;
     page.running = true;
+    share.hidden = false;
     if (status.textContent === 'Loading\u2026') say('');
     focusScreen();
     Module.callMain(args);
@@ -329,7 +395,11 @@
     tell(location.protocol === 'file:' ?
       'This browser does not run the page from a file (file://): it loads no WebAssembly from there. Open ' +
       'it in Firefox, or serve its folder (for example with python3 -m http.server) and open that address.' :
-      'The program could not be loaded or could not go on (' + what + '): reload the page to start it again.');
+      /OOM|memory/i.test(String(what)) ?
+        'The program ran out of memory: it may take up to 256 MiB in this page, and this run needed more (a ' +
+        'design or source file too large for it?). Your work so far is kept: reload the page to go on, or ' +
+        '\u201cStart afresh\u201d without the large file.' :
+        'The program could not be loaded or could not go on (' + what + '): reload the page to start it again.');
   }
 
   window.Module = {
@@ -378,6 +448,87 @@
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
     window.addEventListener('load', function () { navigator.serviceWorker.register('sw.js').catch(function () {}); });
   }
+
+  // A read-only view of a written file, with a copy button.
+  var viewed = '';
+  function view(name, text) {
+    var box = document.getElementById('viewer');
+    document.getElementById('viewer-title').textContent = name;
+    document.getElementById('viewer-text').textContent = text;
+    document.getElementById('copied').textContent = '';
+    viewed = text;
+    box.hidden = false;
+    document.getElementById('viewer-text').focus();
+  }
+  document.getElementById('copy').addEventListener('click', function () {
+    var said = document.getElementById('copied');
+    var fallback = function () {
+      var range = document.createRange();
+      range.selectNodeContents(document.getElementById('viewer-text'));
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+      said.textContent = document.execCommand && document.execCommand('copy') ? 'Copied.' :
+        'Selected: press Ctrl+C to copy it.';
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(viewed).then(function () { said.textContent = 'Copied.'; }, fallback);
+    } else {
+      fallback();
+    }
+  });
+  document.getElementById('close-view').addEventListener('click', function () {
+    document.getElementById('viewer').hidden = true;
+    focusScreen();
+  });
+
+  // Every file written, as one zip archive made when it is asked for.
+  var all = document.getElementById('all');
+  all.addEventListener('click', function () {
+    var list = files.written();
+    var program = list.filter(function (f) { return /\.pas$/i.test(f.name) && !/^torvanerecords\.pas$/i.test(f.name); })[0];
+    if (all.href && /^blob:/.test(all.href)) URL.revokeObjectURL(all.href);
+    all.href = URL.createObjectURL(window.TorvaneZip.zip(list));
+    all.download = (program ? program.name.replace(/\.pas$/i, '') : 'torvane') + '.zip';
+  });
+
+  // A link that opens this design on any copy of the page: its file without the files it last wrote
+  // (the merge's bases, which only the computer that wrote them has), deflated into the fragment.
+  var share = document.getElementById('share');
+  share.addEventListener('click', function () {
+    var design = JSON.parse(files.designText());
+    delete design.Written;
+    var text = JSON.stringify(design, null, 1).replace(/[\u0080-\uffff]/g, function (c) {
+      return '\\u' + ('000' + c.charCodeAt(0).toString(16)).slice(-4);
+    });
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    window.TorvaneZip.deflateLink(bytes).then(function (packed) {
+      var link = location.href.split('#')[0].replace(/[?].*$/, '') + '#design=' + packed;
+      var field = document.getElementById('share-link');
+      field.value = link;
+      document.getElementById('shared').hidden = false;
+      var copied = function () { say('The link to this design is copied: paste it anywhere.'); };
+      var select = function () {
+        field.focus();
+        field.select();
+        say('Copy the link below (Ctrl+C): the browser did not let the page copy it.');
+      };
+      if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(link).then(copied, select);
+      else select();
+    });
+  });
+
+  fullButton.addEventListener('click', function () {
+    canvas.requestFullscreen().then(focusScreen, function () {});
+  });
+  document.addEventListener('fullscreenchange', fit);
+  // While the page asks, the focus stays in its question.
+  document.addEventListener('focusin', function (e) {
+    if (!askBox.hidden && !askBox.contains(e.target)) {
+      var first = askBox.querySelector('button');
+      if (first) first.focus();
+    }
+  });
 
   zoomButton.addEventListener('click', function () {
     zoomed = !zoomed;

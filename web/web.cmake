@@ -36,6 +36,9 @@ target_link_options(torvane_web PRIVATE
   # The four data files, in the in-memory folder where the program runs.
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data@/torvane"
   -sENVIRONMENT=web
+  # The memory grows as a large design or source needs it, up to this cap (the page names it when a run
+  # needs more).
+  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=256MB
   # No eval or new Function: the page runs under a Content-Security-Policy without 'unsafe-eval'.
   -sDYNAMIC_EXECUTION=0
   "-sEXPORTED_FUNCTIONS=['_main','_torvane_web_key','_torvane_web_snap','_torvane_web_check_design','_malloc','_free']"
@@ -43,13 +46,23 @@ target_link_options(torvane_web PRIVATE
 
 # The page around the program, its icons (drawn by tools/make_icon, checked by the desktop build's
 # tests) and its web app manifest.
-set(TORVANE_PAGE_FILES index.html files.js page.js style.css manifest.webmanifest icon-32.png icon-192.png
+set(TORVANE_PAGE_FILES index.html store.js zip.js files.js page.js style.css manifest.webmanifest icon-32.png icon-192.png
     icon-512.png)
+# The page's scripts are minified (terser, Debian's, which finds its modules through NODE_PATH); the
+# other files are copied as they are.
+find_program(TORVANE_TERSER terser REQUIRED)
 set(_page_outputs "")
 foreach(f ${TORVANE_PAGE_FILES})
-  add_custom_command(OUTPUT "${TORVANE_SITE_DIR}/${f}"
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/${f}" "${TORVANE_SITE_DIR}/${f}"
-    DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}" VERBATIM)
+  if(f MATCHES "\\.js$")
+    add_custom_command(OUTPUT "${TORVANE_SITE_DIR}/${f}"
+      COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TORVANE_TERSER} "${CMAKE_SOURCE_DIR}/web/${f}"
+              --compress --mangle --output "${TORVANE_SITE_DIR}/${f}"
+      DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}" VERBATIM)
+  else()
+    add_custom_command(OUTPUT "${TORVANE_SITE_DIR}/${f}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/${f}" "${TORVANE_SITE_DIR}/${f}"
+      DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}" VERBATIM)
+  endif()
   list(APPEND _page_outputs "${TORVANE_SITE_DIR}/${f}")
 endforeach()
 # The service worker, which keeps every other file of the site and changes whenever one of them does.

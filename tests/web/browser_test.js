@@ -13,10 +13,26 @@ const { headless } = require('./support.js');
 const [site, runner, work, data] = process.argv.slice(2, 6).map((p) => path.resolve(p));
 const named = process.argv.slice(6).concat((process.env.TORVANE_BROWSERS || '').split(/[\s,]+/).filter(Boolean));
 const kinds = named.length ? named : ['chromium', 'firefox'];
-const GROUPS = ['run_cases.js', 'work_cases.js', 'page_cases.js', 'offline_cases.js'];
+const GROUPS = ['run_cases.js', 'work_cases.js', 'keep_cases.js', 'words_cases.js', 'files_cases.js', 'page_cases.js',
+  'offline_cases.js'];
 const HEADERS = { 'Content-Security-Policy': POLICY };
 // TORVANE_CASES=REGEX runs the cases whose names it matches, for a developer at work on one.
 const only = process.env.TORVANE_CASES ? new RegExp(process.env.TORVANE_CASES) : null;
+
+// The page keeps work in the origin's storage: each case starts with none.
+async function forgetWork(browser, url) {
+  const page = await browser.newPage();
+  try {
+    await page.goto(new URL('icon-32.png', url).href);
+    await page.evaluate(() => new Promise((resolve) => {
+      localStorage.clear();
+      const req = indexedDB.deleteDatabase('torvane');
+      req.onsuccess = req.onerror = req.onblocked = () => resolve();
+    }));
+  } finally {
+    await page.close();
+  }
+}
 
 let failures = 0;
 let checks = 0;
@@ -61,6 +77,7 @@ async function main() {
             t.check(false, c.name, String(e && e.stack || e).split('\n').slice(0, 3).join(' '));
           }
           for (const p of await browser.pages()) if (p !== decoder && !p.isClosed()) await p.close().catch(() => {});
+          await forgetWork(browser, server.url);
         }
       }
     } finally {

@@ -29,9 +29,10 @@ const box = (page, selector) => page.$eval(selector, (e) => {
 
 // The picture at each window size: the browser's page area of a 1366 x 768 screen, of a 1080p one and
 // of a 640 x 480 window (with the browser's own bars), and a page area of 640 x 480.
+// Fitted with the text set aside, the picture takes any scale that fits (crisp above 1x).
 const SIZES = [
-  { width: 1366, height: 657, scale: 1, offer: null },
-  { width: 1920, height: 970, scale: 1, offer: /Larger picture/, zoomed: (s) => s === 2 },
+  { width: 1366, height: 657, scale: 1, fits: true, offer: /Fit the picture/, zoomed: (s) => s > 1.3 && s < 1.4 },
+  { width: 1920, height: 970, scale: 1, fits: true, offer: /Fit the picture/, zoomed: (s) => s > 2 && s < 2.1 },
   { width: 640, height: 480, scale: 1, offer: /Fit the picture/, zoomed: (s) => s > 0.9 && s <= 1 },
   { width: 640, height: 370, scale: 1, offer: /Fit the picture/, zoomed: (s) => s > 0.7 && s < 0.8 },
 ];
@@ -172,6 +173,7 @@ module.exports = [
         t.check(scale === size.scale && (size.offer ? size.offer.test(zoom || '') : zoom === false),
           `${label}: the picture at ${size.scale}x, ${size.offer ? 'the zoom offered' : 'no zoom offered'}`, `scale ${scale}, zoom "${zoom}"`);
         const seen = await box(page, '#screen');
+        if (size.fits) t.check(seen.bottom <= seen.inner, `${label}: the screen's bottom is in view`, JSON.stringify(seen));
         if (!size.offer) {
           t.check(seen.bottom <= seen.inner, `${label}: the screen's bottom is in view`, JSON.stringify(seen));
         } else {
@@ -179,8 +181,11 @@ module.exports = [
           await sleep(300);
           const zoomed = await page.evaluate(() => Module.torvane.scale);
           const after = await box(page, '#screen');
+          const look = await page.$eval('#screen', (e) => getComputedStyle(e).imageRendering);
           t.check(size.zoomed(zoomed) && after.top >= 0 && after.bottom <= after.inner,
             `${label}: zoomed, the picture is wholly in view`, `scale ${zoomed}, ${JSON.stringify(after)}`);
+          t.check(zoomed < 1 ? look === 'auto' : look !== 'auto', `${label}: zoomed, the picture is ${zoomed < 1 ? 'smoothed' : 'crisp'}`,
+            `${look} at ${zoomed}`);
           await page.click('#zoom');
           await sleep(300);
           t.check(await page.evaluate(() => Module.torvane.scale) === size.scale, `${label}: the zoom button takes it back`);

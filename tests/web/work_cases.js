@@ -14,7 +14,18 @@ const ADD_SCORE = ['<Enter>', '<Alt+I>', 'Score', '<Enter>', 'Score', '<Enter>',
 // Marks the page's document, so that a test sees whether the page was loaded again.
 const mark = (page) => page.evaluate(() => { window.sameDocument = true; });
 const same = (page) => page.evaluate(() => window.sameDocument === true).catch(() => false);
-const keptNames = (page) => page.evaluate(() => Object.keys(JSON.parse(sessionStorage.getItem('torvane.loaded') || '{}')));
+// The names of the files the page keeps in the origin's storage: the design, then the loaded files.
+const keptNames = (page) => page.evaluate(() => new Promise((resolve) => {
+  const design = JSON.parse(localStorage.getItem('torvane.design') || 'null');
+  const names = design ? [design.name] : [];
+  const req = indexedDB.open('torvane', 1);
+  req.onupgradeneeded = () => req.result.createObjectStore('files');
+  req.onerror = () => resolve(names);
+  req.onsuccess = () => {
+    const keys = req.result.transaction('files').objectStore('files').getAllKeys();
+    keys.onsuccess = () => { req.result.close(); resolve(names.concat(keys.result)); };
+  };
+}));
 const asked = (page) => page.evaluate(() => !document.getElementById('ask').hidden &&
   document.getElementById('ask-text').textContent);
 
@@ -136,8 +147,8 @@ module.exports = [
     name: 'a refused design does not stick',
     run: async (t) => {
       const { page } = await openPage(t.browser, t.url);
-      // As a page of another version might have left it for the tab.
-      await page.evaluate(() => sessionStorage.setItem('torvane.loaded', JSON.stringify({ 'old.json': btoa('not a design') })));
+      // As a page of another version might have left it.
+      await page.evaluate(() => localStorage.setItem('torvane.design', JSON.stringify({ name: 'old.json', text: 'not a design' })));
       await page.reload();
       await t.started(page);
       await waitEnded(page, 5000);
@@ -193,7 +204,7 @@ module.exports = [
   },
   {
     // The renderer killed, as a crash or the system's memory killer would (in a browser of its own,
-    // whose renderers are all this page's): sessionStorage is the browser's, and outlives it.
+    // whose renderers are all this page's): the origin's storage is the browser's, and outlives it.
     name: 'a run whose tab crashed is taken up again',
     only: 'chromium',
     run: async (t) => {
@@ -218,18 +229,22 @@ module.exports = [
     },
   },
   {
-    name: 'files too large to keep',
+    name: 'large files',
     run: async (t) => {
       const { page } = await openPage(t.browser, t.url);
       await mark(page);
       const template = upload(t, 'Big.res', Buffer.alloc(30 << 20, 0x41));
       const design = upload(t, 'huge.json', Buffer.alloc(31 << 20, 0x20));
-      await chooseFiles(page, [template, design]);
+      const huge = upload(t, 'Huge.res', Buffer.alloc(33 << 20, 0x41));
+      await chooseFiles(page, [template, design, huge]);
       await page.waitForFunction(() => document.getElementById('status').textContent !== '', { timeout: 20000 }).catch(() => {});
       const said = await status(page);
-      const inFolder = await page.evaluate(() => Module.FS.analyzePath('/torvane/Big.res').exists);
-      t.check(/Big\.res \(31,457,280 bytes\) was not loaded: .*does not use it/.test(said) && !inFolder &&
-        !(await keptNames(page)).includes('Big.res'), 'a template too large to keep is said so, and neither kept nor used', said);
+      const inFolder = await page.evaluate(() => [Module.FS.analyzePath('/torvane/Big.res').exists,
+        Module.FS.analyzePath('/torvane/Huge.res').exists]);
+      t.check(inFolder[0] && (await keptNames(page)).includes('Big.res') && !/Big\.res/.test(said),
+        'a 30 MiB template is used and kept', said);
+      t.check(/Huge\.res \(34,603,008 bytes\) was not loaded: it is larger than the 32 MiB/.test(said) && !inFolder[1] &&
+        !(await keptNames(page)).includes('Huge.res'), 'a file larger than the page takes is said so, and neither kept nor used', said);
       t.check(/huge\.json was not loaded: larger than 16 MiB/.test(said) && await same(page),
         'a design too large is refused, and the run goes on', said);
       await page.close();
