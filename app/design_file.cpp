@@ -140,21 +140,30 @@ bool EditorTakes(unsigned char c) {
          c != kKeyEsc;
 }
 
-// A JSON string back to the bytes it stands for: each character U+0000 to U+00FF is one byte.
-std::string Bytes(const json& j, const Field& field, const char* beyond) {
-  if (!j.is_string()) Refuse(field, "must be a text in double quotes, not " + Given(j));
+// A JSON string back to the bytes it stands for, appended to *Out: each character U+0000 to U+00FF is
+// one byte. Where() names it, made only for a message: a base's lines are many, and naming each would
+// cost more than reading it.
+template <class Where>
+void AppendBytes(const json& j, std::string* Out, const Where& where, const char* beyond) {
+  if (!j.is_string()) Refuse(where(), "must be a text in double quotes, not " + Given(j));
   const std::string& utf8 = j.get_ref<const std::string&>();
-  std::string bytes;
+  Out->reserve(Out->size() + utf8.size());
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     if (c < 0x80) {
-      bytes += static_cast<char>(c);
+      *Out += static_cast<char>(c);
     } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
-      bytes += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+      *Out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
     } else {
-      Refuse(field, std::string("holds a character beyond U+00FF, ") + beyond + " (a byte is written \\u0000 to \\u00FF)");
+      Refuse(where(), std::string("holds a character beyond U+00FF, ") + beyond + " (a byte is written \\u0000 to \\u00FF)");
     }
   }
+}
+
+// The same, as a text of its own.
+std::string Bytes(const json& j, const Field& field, const char* beyond) {
+  std::string bytes;
+  AppendBytes(j, &bytes, [&field] { return field; }, beyond);
   return bytes;
 }
 
@@ -193,7 +202,8 @@ std::string JoinedLines(const json& j, const Field& field) {
   std::string text;
   for (std::size_t i = 0; i < j.size(); ++i) {
     if (i > 0) text += '\n';
-    text += Bytes(j[i], Member(field, Num(static_cast<long>(i))), "which no written file holds");
+    AppendBytes(j[i], &text, [&field, i] { return Member(field, Num(static_cast<long>(i))); },
+                "which no written file holds");
   }
   return text;
 }

@@ -78,6 +78,21 @@ std::string KeepAside(const std::string& Name, const std::string& Bytes, mode_t 
   return "";
 }
 
+// The digest of a file made, taken once a generation and only when something asks for it: the unit's
+// is the costliest work of a generation.
+class MadeDigest {
+ public:
+  explicit MadeDigest(const std::string& Bytes) : bytes_(Bytes) {}
+  const std::string& operator()() const {
+    if (digest_.empty()) digest_ = DigestOf(bytes_);
+    return digest_;
+  }
+
+ private:
+  const std::string& bytes_;
+  mutable std::string digest_;
+};
+
 // One file to write: what it becomes and the bytes that go into it.
 struct Plan {
   FileOutcome Result;
@@ -92,8 +107,8 @@ struct Plan {
 // The base's text when it can be trusted, else nullptr: a shipped unit is known by its digest alone
 // (the unit made now, when it is the same one), and a base edited since it was written is not used.
 // A base without a digest (none made by this program) is taken as it is.
-const std::string* Trusted(const MergeBase& Base, const std::string& Made) {
-  if (!Base.Shipped.empty()) return Base.Digest == DigestOf(Made) ? &Made : nullptr;
+const std::string* Trusted(const MergeBase& Base, const std::string& Made, const MadeDigest& Digest) {
+  if (!Base.Shipped.empty()) return Base.Digest == Digest() ? &Made : nullptr;
   return Base.Digest.empty() || Base.Digest == DigestOf(Base.Source) ? &Base.Source : nullptr;
 }
 
@@ -120,11 +135,11 @@ void Merge(Plan* p, const MergeBase& Base, const std::string& BaseText, const st
 
 // A program renamed in the design: the newest source base of another name in this folder whose file is
 // there, changed and without markers; its changes go into the new name.
-void TakeRenamed(Plan* p, const GeneratedFile& File) {
+void TakeRenamed(Plan* p, const GeneratedFile& File, const MadeDigest& Digest) {
   for (std::size_t i = MergeBases.size(); i-- > 0;) {
     const MergeBase& Old = MergeBases[i];
     if (Old.Folder != MergeBaseFolder || strcasecmp(Old.Name.c_str(), File.Name.c_str()) == 0 ||
-        strcasecmp(Old.Name.c_str(), kUnitFile) == 0 || !Trusted(Old, File.Bytes) || !MayReplace(Old.Name, nullptr))
+        strcasecmp(Old.Name.c_str(), kUnitFile) == 0 || !Trusted(Old, File.Bytes, Digest) || !MayReplace(Old.Name, nullptr))
       continue;
     std::string Mine, Why;
     mode_t Mode = 0600;
@@ -153,19 +168,21 @@ Plan Planned(const GeneratedFile& File, Found* found) {
   return p;
 }
 
-Plan PlanFor(const GeneratedFile& File) {
+Plan PlanFor(const GeneratedFile& File, const MadeDigest& Digest) {
   Found found;
   Plan p = Planned(File, &found);
   if (found == Found::kUnreadable) return p;
   const MergeBase* Base = FindMergeBase(File.Name);
-  const std::string* BaseText = Base ? Trusted(*Base, File.Bytes) : nullptr;
   if (found == Found::kNone) {
-    if (!Base && strcasecmp(File.Name.c_str(), kUnitFile) != 0) TakeRenamed(&p, File);
+    if (!Base && strcasecmp(File.Name.c_str(), kUnitFile) != 0) TakeRenamed(&p, File, Digest);
     return p;
   }
   // What the design made, what it made last and what a conflicted merge kept pending: no change of
   // the user's. A base that cannot be trusted still tells by its digest a file that nobody touched.
-  if (p.Mine == File.Bytes || (BaseText && p.Mine == *BaseText) ||
+  // The bytes made are compared first: then no base needs its digest.
+  if (p.Mine == File.Bytes) return p;
+  const std::string* BaseText = Base ? Trusted(*Base, File.Bytes, Digest) : nullptr;
+  if ((BaseText && p.Mine == *BaseText) ||
       (Base && Base->HasPending && p.Mine == Base->Pending) || (Base && !BaseText && DigestOf(p.Mine) == Base->Digest))
     return p;
   // An earlier merge not finished yet is finished by the user first, whether or not there is a base.
@@ -218,12 +235,15 @@ Plan PlanWithoutDesign(const GeneratedFile& File, const WrittenDigests& Stamp) {
 }
 
 // The base of a file as written: the unit as this Torvane ships it is kept by its version and digest.
-MergeBase WrittenBase(const GeneratedFile& File) {
-  MergeBase b = MadeBase(File.Name, File.Bytes);
-  if (strcasecmp(File.Name.c_str(), kUnitFile) == 0) {
+MergeBase WrittenBase(const GeneratedFile& File, const MadeDigest& Digest) {
+  MergeBase b;
+  b.Folder = MergeBaseFolder;
+  b.Name = File.Name;
+  b.Digest = Digest();
+  if (strcasecmp(File.Name.c_str(), kUnitFile) == 0)
     b.Shipped = kTorvaneVersion;
-    b.Source.clear();
-  }
+  else
+    b.Source = File.Bytes;
   return b;
 }
 
@@ -231,8 +251,8 @@ MergeBase WrittenBase(const GeneratedFile& File) {
 // conflict the base merged from stays, with the bytes made pending, until the user's file is clean;
 // the bases of files not written, of other names and of other folders stay as they were. None at all
 // when they would make the design file too large.
-void KeepBases(const std::vector<GeneratedFile>& Files, const std::vector<Plan>& Plans,
-               const std::vector<bool>& Written) {
+void KeepBases(const std::vector<GeneratedFile>& Files, const std::vector<MadeDigest>& Digests,
+               const std::vector<Plan>& Plans, const std::vector<bool>& Written) {
   std::vector<MergeBase> Bases;
   for (const MergeBase& b : MergeBases) {
     bool Made = false;
@@ -254,7 +274,7 @@ void KeepBases(const std::vector<GeneratedFile>& Files, const std::vector<Plan>&
       b.Pending = Files[i].Bytes;
       Bases.push_back(b);
     } else {
-      Bases.push_back(WrittenBase(Files[i]));
+      Bases.push_back(WrittenBase(Files[i], Digests[i]));
     }
   }
   for (const MergeBase& b : Bases) Bytes += b.Source.size() + b.Pending.size();
@@ -267,10 +287,14 @@ namespace {
 // Writes the files as planned; Stamp is null with a design file.
 bool WriteAll(const std::vector<GeneratedFile>& Files, const WrittenDigests* Stamp) {
   g_outcomes.clear();
+  std::vector<MadeDigest> Digests;
+  Digests.reserve(Files.size());
+  for (const GeneratedFile& File : Files) Digests.emplace_back(File.Bytes);
   std::vector<Plan> Plans;
   bool Refused = false, Blocked = false;
-  for (const GeneratedFile& File : Files) {
-    Plans.push_back(Stamp ? PlanWithoutDesign(File, *Stamp) : PlanFor(File));
+  for (std::size_t i = 0; i < Files.size(); ++i) {
+    const GeneratedFile& File = Files[i];
+    Plans.push_back(Stamp ? PlanWithoutDesign(File, *Stamp) : PlanFor(File, Digests[i]));
     Refused = Refused || Plans.back().Result.What == Outcome::kMarkersLeft;
     Blocked = Blocked || Plans.back().Result.What == Outcome::kNotWritten;
   }
@@ -284,7 +308,7 @@ bool WriteAll(const std::vector<GeneratedFile>& Files, const WrittenDigests* Sta
   if (Stamp && ok) {
     for (std::size_t i = 0; i < Files.size(); ++i) {
       std::vector<std::string>& d = Both[Files[i].Name];
-      d = {DigestOf(Files[i].Bytes)};
+      d = {Digests[i]()};
       if (Plans[i].Existed && DigestOf(Plans[i].Mine) != d[0]) d.push_back(DigestOf(Plans[i].Mine));
     }
     if (Both != *Stamp) WriteWrittenStamp(Both);
@@ -311,10 +335,10 @@ bool WriteAll(const std::vector<GeneratedFile>& Files, const WrittenDigests* Sta
   }
   if (Stamp && ok) {
     WrittenDigests Now = *Stamp;
-    for (const GeneratedFile& f : Files) Now[f.Name] = {DigestOf(f.Bytes)};
+    for (std::size_t i = 0; i < Files.size(); ++i) Now[Files[i].Name] = {Digests[i]()};
     if (Now != Both) WriteWrittenStamp(Now);
   } else if (!Stamp && !Refused) {
-    KeepBases(Files, Plans, Written);
+    KeepBases(Files, Digests, Plans, Written);
   }
   return ok;
 }

@@ -2,7 +2,13 @@
 #include "core/digest.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 namespace {
 constexpr std::array<std::uint32_t, 64> kRound = {
@@ -36,14 +42,64 @@ void Block(std::array<std::uint32_t, 8>& h, const unsigned char* p) {
   const std::uint32_t out[8] = {a, b, c, d, e, f, g, k};
   for (int i = 0; i < 8; ++i) h[i] += out[i];
 }
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+// The processor's own SHA-256 rounds, where it has them: the unit's digest is a generation's largest
+// single cost, and these take a small part of the portable rounds' time.
+bool HasShaRounds() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSE4_1) || !(c & bit_SSSE3)) return false;
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_SHA);
+}
+
+__attribute__((target("sha,sse4.1,ssse3"))) void ShaRounds(std::array<std::uint32_t, 8>& h,
+                                                            const unsigned char* p, std::size_t count) {
+  const __m128i kSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i cdab = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0])), 0xB1);
+  __m128i efgh = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4])), 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  for (std::size_t n = 0; n < count; ++n, p += 64) {
+    __m128i w[16];
+    for (int i = 0; i < 4; ++i)
+      w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), kSwap);
+    for (int i = 4; i < 16; ++i)
+      w[i] = _mm_sha256msg2_epu32(
+          _mm_add_epi32(_mm_sha256msg1_epu32(w[i - 4], w[i - 3]), _mm_alignr_epi8(w[i - 1], w[i - 2], 4)), w[i - 1]);
+    const __m128i abef0 = abef, cdgh0 = cdgh;
+    for (int i = 0; i < 16; ++i) {
+      __m128i m = _mm_add_epi32(w[i], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * i])));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, m);
+      m = _mm_shuffle_epi32(m, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, m);
+    }
+    abef = _mm_add_epi32(abef, abef0);
+    cdgh = _mm_add_epi32(cdgh, cdgh0);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[0]), _mm_blend_epi16(feba, dchg, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+void Blocks(std::array<std::uint32_t, 8>& h, const unsigned char* p, std::size_t count) {
+  static const bool kShaRounds = HasShaRounds();
+  if (kShaRounds) return ShaRounds(h, p, count);
+  for (std::size_t n = 0; n < count; ++n) Block(h, p + 64 * n);
+}
+#else
+void Blocks(std::array<std::uint32_t, 8>& h, const unsigned char* p, std::size_t count) {
+  for (std::size_t n = 0; n < count; ++n) Block(h, p + 64 * n);
+}
+#endif
 }  // namespace
 
 std::string DigestOf(const std::string& Bytes) {
   std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                     0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   const auto* data = reinterpret_cast<const unsigned char*>(Bytes.data());
-  std::size_t at = 0;
-  for (; at + 64 <= Bytes.size(); at += 64) Block(h, data + at);
+  const std::size_t at = Bytes.size() / 64 * 64;
+  Blocks(h, data, Bytes.size() / 64);
   unsigned char tail[128] = {};
   const std::size_t rest = Bytes.size() - at;
   for (std::size_t i = 0; i < rest; ++i) tail[i] = data[at + i];
@@ -51,7 +107,7 @@ std::string DigestOf(const std::string& Bytes) {
   const std::size_t blocks = rest + 9 > 64 ? 2 : 1;
   const std::uint64_t bits = static_cast<std::uint64_t>(Bytes.size()) * 8;
   for (int i = 0; i < 8; ++i) tail[blocks * 64 - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
-  for (std::size_t b = 0; b < blocks; ++b) Block(h, tail + 64 * b);
+  Blocks(h, tail, blocks);
   static const char kHex[] = "0123456789abcdef";
   std::string out = "sha256:";
   for (std::uint32_t v : h)

@@ -18,3 +18,22 @@ TEST(Digest, IsSha256) {
   };
   for (const Case& c : cases) EXPECT_EQ(DigestOf(c.bytes), std::string("sha256:") + c.hex) << c.bytes.size();
 }
+
+// Bytes that all differ from their neighbours, so that a word taken in the wrong byte order or a
+// message word out of place shows, on whichever rounds this processor runs.
+TEST(Digest, IsSha256OfVariedBytes) {
+  struct Case {
+    std::size_t size;
+    const char* hex;
+  };
+  const Case cases[] = {
+      {64, "c6ab9724ade5b6a7a1edfffb12f3aa9181351355af8fd08c919952ad211339dd"},
+      {200, "44cae5223d431caed4a9e32271d6abf17c3f2f4abac45fcdb48a99fcc6072a09"},
+      {1000, "5097e7d587352f5097062ae679f37bda5802d9f875aba14c8cb4d1a188ada179"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (std::size_t i = 0; i < c.size; ++i) bytes += static_cast<char>((i * 31 + 7) % 256);
+    EXPECT_EQ(DigestOf(bytes), std::string("sha256:") + c.hex) << c.size;
+  }
+}
